@@ -29,7 +29,7 @@ struct HandOff {
 
 struct CancelState {
     std::atomic<bool> cancelled{false};
-    HandOff* waiting = nullptr;  // the hand-off this token's thread waits on; guarded
+    std::shared_ptr<HandOff> waiting;  // the hand-off this token's thread waits on; guarded
 
     static const std::shared_ptr<CancelState>& Of(const CancellationScope* scope) { return scope->state_; }
     static CancellationToken TokenOf(std::shared_ptr<CancelState> state) { return CancellationToken(std::move(state)); }
@@ -286,7 +286,7 @@ bool RunOnUiThreadSync(QObject* context, std::function<void()> fn)
         std::unique_lock lock(handOffMutex());
         postLocked<SyncEnvelope>(context, handOff);
         if (token) {
-            token->waiting = handOff.get();
+            token->waiting = handOff;
             handOffChanged().notify_all();  // a Task::Wait on the user-interface thread can run it
         }
         handOffChanged().wait(lock, [&] {
@@ -395,34 +395,36 @@ bool Task::WaitingForUiThread() const
     if (!state_)
         return false;
     std::lock_guard lock(handOffMutex());
-    const HandOff* handOff = state_->token->waiting;
+    const HandOff* handOff = state_->token->waiting.get();
     return handOff && handOff->state == HandOff::Pending;
 }
 
 bool Task::Wait(int timeoutMs)
 {
-    if (!state_ || tCurrentTask == state_.get())
+    // A local reference: what runs meanwhile on this thread may destroy this handle.
+    const std::shared_ptr<TaskState> state = state_;
+    if (!state || tCurrentTask == state.get())
         return false;
     const bool onUiThread = IsUiThread();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 
     std::unique_lock lock(handOffMutex());
     for (;;) {
-        if (isFinal(state_->status))
+        if (isFinal(state->status))
             return true;
-        if (state_->status == tsCreated)
+        if (state->status == tsCreated)
             return false;
-        HandOff* handOff = state_->token->waiting;
+        const std::shared_ptr<HandOff> handOff = state->token->waiting;
         if (onUiThread && handOff) {
             if (handOff->state == HandOff::Running)
                 return false;  // it runs further up this very thread's stack
-            if (handOff->state == HandOff::Pending && !state_->token->cancelled.load()) {
+            if (handOff->state == HandOff::Pending && !state->token->cancelled.load()) {
                 // Deliver the calls queued for the same target, this one among them, in order.
                 QObject* context = handOff->context;
                 lock.unlock();
                 QCoreApplication::sendPostedEvents(context, QEvent::MetaCall);
                 lock.lock();
-                if (state_->token->waiting == handOff && handOff->state == HandOff::Pending) {
+                if (handOff->state == HandOff::Pending && !state->token->cancelled.load()) {
                     handOff->state = HandOff::Running;  // not delivered: run it here
                     lock.unlock();
                     runHandOff(*handOff);
@@ -434,7 +436,7 @@ bool Task::Wait(int timeoutMs)
         if (timeoutMs < 0)
             handOffChanged().wait(lock);
         else if (handOffChanged().wait_until(lock, deadline) == std::cv_status::timeout)
-            return isFinal(state_->status);
+            return isFinal(state->status);
     }
 }
 
