@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QThread>
 #include <QRunnable>
+#include <QThread>
 #include <QThreadPool>
 
 #include <atomic>
@@ -68,14 +68,14 @@ std::condition_variable& handOffChanged()
 
 thread_local CancellationScope* tCurrentScope = nullptr;
 thread_local TaskState* tCurrentTask = nullptr;
+// True while this thread holds handOffMutex() to post an event: if Qt discards the event
+// at once, its envelope is destroyed here and must not take the lock again.
+thread_local bool tPosting = false;
 
 std::shared_ptr<CancelState> currentToken()
 {
     return tCurrentScope ? CancelState::Of(tCurrentScope) : nullptr;
 }
-// True while this thread holds handOffMutex() to post an event: if Qt discards the event
-// at once, its envelope is destroyed here and must not take the lock again.
-thread_local bool tPosting = false;
 
 bool isFinal(TTaskStatus status)
 {
@@ -282,6 +282,7 @@ bool RunOnUiThreadSync(QObject* context, std::function<void()> fn)
 
     HandOff::State outcome;
     std::exception_ptr error;
+    std::function<void()> notRun;  // released after the lock
     {
         std::unique_lock lock(handOffMutex());
         postLocked<SyncEnvelope>(context, handOff);
@@ -300,7 +301,7 @@ bool RunOnUiThreadSync(QObject* context, std::function<void()> fn)
         outcome = handOff->state;
         error = handOff->error;
         if (outcome == HandOff::Dropped)
-            handOff->fn = nullptr;  // never ran: release its captures here, under the lock
+            notRun = std::move(handOff->fn);
     }
     if (error)
         std::rethrow_exception(error);
