@@ -224,6 +224,14 @@ void Control::ColorChanged()
     update();
 }
 
+void Control::SetBounds(int left, int top, int width, int height)
+{
+    const QRect before = geometry();
+    setGeometry(left, top, width, height);
+    if (geometry() != before)
+        BoundsChanged();
+}
+
 bool Control::Visible() const
 {
     return parentWidget() ? isVisibleTo(parentWidget()) : isVisible();

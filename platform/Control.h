@@ -78,11 +78,13 @@ public:
     int Top() const { return y(); }
     int Width() const { return width(); }
     int Height() const { return height(); }
-    void SetLeft(int left) { move(left, y()); }
-    void SetTop(int top) { move(x(), top); }
-    void SetWidth(int width) { resize(width, height()); }
-    void SetHeight(int height) { resize(width(), height); }
-    void SetBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
+    // These report the change at once, also while the control is hidden (Qt's resize event
+    // waits until it is shown).
+    void SetLeft(int left) { SetBounds(left, y(), width(), height()); }
+    void SetTop(int top) { SetBounds(x(), top, width(), height()); }
+    void SetWidth(int width) { SetBounds(x(), y(), width, height()); }
+    void SetHeight(int height) { SetBounds(x(), y(), width(), height); }
+    void SetBounds(int left, int top, int width, int height);
 
     TCursor Cursor() const { return cursor_; }
     void SetCursor(TCursor cursor);
@@ -114,6 +116,8 @@ protected:
     virtual void MouseLeave();
     // The effective colour changed (own or parent's); the default schedules a repaint.
     virtual void ColorChanged();
+    // SetBounds (or one of its forms) changed the position or size.
+    virtual void BoundsChanged() {}
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -137,6 +137,12 @@ void Label::resizeEvent(QResizeEvent*)
         adjustBounds();
 }
 
+void Label::BoundsChanged()
+{
+    if (wordWrap_)
+        adjustBounds();
+}
+
 void Label::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

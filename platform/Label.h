@@ -49,6 +49,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void BoundsChanged() override;
 
 private:
     const FontRenderer& renderer() const;
