@@ -135,7 +135,7 @@ TEST_F(AccentState, ReadsAtMostOnceWithinThirtySeconds)
     }
 
     clock_ = start.addSecs(31);
-    EXPECT_EQ(GetAccentColor(acAccentAdjust), 0x405060u);
+    EXPECT_EQ(GetAccentColor(acAccent), 0x405060u);
     EXPECT_EQ(LastCheck, clock_);
 }
 
