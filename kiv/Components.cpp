@@ -122,9 +122,9 @@ plat::TColor ChangeColorSat(plat::TColor clr, int perc)
 
 }  // namespace Components
 
-void SetAccentClockForTesting(std::function<QDateTime()> now)
+void SetAccentClockForTesting(std::function<QDateTime()> clock)
 {
-    clockOverride() = std::move(now);
+    clockOverride() = std::move(clock);
 }
 
 void ResetAccentStateForTesting()

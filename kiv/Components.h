@@ -43,7 +43,7 @@ plat::TColor ChangeColorSat(plat::TColor clr, int perc);
 
 // Tests move the clock the 30-second gate reads (an empty function restores the real clock)
 // and put the state back to its start values.
-void SetAccentClockForTesting(std::function<QDateTime()> now);
+void SetAccentClockForTesting(std::function<QDateTime()> clock);
 void ResetAccentStateForTesting();
 
 }  // namespace kiv
