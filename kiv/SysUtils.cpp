@@ -46,8 +46,7 @@ qint64 GetFileSize(const QString& fileName)
     plat::FileEntry entry;
     if (!plat::FindEntry(fileName, entry))
         return -1;
-    // A folder has no byte count of its own in the original's directory search.
-    return entry.IsDirectory ? 0 : entry.Size;
+    return entry.Size;  // a folder reports 0, as the original's directory search does
 }
 
 QString GetFileSizeInStr(const QString& fileName)

@@ -1,10 +1,11 @@
 #include "kiv/Components.h"
 
 #include "kiv/ColorUtilities.h"
+#include "platform/Exceptions.h"
 #include "platform/Registry.h"
 
+#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -106,15 +107,16 @@ TEST_F(AccentState, ValueOfAnotherTypeCountsAsMissing)
     }
 }
 
-TEST_F(AccentState, UnreadableStoreGivesTheDefault)
+TEST_F(AccentState, DamagedStoreGivesTheDefault)
 {
-    // The store's folder lies below a plain file, so no database can be opened there. The
-    // test's own home restores the variable afterwards.
-    QTemporaryDir dir;
-    QFile blocker(dir.filePath("file"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    qputenv("KIV_REGISTRY_DIR", QFile::encodeName(dir.filePath("file/registry")));
+    writeAccent(0xFF102030);
+    const QDir store(plat::Registry::StoreFolder());
+    for (const QString& name : store.entryList(QDir::Files)) {
+        QFile file(store.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        file.write(QByteArray(8192, '\x5A'));
+    }
+    ASSERT_THROW(plat::Registry::ReadDWord(plat::HKEY_CURRENT_USER, kDwmKey, kAccentValue), plat::EOSError);
 
     TColor accent = 0;
     EXPECT_NO_THROW(accent = GetAccentColor(acAccentAdjust));
