@@ -1,116 +1,256 @@
 #include "tavrel/Document.h"
 
-#include "tavrel/EditorText.h"
-
 #include "platform/Convert.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 
-#include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <cstring>
 
 namespace tavrel {
 
 namespace {
 
-const QString crlf = QStringLiteral("\r\n");
-
-// Strict UTF-8: any invalid or truncated sequence fails the whole text. An initial byte-order
-// mark is skipped by the decoder.
-std::optional<QString> decodeUtf8(const QByteArray& bytes)
+// True when every line of `bytes` already ends with CR LF and nothing else breaks a line: the
+// file of a save, which is then kept as it is.
+bool isCrLfTerminated(QByteArrayView bytes)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
+    if (bytes.isEmpty())
+        return true;
+    if (!bytes.endsWith("\r\n"))
+        return false;
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    qsizetype lineFeeds = 0;
+    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr; ++at) {
+        if (at == begin || at[-1] != '\r')
+            return false;
+        ++lineFeeds;
+    }
+    // Every LF has its CR; any further CR would be a line end of its own.
+    return std::count(begin, end, '\r') == lineFeeds;
 }
 
-QStringList splitLines(const QString& text)
+// The lines of `bytes` (ended by CR LF, LF or CR) with CR LF after each.
+QByteArray withCrLfLineEnds(QByteArrayView bytes)
 {
-    QStringList lines;
-    const qsizetype n = text.size();
-    const QChar* chars = text.constData();
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 16 + 2);
+    const qsizetype n = bytes.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = chars[i];
-        if (c != u'\r' && c != u'\n')
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n')
             continue;
-        lines.append(QString(chars + start, i - start));
-        if (c == u'\r' && i + 1 < n && chars[i + 1] == u'\n')
+        out.append(bytes.sliced(start, i - start));
+        out.append("\r\n");
+        if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
-    if (start < n)
-        lines.append(QString(chars + start, n - start));
-    return lines;
+    if (start < n) {
+        out.append(bytes.sliced(start));
+        out.append("\r\n");
+    }
+    return out;
 }
 
-// True when `text` already is its lines with CR LF after each: the common case of a file
-// written by a save, which then needs no second copy to be joined.
-bool isCrLfTerminated(const QString& text)
+char32_t decodeSequence(const uchar* at, int length)
 {
-    const qsizetype n = text.size();
-    if (n == 0)
-        return true;
-    if (n < 2 || text[n - 2] != u'\r' || text[n - 1] != u'\n')
-        return false;
-    const QChar* chars = text.constData();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (chars[i] == u'\r') {
-            if (chars[i + 1] != u'\n')  // in range: the text ends with CR LF
-                return false;
-            ++i;
-        } else if (chars[i] == u'\n') {
-            return false;
-        }
+    switch (length) {
+    case 2:
+        return char32_t(at[0] & 0x1F) << 6 | (at[1] & 0x3F);
+    case 3:
+        return char32_t(at[0] & 0x0F) << 12 | char32_t(at[1] & 0x3F) << 6 | (at[2] & 0x3F);
+    default:
+        return char32_t(at[0] & 0x07) << 18 | char32_t(at[1] & 0x3F) << 12 | char32_t(at[2] & 0x3F) << 6 | (at[3] & 0x3F);
     }
-    return true;
 }
 
-QString joinTerminated(const QStringList& lines)
+int encodeSequence(char32_t cp, char* out)
 {
-    qsizetype size = 0;
-    for (const QString& line : lines)
-        size += line.size() + 2;
-    QString joined;
-    joined.reserve(size);
-    for (const QString& line : lines) {
-        joined += line;
-        joined += crlf;
+    if (cp < 0x80) {
+        out[0] = char(cp);
+        return 1;
     }
-    return joined;
+    if (cp < 0x800) {
+        out[0] = char(0xC0 | cp >> 6);
+        out[1] = char(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        out[0] = char(0xE0 | cp >> 12);
+        out[1] = char(0x80 | (cp >> 6 & 0x3F));
+        out[2] = char(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out[0] = char(0xF0 | cp >> 18);
+    out[1] = char(0x80 | (cp >> 12 & 0x3F));
+    out[2] = char(0x80 | (cp >> 6 & 0x3F));
+    out[3] = char(0x80 | (cp & 0x3F));
+    return 4;
+}
+
+// Length of the run of ASCII bytes at the start of [at, end), eight at a time.
+qsizetype asciiRun(const uchar* at, const uchar* end)
+{
+    const uchar* p = at;
+    while (end - p >= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ULL)
+            break;
+        p += 8;
+    }
+    while (p < end && *p < 0x80)
+        ++p;
+    return p - at;
 }
 
 void fillFromLines(document& doc)
 {
-    doc.name = doc.data.isEmpty() ? QStringLiteral("Unnamed") : doc.data[0];
+    doc.name = doc.data.isEmpty() ? QStringLiteral("Unnamed") : doc.data.at(0);
     int icon = 0;
-    doc.icon = doc.data.size() > 1 && plat::TryStrToInt(doc.data[1], icon) ? icon : 0;
+    doc.icon = doc.data.size() > 1 && plat::TryStrToInt(doc.data.at(1), icon) ? icon : 0;
 }
 
 }  // namespace
 
-std::optional<QStringList> DecodeDocumentLines(const QByteArray& bytes)
+QByteArray LowerCaseUtf8(QByteArrayView utf8)
 {
-    const std::optional<QString> text = decodeUtf8(bytes);
-    if (!text)
-        return std::nullopt;
-    return splitLines(*text);
+    const qsizetype n = utf8.size();
+    const uchar* const src = reinterpret_cast<const uchar*>(utf8.data());
+    // The same size, unless a letter's lower case needs more bytes than the letter (rare).
+    QByteArray out(n, Qt::Uninitialized);
+    char* dst = out.data();
+    qsizetype in = 0;
+    qsizetype written = 0;
+    while (in < n) {
+        const qsizetype run = asciiRun(src + in, src + n);
+        for (qsizetype k = 0; k < run; ++k) {
+            const uchar c = src[in + k];
+            dst[written + k] = char(unsigned(c - 'A') < 26u ? c + 32 : c);
+        }
+        in += run;
+        written += run;
+        if (in >= n)
+            break;
+        const uchar lead = src[in];
+        const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        const char32_t cp = decodeSequence(src + in, length);
+        char32_t lower = QChar::toLower(cp);
+        if (QChar::requiresSurrogates(lower) != QChar::requiresSurrogates(cp))
+            lower = cp;  // keep the UTF-16 length, as LowerCaseText does
+        char encoded[4];
+        const int encodedLength = encodeSequence(lower, encoded);
+        in += length;
+        if (written + encodedLength + (n - in) > out.size()) {
+            out.resize(written + encodedLength + (n - in) + n / 8 + 16);
+            dst = out.data();
+        }
+        std::memcpy(dst + written, encoded, size_t(encodedLength));
+        written += encodedLength;
+    }
+    out.truncate(written);
+    return out;
 }
 
-document MakeDocument(const QString& location, const std::optional<QByteArray>& bytes)
+qsizetype Utf16Length(QByteArrayView utf8)
+{
+    qsizetype units = 0;
+    for (const char c : utf8) {
+        const uchar b = uchar(c);
+        units += (b & 0xC0) != 0x80;   // every lead byte starts a code point
+        units += b >= 0xF0;            // four-byte sequences are surrogate pairs
+    }
+    return units;
+}
+
+std::optional<DocumentLines> DocumentLines::FromFileBytes(QByteArray bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    if (!QByteArrayView(bytes).isValidUtf8())
+        return std::nullopt;
+    DocumentLines lines;
+    lines.utf8_ = isCrLfTerminated(bytes) ? std::move(bytes) : withCrLfLineEnds(bytes);
+    lines.lowerUtf8_ = LowerCaseUtf8(lines.utf8_);
+    lines.count_ = int(lines.utf8_.count('\n'));
+    return lines;
+}
+
+DocumentLines DocumentLines::FromLines(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+    }
+    DocumentLines result;
+    // A line holding a break of its own becomes two lines, as it would in a file.
+    result.utf8_ = isCrLfTerminated(bytes) ? bytes : withCrLfLineEnds(bytes);
+    result.lowerUtf8_ = LowerCaseUtf8(result.utf8_);
+    result.count_ = int(result.utf8_.count('\n'));
+    return result;
+}
+
+qsizetype DocumentLines::lineStart(int i) const
+{
+    if (i <= 0)
+        return 0;
+    if (i >= count_)
+        return utf8_.size();
+    const char* const begin = utf8_.constData();
+    const char* const end = begin + utf8_.size();
+    const char* at = begin;
+    for (int line = 0; line < i; ++line)
+        at = static_cast<const char*>(std::memchr(at, '\n', end - at)) + 1;
+    return at - begin;
+}
+
+QString DocumentLines::at(int i) const
+{
+    if (i < 0 || i >= count_)
+        return {};
+    const qsizetype start = lineStart(i);
+    const qsizetype end = utf8_.indexOf('\n', start) - 1;  // at the CR
+    return QString::fromUtf8(QByteArrayView(utf8_).sliced(start, end - start));
+}
+
+QStringList DocumentLines::toStringList() const
+{
+    QStringList lines;
+    lines.reserve(count_);
+    qsizetype start = 0;
+    for (int i = 0; i < count_; ++i) {
+        const qsizetype end = utf8_.indexOf('\n', start) - 1;
+        lines.append(QString::fromUtf8(QByteArrayView(utf8_).sliced(start, end - start)));
+        start = end + 2;
+    }
+    return lines;
+}
+
+QString DocumentLines::JoinedFrom(int first) const
+{
+    if (first >= count_)
+        return {};
+    const qsizetype start = lineStart(first);
+    return QString::fromUtf8(QByteArrayView(utf8_).sliced(start, utf8_.size() - 2 - start));
+}
+
+document MakeDocument(const QString& location, std::optional<QByteArray> bytes)
 {
     document doc;
     doc.location = location;
-    const std::optional<QString> text = bytes ? decodeUtf8(*bytes) : std::nullopt;
-    if (!text) {
+    std::optional<DocumentLines> lines = bytes ? DocumentLines::FromFileBytes(std::move(*bytes)) : std::nullopt;
+    if (!lines) {
         doc.unreadable = true;
         return doc;
     }
-    doc.data = splitLines(*text);
+    doc.data = std::move(*lines);
     fillFromLines(doc);
-    doc.lowerText = LowerCaseText(isCrLfTerminated(*text) ? *text : joinTerminated(doc.data));
     return doc;
 }
 
@@ -122,7 +262,7 @@ document ReadDocument(const QString& location)
     } catch (const plat::EInOutError&) {
         // Listed all the same, as an unreadable entry.
     }
-    return MakeDocument(location, bytes);
+    return MakeDocument(location, std::move(bytes));
 }
 
 QByteArray EncodeDocumentSave(const QString& name, int icon, const QStringList& textLines)

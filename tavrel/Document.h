@@ -4,6 +4,7 @@
 // line 1 the icon number, the text from line 2 on), and the index built from that folder.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,27 +13,60 @@
 
 namespace tavrel {
 
+// The lines of a document, kept as UTF-8 with CR LF after every line (whatever line ends the
+// file had) and decoded only when asked for: the index of a large folder then holds about the
+// size of the files, not twice that in UTF-16. The lower-cased form is made once, with the index,
+// so that a search need not lower-case every text again. Copies share the bytes.
+class DocumentLines {
+public:
+    DocumentLines() = default;
+    // A file's bytes: a leading UTF-8 byte-order mark is skipped, lines end with CR LF, LF or CR,
+    // a final line end adds no empty line. nullopt when the bytes are not valid UTF-8.
+    static std::optional<DocumentLines> FromFileBytes(QByteArray bytes);
+    static DocumentLines FromLines(const QStringList& lines);
+
+    int size() const { return count_; }
+    bool isEmpty() const { return count_ == 0; }
+    QString at(int i) const;
+    QString operator[](int i) const { return at(i); }
+    QStringList toStringList() const;
+    // The lines from `first` on, joined with CR LF between them and none after the last: with 2,
+    // the editor's text of the document.
+    QString JoinedFrom(int first) const;
+
+    // Every line followed by CR LF, in UTF-8; and the same lower-cased code point by code point
+    // (see LowerCaseText), which keeps every position counted in UTF-16 code units.
+    const QByteArray& Utf8() const { return utf8_; }
+    const QByteArray& LowerUtf8() const { return lowerUtf8_; }
+
+    friend bool operator==(const DocumentLines& a, const DocumentLines& b) { return a.utf8_ == b.utf8_; }
+
+private:
+    qsizetype lineStart(int i) const;
+
+    QByteArray utf8_;
+    QByteArray lowerUtf8_;
+    int count_ = 0;
+};
+
+// UTF-8 (valid) lower-cased with the rules of LowerCaseText.
+QByteArray LowerCaseUtf8(QByteArrayView utf8);
+// The number of UTF-16 code units the valid UTF-8 `utf8` decodes to.
+qsizetype Utf16Length(QByteArrayView utf8);
+
 // One entry of the index, built from one file.
 struct document {
     QString location;     // full path, exactly as the folder listing gave it
     QString name;         // line 0, "Unnamed" when the file has no line
     int icon = 0;         // line 1; 0 when missing or not an integer
-    QStringList data;     // every line of the file, title and icon lines included
+    DocumentLines data;   // every line of the file, title and icon lines included
     // The file could not be read (locked, not valid UTF-8). It is listed with an empty name
     // and no lines, and must never be overwritten with that empty state.
     bool unreadable = false;
-    // `data` with CR LF after every line, lower-cased: made while the file is read, so that a
-    // search need not lower-case every text again.
-    QString lowerText;
 };
 
-// The lines of a document file's bytes: a leading UTF-8 byte-order mark is skipped, lines end
-// with CR LF, LF or CR, a final line end adds no empty line. nullopt when the bytes are not
-// valid UTF-8.
-std::optional<QStringList> DecodeDocumentLines(const QByteArray& bytes);
-
 // The entry for a file's bytes; nullopt bytes stand for a file that could not be read.
-document MakeDocument(const QString& location, const std::optional<QByteArray>& bytes);
+document MakeDocument(const QString& location, std::optional<QByteArray> bytes);
 // Reads one file into an entry; a file that cannot be read gives an `unreadable` entry.
 document ReadDocument(const QString& location);
 

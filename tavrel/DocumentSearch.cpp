@@ -2,39 +2,101 @@
 
 #include "tavrel/EditorText.h"
 
+#include <array>
+#include <cstring>
+
 namespace tavrel {
 
 namespace {
+
+// How common a byte is in lower-cased text, higher for more common: the search scans for the
+// keyword's rarest byte and compares the whole keyword only where that byte occurs.
+constexpr std::array<quint8, 256> byteFrequency = [] {
+    std::array<quint8, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        table[b] = b >= 0x80 ? 60 : 20;
+    const char* const byCommonness = "etaoinshrdlcumwfgypbvkjxqz";  // most common first
+    for (int i = 0; byCommonness[i] != 0; ++i)
+        table[uchar(byCommonness[i])] = quint8(250 - 8 * i);
+    table[uchar(' ')] = 255;
+    table[uchar('\r')] = table[uchar('\n')] = 120;
+    table[uchar('.')] = table[uchar(',')] = 90;
+    return table;
+}();
+
+class KeywordFinder {
+public:
+    explicit KeywordFinder(QByteArray keyword) : keyword_(std::move(keyword))
+    {
+        for (qsizetype i = 1; i < keyword_.size(); ++i) {
+            if (byteFrequency[uchar(keyword_[i])] < byteFrequency[uchar(keyword_[rare_])])
+                rare_ = i;
+        }
+    }
+
+    // First occurrence in [from, end) of `text`, or -1.
+    qsizetype find(QByteArrayView text, qsizetype from, qsizetype end) const
+    {
+        const qsizetype length = keyword_.size();
+        if (length == 0 || end - from < length)
+            return -1;
+        const char* const base = text.data();
+        const char* const last = base + end - length;  // the last possible start
+        const char wanted = keyword_[rare_];
+        const char* at = base + from + rare_;
+        while (at <= last + rare_) {
+            at = static_cast<const char*>(std::memchr(at, wanted, size_t(last + rare_ - at + 1)));
+            if (at == nullptr)
+                return -1;
+            const char* const start = at - rare_;
+            if (std::memcmp(start, keyword_.constData(), size_t(length)) == 0)
+                return start - base;
+            ++at;
+        }
+        return -1;
+    }
+
+private:
+    QByteArray keyword_;
+    qsizetype rare_ = 0;
+};
+
+// A keyword with a lone surrogate cannot occur in text decoded from valid UTF-8.
+bool hasLoneSurrogate(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
 
 SearchEntry entryFor(const document& doc)
 {
     SearchEntry entry;
     entry.name = doc.name;
-    entry.lowerText = doc.lowerText;
-    if (entry.lowerText.isEmpty() && !doc.data.isEmpty()) {
-        // An entry that was not read from a file (the index always fills it).
-        for (const QString& line : doc.data)
-            entry.lowerText += line + QStringLiteral("\r\n");
-        entry.lowerText = LowerCaseText(entry.lowerText);
-    }
+    entry.lowerText = doc.data.LowerUtf8();
+    entry.editorStart = entry.editorEnd = entry.lowerText.size();
     if (doc.data.size() >= 3) {
-        entry.editorStart = int(doc.data[0].size() + doc.data[1].size() + 4);
-        entry.editorLength = int(entry.lowerText.size()) - entry.editorStart - 2;
-    } else {
-        entry.editorStart = int(entry.lowerText.size());
+        const qsizetype afterTitle = entry.lowerText.indexOf('\n') + 1;
+        entry.editorStart = entry.lowerText.indexOf('\n', afterTitle) + 1;
+        entry.editorEnd = entry.lowerText.size() - 2;
     }
     return entry;
 }
 
 // Where the editor's selection starts for a text result whose first occurrence in the whole
-// stored text is at `first`.
-int positionInMemo(const SearchEntry& entry, const QString& key, qsizetype first)
+// stored text is at byte `first`: counted in UTF-16 code units from the editor's text's start.
+int positionInMemo(const SearchEntry& entry, const KeywordFinder& finder, qsizetype keywordLength, qsizetype first)
 {
-    const QStringView editorText = QStringView(entry.lowerText).sliced(entry.editorStart, entry.editorLength);
-    if (first >= entry.editorStart && first + key.size() <= entry.editorStart + entry.editorLength)
-        return int(first - entry.editorStart);
-    const qsizetype hit = editorText.indexOf(key);
-    return hit < 0 ? 0 : int(hit);
+    qsizetype hit = first;
+    if (first < entry.editorStart || first + keywordLength > entry.editorEnd)
+        hit = finder.find(entry.lowerText, entry.editorStart, entry.editorEnd);
+    if (hit < 0)
+        return 0;
+    return int(Utf16Length(QByteArrayView(entry.lowerText).sliced(entry.editorStart, hit - entry.editorStart)));
 }
 
 }  // namespace
@@ -67,6 +129,9 @@ bool SearchDocuments(const DocumentIndexSnapshot& snapshot, const QString& keywo
     if (keyword.isEmpty())
         return true;
     const QString key = LowerCaseText(keyword);
+    const bool textCanMatch = !hasLoneSurrogate(key);
+    const QByteArray keyUtf8 = key.toUtf8();
+    const KeywordFinder finder(keyUtf8);
     const int n = int(snapshot.size());
     int shownProgress = 0;  // the bar starts at 0
     int rows = 0;
@@ -85,9 +150,9 @@ bool SearchDocuments(const DocumentIndexSnapshot& snapshot, const QString& keywo
         const SearchEntry& entry = snapshot[i];
         if (LowerCaseText(entry.name).contains(key))
             deliver({i, true, 0});
-        const qsizetype first = entry.lowerText.indexOf(key);
+        const qsizetype first = textCanMatch ? finder.find(entry.lowerText, 0, entry.lowerText.size()) : -1;
         if (first >= 0)
-            deliver({i, false, positionInMemo(entry, key, first)});
+            deliver({i, false, positionInMemo(entry, finder, keyUtf8.size(), first)});
     }
     return true;
 }

@@ -28,9 +28,9 @@ struct searchitem {
 // a rebuild of the index meanwhile does not disturb it. Copying shares the texts.
 struct SearchEntry {
     QString name;
-    QString lowerText;      // stored lines, CR LF after each, lower-cased
-    int editorStart = 0;    // where the editor's text (stored lines from the third on) starts in it
-    int editorLength = 0;   // its length (CR LF between lines, none after the last)
+    QByteArray lowerText;       // stored lines, CR LF after each, lower-cased, UTF-8
+    qsizetype editorStart = 0;  // where the editor's text (stored lines from the third on) starts in it
+    qsizetype editorEnd = 0;    // and where it ends (before the last CR LF)
 };
 using DocumentIndexSnapshot = QList<SearchEntry>;
 

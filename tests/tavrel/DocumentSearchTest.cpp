@@ -71,6 +71,27 @@ TEST(DocumentSearchTest, ResultsAndEditorPositions)
     }
 }
 
+TEST(DocumentSearchTest, PositionsCountUtf16UnitsWithCrLfBreaks)
+{
+    // LF line ends in the file still count as CR LF in the editor's positions.
+    const DocumentIndexSnapshot snapshot = TakeSnapshot({
+        fromBytes("Caf\xC3\xA9\n0\nR\xC3\xA9sum\xC3\xA9 \xF0\x9F\x98\x80 CAF\xC3\x89\nx \xE2\x84\xAA\n"),
+    });
+    struct {
+        const char* keyword;
+        QList<searchitem> expected;
+    } cases[] = {
+        {"caf\xC3\xA9", {{0, true, 0}, {0, false, 10}}},
+        {"k", {{0, false, 18}}},  // the Kelvin sign lower-cases to k
+        {"\xF0\x9F\x98\x80", {{0, false, 7}}},
+    };
+    for (const auto& c : cases) {
+        Recorder recorder;
+        SearchDocuments(snapshot, QString::fromUtf8(c.keyword), recorder.callbacks());
+        EXPECT_EQ(recorder.items, c.expected) << c.keyword;
+    }
+}
+
 TEST(DocumentSearchTest, SnapshotKeepsTheIndexAsItWasAtTheStart)
 {
     QList<document> docs = sampleIndex();
@@ -86,7 +107,7 @@ TEST(DocumentSearchTest, EntriesNotReadFromAFileAreSearchedToo)
 {
     document doc;
     doc.name = QStringLiteral("Title");
-    doc.data = QStringList{"Title", "0", "Hello", "World"};
+    doc.data = DocumentLines::FromLines({"Title", "0", "Hello", "World"});
     Recorder recorder;
     SearchDocuments(TakeSnapshot({doc}), QStringLiteral("world"), recorder.callbacks());
     EXPECT_EQ(recorder.items, (QList<searchitem>{{0, false, 7}}));

@@ -40,7 +40,7 @@ QStringList fileNames(const QList<document>& docs)
 
 }  // namespace
 
-TEST(DocumentTest, DecodingSplitsLinesSkipsTheMarkAndRejectsInvalidUtf8)
+TEST(DocumentTest, LinesOfAFileSkipTheMarkAndRejectInvalidUtf8)
 {
     struct {
         QByteArray bytes;
@@ -62,8 +62,17 @@ TEST(DocumentTest, DecodingSplitsLinesSkipsTheMarkAndRejectsInvalidUtf8)
         {"abc\xE2\x82", std::nullopt},       // cut short at the end
         {bom + "ok\r\n\x80", std::nullopt},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(DecodeDocumentLines(c.bytes), c.lines) << c.bytes.toHex().constData();
+    for (const auto& c : cases) {
+        const std::optional<DocumentLines> lines = DocumentLines::FromFileBytes(c.bytes);
+        ASSERT_EQ(lines.has_value(), c.lines.has_value()) << c.bytes.toHex().constData();
+        if (!lines)
+            continue;
+        EXPECT_EQ(lines->toStringList(), *c.lines) << c.bytes.toHex().constData();
+        EXPECT_EQ(lines->size(), c.lines->size());
+        for (int i = 0; i < lines->size(); ++i)
+            EXPECT_EQ(lines->at(i), c.lines->at(i));
+        EXPECT_EQ(lines->JoinedFrom(1), JoinMemoLines(*c.lines, 1)) << c.bytes.toHex().constData();
+    }
 }
 
 TEST(DocumentTest, EntryFieldsFromTheFileLines)
@@ -97,12 +106,31 @@ TEST(DocumentTest, EntryFieldsFromTheFileLines)
     EXPECT_TRUE(missing.name.isEmpty());
 }
 
-TEST(DocumentTest, LowerTextIsTheStoredLinesWithCrLfAfterEach)
+TEST(DocumentTest, LinesAreKeptWithCrLfAfterEachAndLowerCasedOnce)
 {
     const char* inputs[] = {"A\r\nB\r\n", "A\nB", "A\rB\r", "A\r\nB"};
-    for (const char* input : inputs)
-        EXPECT_EQ(MakeDocument(QString(), QByteArray(input)).lowerText, QStringLiteral("a\r\nb\r\n")) << input;
-    EXPECT_TRUE(MakeDocument(QString(), QByteArray()).lowerText.isEmpty());
+    for (const char* input : inputs) {
+        const DocumentLines lines = *DocumentLines::FromFileBytes(input);
+        EXPECT_EQ(lines.Utf8(), QByteArray("A\r\nB\r\n")) << input;
+        EXPECT_EQ(lines.LowerUtf8(), QByteArray("a\r\nb\r\n")) << input;
+    }
+    EXPECT_EQ(DocumentLines::FromLines({"T", "0", "x\ny"}), *DocumentLines::FromFileBytes("T\r\n0\r\nx\r\ny\r\n"));
+    EXPECT_TRUE(DocumentLines::FromLines({}).Utf8().isEmpty());
+    EXPECT_EQ(DocumentLines().at(0), QString());
+    EXPECT_EQ(DocumentLines::FromLines({"a", "b"}).JoinedFrom(2), QString());
+}
+
+TEST(DocumentTest, LowerCasedUtf8MatchesTheTextBoxLowerCasing)
+{
+    // Letters whose lower case is shorter or longer in UTF-8, a letter outside the BMP, and
+    // U+0130, whose full lower case would be two code units.
+    const QString text = QStringLiteral("Ab \u00C9t\u00C9 \u212A \u023A \u0130 \u2C7E z") + QString::fromUcs4(U"\U00010400");
+    const QByteArray lower = LowerCaseUtf8(text.toUtf8());
+    EXPECT_EQ(QString::fromUtf8(lower), LowerCaseText(text));
+    EXPECT_EQ(Utf16Length(lower), text.size());
+    EXPECT_EQ(Utf16Length(text.toUtf8()), text.size());
+    const QByteArray longAscii(1000, 'Q');
+    EXPECT_EQ(LowerCaseUtf8(longAscii), QByteArray(1000, 'q'));
 }
 
 TEST(DocumentTest, EncodingGivesExactBytes)
@@ -115,7 +143,7 @@ TEST(DocumentTest, EncodingGivesExactBytes)
 
     const QStringList text{"line one", "", "  - dash"};
     const document doc = MakeDocument(QString(), EncodeDocumentSave(QStringLiteral("Name"), 12, text));
-    EXPECT_EQ(doc.data, QStringList({"Name", "12"}) + text);
+    EXPECT_EQ(doc.data.toStringList(), QStringList({"Name", "12"}) + text);
     EXPECT_EQ(doc.icon, 12);
 }
 
@@ -147,7 +175,7 @@ TEST(DocumentTest, IndexListsEveryFileInNameOrder)
     EXPECT_TRUE(docs[0].unreadable);
     EXPECT_TRUE(docs[0].data.isEmpty());
     EXPECT_FALSE(docs[1].unreadable);
-    EXPECT_EQ(docs[3].data, (QStringList{"Second", "0", "text"}));
+    EXPECT_EQ(docs[3].data.toStringList(), (QStringList{"Second", "0", "text"}));
     EXPECT_EQ(docs[3].location, folder + "document2.doc");
 
     // Read afresh every time: a changed file shows at once.
@@ -185,7 +213,7 @@ TEST(DocumentTest, SavingATitleOnlyDocumentWithoutTyping)
     const QString path = CreateNewDocument(dir.path(), QStringLiteral("Title"));
     const document doc = IndexDocuments(dir.path()).first();
     // The editor shows the stored lines from the third on; saving writes its logical lines.
-    const QString editorText = JoinMemoLines(doc.data, 2);
+    const QString editorText = doc.data.JoinedFrom(2);
     EXPECT_TRUE(editorText.isEmpty());
     SaveDocument(doc, MemoLines(editorText));
     EXPECT_EQ(readBytes(path), bom + "Title\r\n0\r\n");
