@@ -45,7 +45,7 @@ struct FileEntry {
     bool IsDirectory = false;   // a real folder (a link to a folder is not one)
     bool IsSymLink = false;
     bool IsHidden = false;
-    qint64 Size = 0;            // bytes; a link's own size
+    qint64 Size = 0;            // bytes; a link's own size; 0 for a folder
 };
 
 // Case-insensitive ordinal comparison of two names, the order the original file system
@@ -55,7 +55,8 @@ int CompareFileNames(const QString& a, const QString& b);
 // The entries directly in `folder` ("." and ".." excluded) in that order. `ok` is false and
 // the list empty when the folder cannot be read.
 QList<FileEntry> ListFolder(const QString& folder, bool* ok = nullptr);
-// Full paths of the files (not folders) directly in `folder`, in that order.
+// Full paths of the files (not folders, nor links to folders) directly in `folder`, in that
+// order.
 QStringList ListFiles(const QString& folder);
 // The entries of `folder` in no particular order, handed to `visit` one by one; the fast path
 // for walking large trees. Returns false when the folder cannot be read.

@@ -46,20 +46,25 @@ struct RegValue {
     QByteArray Data;
 };
 
-// Raised when the store cannot be opened or written (disk full, permissions, corruption).
-// Reads of a missing store or key are not errors: they answer empty.
+// Failures to open, read or write an existing store (disk full, permissions, a damaged
+// file, another process holding it longer than the busy timeout) raise EOSError from every
+// operation. Reads of a missing store or key are not errors: they answer empty, and they
+// never create the store.
 namespace Registry {
 
 bool KeyExists(HKEY root, const QString& path, RegView view = rvDefault);
-// Creates the key with its missing parents; false when it cannot.
+// Creates the key with its missing parents (an existing key is fine); false for an unknown root.
 bool CreateKey(HKEY root, const QString& path, RegView view = rvDefault);
-// Deletes the key with all its subkeys and values; false when it does not exist.
+// Deletes the key with all its subkeys and values; false when it does not exist. A root
+// itself (the empty path) is never deleted.
 bool DeleteKey(HKEY root, const QString& path, RegView view = rvDefault);
-// Moves the key (with everything below it) to a new full path under the same root; false
-// when the source is missing or the target exists.
+// Moves the key (with everything below it) to a new full path under the same root, creating
+// the target's missing parents; false when the source is missing, the target exists or lies
+// below the source. A target naming the key itself in other letter case changes its case.
 bool RenameKey(HKEY root, const QString& path, const QString& newPath, RegView view = rvDefault);
 // Copies the key's whole tree to a new full path under the same root, merging into what is
-// there (values of the same name are overwritten); false when the source is missing.
+// there (values of the same name are overwritten); false when the source is missing. The
+// source is read as a whole first, so a target below the source gets the tree as it was.
 bool CopyKey(HKEY root, const QString& path, const QString& newPath, RegView view = rvDefault);
 
 // Names of the subkeys and of the values of a key, in the order they were created; empty
@@ -70,7 +75,8 @@ QStringList ValueNames(HKEY root, const QString& path, RegView view = rvDefault)
 bool ValueExists(HKEY root, const QString& path, const QString& name, RegView view = rvDefault);
 std::optional<RegValue> ReadValue(HKEY root, const QString& path, const QString& name, RegView view = rvDefault);
 // Writes the value, creating the key and its parents when missing; raises EOSError when the
-// store cannot be written.
+// store cannot be written. A value written again keeps its place in the listing and the
+// case of the name it was first written with.
 void WriteValue(HKEY root, const QString& path, const QString& name, const RegValue& value, RegView view = rvDefault);
 bool DeleteValue(HKEY root, const QString& path, const QString& name, RegView view = rvDefault);
 
@@ -86,9 +92,14 @@ void WriteQWord(HKEY root, const QString& path, const QString& name, quint64 val
 void WriteBinary(HKEY root, const QString& path, const QString& name, const QByteArray& data, RegView view = rvDefault);
 void WriteMultiString(HKEY root, const QString& path, const QString& name, const QStringList& lines, RegView view = rvDefault);
 
-// Encoding helpers for the binary forms above.
+// Encoding helpers for the binary forms above. DecodeString stops at the first zero.
+// An empty string cannot be part of a REG_MULTI_SZ (it would end the list), so
+// EncodeMultiString leaves empty lines out; DecodeMultiString stops at the first empty
+// string and also takes a last string that lacks its terminating zero.
 QByteArray EncodeString(const QString& text);
 QString DecodeString(const QByteArray& data);
+QByteArray EncodeMultiString(const QStringList& lines);
+QStringList DecodeMultiString(const QByteArray& data);
 
 // The folder holding the store's databases ($KIV_REGISTRY_DIR, else the data folder).
 QString StoreFolder();

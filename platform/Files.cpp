@@ -1,0 +1,217 @@
+#include "platform/Files.h"
+
+#include "platform/Exceptions.h"
+#include "platform/FilesNative.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <numeric>
+#include <string_view>
+
+namespace plat {
+
+namespace {
+
+std::u16string_view units(const QString& text)
+{
+    return {reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())};
+}
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+[[noreturn]] void raise(const QString& what, const QString& path, const QString& reason)
+{
+    throw EInOutError(QStringLiteral("%1 \"%2\": %3").arg(what, shown(path), reason));
+}
+
+// The sort key of a name: every UTF-16 code unit upper-cased on its own, so the length never
+// changes and the order is the plain ordinal order of these units.
+QString upperCodeUnits(const QString& name)
+{
+    QString key(name.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < name.size(); ++i)
+        key[i] = QChar(char16_t(QChar::toUpper(char32_t(name[i].unicode()))));
+    return key;
+}
+
+}  // namespace
+
+QString IncludeTrailingPathDelimiter(const QString& path)
+{
+    return path.endsWith(PathDelim) ? path : path + PathDelim;
+}
+
+QString ExcludeTrailingPathDelimiter(const QString& path)
+{
+    return path.endsWith(PathDelim) ? path.chopped(1) : path;
+}
+
+bool FileExists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+bool DirectoryExists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+void ForceDirectories(const QString& path)
+{
+    if (path.isEmpty())
+        throw EInOutError(QStringLiteral("Cannot create a folder without a name"));
+    const QString folder = QDir::cleanPath(path);
+    if (DirectoryExists(folder))
+        return;
+    const QString parent = QFileInfo(folder).path();
+    if (parent != folder)
+        ForceDirectories(parent);
+    const QString reason = native::MakeDirectory(folder);
+    // Another process may have created it in the meantime; only a missing folder is a failure.
+    if (!reason.isEmpty() && !DirectoryExists(folder))
+        raise(QStringLiteral("Cannot create the folder"), folder, reason);
+}
+
+bool DeleteFile(const QString& path)
+{
+    FileEntry entry;
+    if (!FindEntry(path, entry) || entry.IsDirectory)
+        return false;
+    return native::RemoveFile(path).isEmpty();
+}
+
+bool DeleteTree(const QString& path)
+{
+    FileEntry entry;
+    if (!FindEntry(path, entry))
+        return false;
+    if (!entry.IsDirectory)
+        return native::RemoveFile(ExcludeTrailingPathDelimiter(path)).isEmpty();
+
+    // Collect first: removing entries while the folder is being read is unspecified.
+    QList<FileEntry> children;
+    bool ok = EnumerateFolder(path, [&](const FileEntry& child) { children.append(child); });
+    const QString base = IncludeTrailingPathDelimiter(path);
+    for (const FileEntry& child : children) {
+        const QString childPath = base + child.Name;
+        if (child.IsDirectory)
+            ok = DeleteTree(childPath) && ok;
+        else
+            ok = native::RemoveFile(childPath).isEmpty() && ok;
+    }
+    return native::RemoveDirectory(ExcludeTrailingPathDelimiter(path)).isEmpty() && ok;
+}
+
+QByteArray ReadFileBytes(const QString& path)
+{
+    if (DirectoryExists(path))
+        raise(QStringLiteral("Cannot read the file"), path, QStringLiteral("it is a folder"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        raise(QStringLiteral("Cannot open the file"), path, file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        raise(QStringLiteral("Cannot read the file"), path, file.errorString());
+    return bytes;
+}
+
+void WriteFileAtomic(const QString& path, const QByteArray& bytes)
+{
+    if (DirectoryExists(path))
+        raise(QStringLiteral("Cannot write the file"), path, QStringLiteral("a folder of that name exists"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        raise(QStringLiteral("Cannot write the file"), path, file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        raise(QStringLiteral("Cannot write the file"), path, reason);
+    }
+    if (!file.commit())
+        raise(QStringLiteral("Cannot write the file"), path, file.errorString());
+}
+
+void CreateEmptyFile(const QString& path)
+{
+    WriteFileAtomic(path, QByteArray());
+}
+
+int CompareFileNames(const QString& a, const QString& b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char32_t ua = QChar::toUpper(char32_t(a[i].unicode()));
+        const char32_t ub = QChar::toUpper(char32_t(b[i].unicode()));
+        if (ua != ub)
+            return ua < ub ? -1 : 1;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return 0;
+}
+
+QList<FileEntry> ListFolder(const QString& folder, bool* ok)
+{
+    QList<FileEntry> entries;
+    const bool listed = EnumerateFolder(folder, [&](const FileEntry& entry) { entries.append(entry); });
+    if (ok)
+        *ok = listed;
+    if (!listed)
+        return {};
+
+    QList<QString> keys;
+    keys.reserve(entries.size());
+    for (const FileEntry& entry : entries)
+        keys.append(upperCodeUnits(entry.Name));
+    QList<qsizetype> order(entries.size());
+    std::iota(order.begin(), order.end(), 0);
+    // Names equal but for case can exist here (not on the original); the plain ordinal order
+    // of the names keeps the listing stable between runs.
+    std::sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) {
+        if (keys[x] != keys[y])
+            return units(keys[x]) < units(keys[y]);
+        return units(entries[x].Name) < units(entries[y].Name);
+    });
+    QList<FileEntry> sorted;
+    sorted.reserve(entries.size());
+    for (qsizetype index : order)
+        sorted.append(std::move(entries[index]));
+    return sorted;
+}
+
+QStringList ListFiles(const QString& folder)
+{
+    QStringList files;
+    const QString base = IncludeTrailingPathDelimiter(folder);
+    for (const FileEntry& entry : ListFolder(folder)) {
+        if (entry.IsDirectory)
+            continue;
+        const QString path = base + entry.Name;
+        if (entry.IsSymLink && DirectoryExists(path))
+            continue;
+        files.append(path);
+    }
+    return files;
+}
+
+bool EnumerateFolder(const QString& folder, const std::function<void(const FileEntry&)>& visit)
+{
+    return native::EnumerateFolder(folder, visit, nullptr);
+}
+
+bool FindEntry(const QString& path, FileEntry& entry)
+{
+    return native::FindEntry(path, entry);
+}
+
+}  // namespace plat
