@@ -3,6 +3,7 @@
 #include "platform/Convert.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "platform/TextFiles.h"
 
 namespace tavrel {
 
@@ -84,6 +85,22 @@ QByteArray EncodeSettingsLines(const QStringList& lines)
         bytes += "\r\n";
     }
     return bytes;
+}
+
+std::optional<TFormSizes> ReadFormSizes(const QString& settingsFolder)
+{
+    const QString path = FormSizesPath(settingsFolder);
+    if (!plat::FileExists(path))
+        return std::nullopt;
+    return ParseFormSizes(plat::LoadLines(path));
+}
+
+TFontOptions ReadFontOptions(const QString& settingsFolder)
+{
+    const QString path = FontOptionsPath(settingsFolder);
+    if (!plat::FileExists(path))
+        return {};
+    return ParseFontOptions(plat::LoadLines(path));
 }
 
 void WriteFormSizes(const QString& settingsFolder, const TFormSizes& sizes)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 using namespace tavrel;
@@ -24,6 +25,13 @@ QByteArray readBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The byte-order mark FF FE, then `text` in UTF-16 little-endian.
+QByteArray utf16le(const char16_t* text)
+{
+    QStringEncoder encoder(QStringConverter::Utf16LE);
+    return QByteArray("\xFF\xFE") + QByteArray(encoder.encode(QString::fromUtf16(text)));
 }
 
 }  // namespace
@@ -65,6 +73,34 @@ TEST(SettingsFilesTest, FontOptionsKeepTheNameWhenTheSizeIsBad)
         EXPECT_EQ(ParseFontOptions(c.lines), c.options) << c.lines.join(u'|').toStdString();
 }
 
+TEST(SettingsFilesTest, ReadsWithAnyMarkAndLineEnds)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    EXPECT_EQ(ReadFormSizes(folder), std::nullopt);
+    EXPECT_EQ(ReadFontOptions(folder), TFontOptions{});
+
+    struct {
+        QByteArray bytes;
+        std::optional<TFormSizes> sizes;
+    } cases[] = {
+        {"900\r\n600\r\n10\r\n20\r\nmaxed\r\n", TFormSizes{900, 600, 10, 20, true}},
+        {"\xEF\xBB\xBF" "900\n600\n10\n20\nrestored", TFormSizes{900, 600, 10, 20, false}},
+        {utf16le(u"9\r\n8\r\n7\r\n6\r\nmaxed\r\n"), TFormSizes{9, 8, 7, 6, true}},
+        {"900\r600\r10\r20\rmaxed\r", TFormSizes{900, 600, 10, 20, true}},
+        {"900\r\n600\r\n", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        writeBytes(folder + "/formset.ini", c.bytes);
+        EXPECT_EQ(ReadFormSizes(folder), c.sizes) << c.bytes.toHex().constData();
+    }
+
+    writeBytes(folder + "/fontoptions.ini", "Open Sans\r\nbig\r\n");
+    EXPECT_EQ(ReadFontOptions(folder), (TFontOptions{QStringLiteral("Open Sans"), std::nullopt}));
+    writeBytes(folder + "/fontoptions.ini", "");
+    EXPECT_EQ(ReadFontOptions(folder), TFontOptions{});
+}
+
 TEST(SettingsFilesTest, WritesExactBytes)
 {
     QTemporaryDir dir;
@@ -75,6 +111,8 @@ TEST(SettingsFilesTest, WritesExactBytes)
     WriteFontOptions(dir.path() + "/", QStringLiteral("Caf\u00E9 Sans"), 12);
     EXPECT_EQ(readBytes(dir.path() + "/fontoptions.ini"), QByteArray("Caf\xC3\xA9 Sans\r\n12\r\n"));
     EXPECT_THROW(WriteFormSizes(dir.path() + "/missing", {}), plat::EInOutError);
+    EXPECT_EQ(ReadFormSizes(dir.path()), (TFormSizes{800, 500, 0, 0, false}));
+    EXPECT_EQ(ReadFontOptions(dir.path()), (TFontOptions{QStringLiteral("Caf\u00E9 Sans"), 12}));
 }
 
 TEST(SettingsFilesTest, FlagsLiveInEmptyFiles)
