@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace tavrel {
 
@@ -124,7 +125,7 @@ int SearchProgress(int i, int n)
 }
 
 bool SearchDocuments(const DocumentIndexSnapshot& snapshot, const QString& keyword, const SearchCallbacks& callbacks,
-                     std::stop_token stop)
+                     const plat::CancellationToken& cancel)
 {
     if (keyword.isEmpty())
         return true;
@@ -140,7 +141,7 @@ bool SearchDocuments(const DocumentIndexSnapshot& snapshot, const QString& keywo
         callbacks.rowCount(++rows);
     };
     for (int i = 0; i < n; ++i) {
-        if (stop.stop_requested())
+        if (cancel.Cancelled())
             return false;
         const int progress = SearchProgress(i, n);
         if (progress != shownProgress) {
@@ -155,6 +156,131 @@ bool SearchDocuments(const DocumentIndexSnapshot& snapshot, const QString& keywo
             deliver({i, false, positionInMemo(entry, finder, keyUtf8.size(), first)});
     }
     return true;
+}
+
+namespace {
+
+// What the body produced and the user-interface thread has not yet been given, in order.
+class PendingChanges {
+public:
+    PendingChanges(QObject* context, const DocumentSearchTask::Handlers& handlers, const plat::CancellationToken& token)
+        : context_(context), handlers_(handlers), token_(token)
+    {
+    }
+
+    void add(int progress)
+    {
+        changes_.push_back({chProgress, progress, {}});
+        // A moved bar is worth showing at once, with the results found before it.
+        flush();
+    }
+    void add(const searchitem& item)
+    {
+        changes_.push_back({chResult, 0, item});
+        flushIfLarge();
+    }
+    void addRowCount(int count)
+    {
+        changes_.push_back({chRowCount, count, {}});
+        flushIfLarge();
+    }
+
+    void flush()
+    {
+        if (changes_.empty())
+            return;
+        plat::RunOnUiThreadQueued(context_, [changes = std::move(changes_), handlers = handlers_, token = token_] {
+            for (const Change& change : changes) {
+                // A handler may have started another search, which cancelled this one.
+                if (token.Cancelled())
+                    return;
+                switch (change.kind) {
+                case chProgress:
+                    if (handlers.progress)
+                        handlers.progress(change.value);
+                    break;
+                case chResult:
+                    if (handlers.result)
+                        handlers.result(change.item);
+                    break;
+                case chRowCount:
+                    if (handlers.rowCount)
+                        handlers.rowCount(change.value);
+                    break;
+                }
+            }
+        });
+        changes_.clear();
+    }
+
+private:
+    enum ChangeKind : quint8 { chProgress, chResult, chRowCount };
+    struct Change {
+        ChangeKind kind;
+        int value;
+        searchitem item;
+    };
+
+    void flushIfLarge()
+    {
+        // Many hits between two steps of the bar still reach the list in good time.
+        if (changes_.size() >= 512)
+            flush();
+    }
+
+    QObject* context_;
+    const DocumentSearchTask::Handlers& handlers_;
+    plat::CancellationToken token_;
+    std::vector<Change> changes_;
+};
+
+}  // namespace
+
+DocumentSearchTask::DocumentSearchTask() : context_(std::make_unique<QObject>()) {}
+
+DocumentSearchTask::~DocumentSearchTask()
+{
+    Cancel();
+    task_ = plat::Task();  // waits for the body, before the hand-off target goes
+}
+
+void DocumentSearchTask::Start(DocumentIndexSnapshot snapshot, const QString& keyword, Handlers handlers)
+{
+    Cancel();
+    cancelled_ = false;
+    QObject* const context = context_.get();
+    // Assigning cancels the previous task and waits for it; its hand-offs that are still queued
+    // are dropped, because its token is cancelled.
+    task_ = plat::Task::Run([snapshot = std::move(snapshot), keyword, handlers = std::move(handlers),
+                             context](const plat::CancellationToken& token) {
+        PendingChanges pending(context, handlers, token);
+        const SearchCallbacks callbacks{
+            [&pending](int position) { pending.add(position); },
+            [&pending](const searchitem& item) { pending.add(item); },
+            [&pending](int count) { pending.addRowCount(count); },
+        };
+        if (!SearchDocuments(snapshot, keyword, callbacks, token))
+            return;
+        pending.flush();
+        if (handlers.finished)
+            plat::RunOnUiThreadSync(context, handlers.finished);
+    });
+}
+
+void DocumentSearchTask::Cancel()
+{
+    cancelled_ = true;
+    task_.Cancel();
+}
+
+bool DocumentSearchTask::Running() const
+{
+    return !cancelled_ && task_.Status() == plat::tsRunning;
+}
+
+bool DocumentSearchTask::Wait(int timeoutMs)
+{
+    return task_.Wait(timeoutMs);
 }
 
 }  // namespace tavrel

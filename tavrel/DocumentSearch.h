@@ -6,12 +6,14 @@
 
 #include "tavrel/Document.h"
 
+#include "platform/Threading.h"
+
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
-#include <stop_token>
 
 namespace tavrel {
 
@@ -50,9 +52,45 @@ struct SearchCallbacks {
 // The search body. For every document in order: the progress, then a title result when the
 // lower-cased title contains the keyword, then a text result when the stored text does, with
 // `positioninmemo` the first occurrence in the editor's text (0 when it is only in the title or
-// icon line). Checks `stop` before each document and returns false, delivering nothing more,
-// once a stop is requested. An empty keyword finds nothing.
+// icon line). Checks `cancel` before each document and returns false, delivering nothing more,
+// once it is cancelled. An empty keyword finds nothing.
 bool SearchDocuments(const DocumentIndexSnapshot& snapshot, const QString& keyword, const SearchCallbacks& callbacks,
-                     std::stop_token stop = {});
+                     const plat::CancellationToken& cancel = plat::CancellationToken());
+
+// The search as a background task on the platform's pool. Every change the body makes reaches
+// the user-interface thread in the order it was made, a few changes per hand-off; the end step
+// is handed over synchronously and the body waits for it.
+// Starting a search cancels the running one, and a cancelled search delivers nothing further,
+// not even what it had already handed over and the user-interface thread had not yet run.
+class DocumentSearchTask {
+public:
+    struct Handlers {
+        std::function<void(int position)> progress;
+        std::function<void(const searchitem& item)> result;
+        std::function<void(int count)> rowCount;
+        std::function<void()> finished;  // the end step, after everything else
+    };
+
+    // Create, use and destroy on the user-interface thread. The window that owns it and whose
+    // controls the handlers touch outlives it, so no handler runs after the window is gone.
+    DocumentSearchTask();
+    // Cancels a running search and waits for it.
+    ~DocumentSearchTask();
+    DocumentSearchTask(const DocumentSearchTask&) = delete;
+    DocumentSearchTask& operator=(const DocumentSearchTask&) = delete;
+
+    // Call on the user-interface thread.
+    void Start(DocumentIndexSnapshot snapshot, const QString& keyword, Handlers handlers);
+    void Cancel();
+    // True while the task runs, its end step included; false once cancelled.
+    bool Running() const;
+    // Waits for the task to end (running its end step meanwhile); false on timeout.
+    bool Wait(int timeoutMs = -1);
+
+private:
+    std::unique_ptr<QObject> context_;  // target of the hand-offs; goes after the task
+    bool cancelled_ = false;
+    plat::Task task_;
+};
 
 }  // namespace tavrel

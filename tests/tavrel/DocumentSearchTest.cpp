@@ -1,8 +1,20 @@
 #include "tavrel/DocumentSearch.h"
 
+#include "platform/Threading.h"
+
 #include <gtest/gtest.h>
 
+#include <QObject>
 #include <QStringList>
+#include <QTest>
+
+#include <memory>
+
+// Readable failures.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 using namespace tavrel;
 
@@ -145,14 +157,151 @@ TEST(DocumentSearchTest, CallbacksComeInOrderWithProgressOnlyOnChange)
 
 TEST(DocumentSearchTest, StopEndsTheSearchAtTheNextDocument)
 {
-    std::stop_source source;
+    plat::CancellationToken token;
     Recorder recorder;
     SearchCallbacks callbacks = recorder.callbacks();
     const auto record = callbacks.result;
     callbacks.result = [&](const searchitem& item) {
         record(item);
-        source.request_stop();  // the rest of this document still comes, nothing after it
+        token.Cancel();  // the rest of this document still comes, nothing after it
     };
-    EXPECT_FALSE(SearchDocuments(TakeSnapshot(sampleIndex()), QStringLiteral("note"), callbacks, source.get_token()));
+    EXPECT_FALSE(SearchDocuments(TakeSnapshot(sampleIndex()), QStringLiteral("note"), callbacks, token));
     EXPECT_EQ(recorder.events, (QStringList{"result 0", "rows 1", "result 0", "rows 2"}));
+}
+
+namespace {
+
+// Records what a search task hands to the user-interface thread, and where it ran.
+struct TaskRecorder {
+    QStringList events;
+    bool finished = false;
+    bool allOnUiThread = true;
+    // Runs once, right after the first event that starts with `triggerPrefix`.
+    QString triggerPrefix;
+    std::function<void()> trigger;
+
+    DocumentSearchTask::Handlers handlers()
+    {
+        const auto note = [this](const QString& event) {
+            allOnUiThread = allOnUiThread && plat::IsUiThread();
+            events << event;
+            if (trigger && event.startsWith(triggerPrefix))
+                std::exchange(trigger, nullptr)();
+        };
+        return {
+            [note](int p) { note(QStringLiteral("progress %1").arg(p)); },
+            [note](const searchitem& item) {
+                note(QStringLiteral("result %1 %2 %3").arg(item.mainindex).arg(item.fromname).arg(item.positioninmemo));
+            },
+            [note](int count) { note(QStringLiteral("rows %1").arg(count)); },
+            [this, note] {
+                note(QStringLiteral("end"));
+                finished = true;
+            },
+        };
+    }
+};
+
+// What the body produces on the calling thread, as the task's recorder would note it.
+QStringList expectedEvents(const DocumentIndexSnapshot& snapshot, const QString& keyword)
+{
+    QStringList events;
+    SearchDocuments(snapshot, keyword,
+                    {[&](int p) { events << QStringLiteral("progress %1").arg(p); },
+                     [&](const searchitem& item) {
+                         events << QStringLiteral("result %1 %2 %3").arg(item.mainindex).arg(item.fromname).arg(item.positioninmemo);
+                     },
+                     [&](int count) { events << QStringLiteral("rows %1").arg(count); }});
+    events << QStringLiteral("end");
+    return events;
+}
+
+// Many documents, sharing their texts, so a search over them takes a while.
+DocumentIndexSnapshot largeSnapshot(int count)
+{
+    const DocumentIndexSnapshot few = TakeSnapshot(sampleIndex());
+    DocumentIndexSnapshot snapshot;
+    snapshot.reserve(count);
+    for (int i = 0; i < count; ++i)
+        snapshot.append(few[i % few.size()]);
+    return snapshot;
+}
+
+}  // namespace
+
+TEST(DocumentSearchTaskTest, HandsEverythingOverInOrderThenTheEndStep)
+{
+    DocumentSearchTask task;
+    const DocumentIndexSnapshot snapshot = largeSnapshot(3000);
+    struct {
+        const char* keyword;
+    } cases[] = {{"note"}, {"absent"}, {"0"}};
+    for (const auto& c : cases) {
+        TaskRecorder recorder;
+        task.Start(snapshot, QString::fromUtf8(c.keyword), recorder.handlers());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.finished; }, 60000)) << c.keyword;
+        EXPECT_TRUE(task.Wait(60000));
+        EXPECT_FALSE(task.Running());
+        EXPECT_EQ(recorder.events, expectedEvents(snapshot, QString::fromUtf8(c.keyword))) << c.keyword;
+        EXPECT_TRUE(recorder.allOnUiThread);
+    }
+
+    TaskRecorder empty;
+    task.Start({}, QStringLiteral("note"), empty.handlers());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return empty.finished; }, 60000));
+    EXPECT_EQ(empty.events, QStringList{"end"});
+}
+
+TEST(DocumentSearchTaskTest, ASecondSearchCancelsTheFirstMidway)
+{
+    DocumentSearchTask task;
+    const DocumentIndexSnapshot snapshot = largeSnapshot(200000);
+    TaskRecorder first;
+    TaskRecorder second;
+    int firstEventsAtCancel = -1;
+    // Started from inside a hand-off of the first search, as a window handler might: the rest
+    // of that hand-off (the row count after the result) and everything after it must not arrive.
+    first.triggerPrefix = QStringLiteral("result");
+    first.trigger = [&] {
+        firstEventsAtCancel = int(first.events.size());
+        task.Start(snapshot, QStringLiteral("again"), second.handlers());
+    };
+    task.Start(snapshot, QStringLiteral("note"), first.handlers());
+    EXPECT_TRUE(task.Running());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.finished; }, 120000));
+    task.Wait(60000);
+    QCoreApplication::processEvents();
+
+    ASSERT_GT(firstEventsAtCancel, 0);
+    EXPECT_EQ(first.events.size(), firstEventsAtCancel);
+    EXPECT_EQ(first.events, QStringList{"result 0 1 0"});
+    EXPECT_FALSE(first.finished);
+    EXPECT_EQ(second.events, expectedEvents(snapshot, QStringLiteral("again")));
+}
+
+TEST(DocumentSearchTaskTest, CancelOrDestroyingTheTaskDeliversNothingFurther)
+{
+    const DocumentIndexSnapshot snapshot = largeSnapshot(20000);
+    {
+        DocumentSearchTask task;
+        TaskRecorder recorder;
+        task.Start(snapshot, QStringLiteral("note"), recorder.handlers());
+        task.Cancel();
+        EXPECT_FALSE(task.Running());
+        EXPECT_TRUE(task.Wait(60000));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(recorder.events.isEmpty());
+    }
+    {
+        auto task = std::make_unique<DocumentSearchTask>();
+        TaskRecorder recorder;
+        recorder.triggerPrefix = QStringLiteral("progress");
+        recorder.trigger = [&] { task.reset(); };  // the window closes mid-way
+        task->Start(snapshot, QStringLiteral("note"), recorder.handlers());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return task == nullptr; }, 60000));
+        QCoreApplication::processEvents();
+        QStringList expected = expectedEvents(snapshot, QStringLiteral("note"));
+        expected.resize(expected.indexOf(QStringLiteral("progress 1")) + 1);
+        EXPECT_EQ(recorder.events, expected);
+    }
 }
