@@ -4,10 +4,11 @@
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 
-#include <QtConcurrent/QtConcurrentMap>
-
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <exception>
+#include <thread>
 
 namespace tavrel {
 
@@ -294,8 +295,40 @@ void SaveDocument(const document& doc, const QStringList& textLines)
 QList<document> IndexDocuments(const QString& folder)
 {
     const QStringList files = plat::ListFiles(plat::IncludeTrailingPathDelimiter(folder));
-    // Reading and decoding dominate; both cores share them and the order stays the listing's.
-    return QtConcurrent::blockingMapped<QList<document>>(files, [](const QString& path) { return ReadDocument(path); });
+    QList<document> docs(files.size());
+    document* const entries = docs.data();
+    // Reading and decoding dominate; a second thread shares them, taking the next file from a
+    // common counter, so the order stays the listing's whatever thread reads which file.
+    std::atomic<qsizetype> next{0};
+    const auto readFiles = [&] {
+        for (qsizetype i = next++; i < files.size(); i = next++)
+            entries[i] = ReadDocument(files[i]);
+    };
+    constexpr qsizetype filesWorthAThread = 64;
+    if (files.size() < filesWorthAThread || std::thread::hardware_concurrency() < 2) {
+        readFiles();
+        return docs;
+    }
+    std::exception_ptr helperError;
+    std::thread helper([&] {
+        try {
+            readFiles();
+        } catch (...) {
+            helperError = std::current_exception();
+            next = files.size();  // the other thread stops too
+        }
+    });
+    try {
+        readFiles();
+    } catch (...) {
+        next = files.size();
+        helper.join();
+        throw;
+    }
+    helper.join();
+    if (helperError)
+        std::rethrow_exception(helperError);
+    return docs;
 }
 
 QString FirstFreeDocumentPath(const QString& folder)

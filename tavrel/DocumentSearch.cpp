@@ -246,11 +246,12 @@ DocumentSearchTask::~DocumentSearchTask()
 
 void DocumentSearchTask::Start(DocumentIndexSnapshot snapshot, const QString& keyword, Handlers handlers)
 {
+    // The previous search stops before this one starts; its hand-offs that are still queued
+    // are dropped, because its token is cancelled.
     Cancel();
+    task_ = plat::Task();
     cancelled_ = false;
     QObject* const context = context_.get();
-    // Assigning cancels the previous task and waits for it; its hand-offs that are still queued
-    // are dropped, because its token is cancelled.
     task_ = plat::Task::Run([snapshot = std::move(snapshot), keyword, handlers = std::move(handlers),
                              context](const plat::CancellationToken& token) {
         PendingChanges pending(context, handlers, token);
