@@ -5,6 +5,7 @@
 #include "tavrel/DocumentSearch.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +42,32 @@ BENCHMARK_CAPTURE(BM_SearchBody, absent, "zqxjv")->Unit(benchmark::kMillisecond)
 BENCHMARK_CAPTURE(BM_SearchBody, rare_title, "title 9999")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchBody, common, "notebook")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchBody, accented, "R\xC3\x89SUM\xC3\x89 str")->Unit(benchmark::kMillisecond);
+
+// The whole search as the window runs it: snapshot, task on the pool, every change handed to
+// this (the user-interface) thread and applied there, until the end step has run.
+void BM_SearchTask(benchmark::State& state, const char* keyword)
+{
+    const QList<tavrel::document>& docs = index();
+    tavrel::DocumentSearchTask task;
+    qint64 found = 0;
+    for (auto _ : state) {
+        QList<tavrel::searchitem> results;
+        int rows = 0;
+        int progress = 0;
+        QEventLoop loop;
+        task.Start(tavrel::TakeSnapshot(docs), QString::fromUtf8(keyword),
+                   {[&](int p) { progress = p; }, [&](const tavrel::searchitem& item) { results.append(item); },
+                    [&](int count) { rows = count; }, [&] { loop.quit(); }});
+        loop.exec();
+        benchmark::DoNotOptimize(rows);
+        benchmark::DoNotOptimize(progress);
+        found = results.size();
+    }
+    state.counters["results"] = double(found);
+}
+
+BENCHMARK_CAPTURE(BM_SearchTask, absent, "zqxjv")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SearchTask, common, "notebook")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
