@@ -9,6 +9,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <numeric>
 #include <string_view>
 
@@ -26,7 +28,7 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-[[noreturn]] void raise(const QString& what, const QString& path, const QString& reason)
+[[noreturn]] void throwIoError(const QString& what, const QString& path, const QString& reason)
 {
     throw EInOutError(QStringLiteral("%1 \"%2\": %3").arg(what, shown(path), reason));
 }
@@ -70,16 +72,25 @@ void ForceDirectories(const QString& path)
 {
     if (path.isEmpty())
         throw EInOutError(QStringLiteral("Cannot create a folder without a name"));
-    const QString folder = QDir::cleanPath(path);
-    if (DirectoryExists(folder))
-        return;
-    const QString parent = QFileInfo(folder).path();
-    if (parent != folder)
-        ForceDirectories(parent);
-    const QString reason = native::MakeDirectory(folder);
-    // Another process may have created it in the meantime; only a missing folder is a failure.
-    if (!reason.isEmpty() && !DirectoryExists(folder))
-        raise(QStringLiteral("Cannot create the folder"), folder, reason);
+    const QString requested = QDir::cleanPath(path);
+    // Creates `folder` after its missing parents; the error names the folder asked for.
+    const std::function<void(const QString&)> create = [&](const QString& folder) {
+        if (DirectoryExists(folder))
+            return;
+        FileEntry entry;
+        if (FindEntry(folder, entry)) {
+            throwIoError(QStringLiteral("Cannot create the folder"), requested,
+                         QStringLiteral("\"%1\" exists and is not a folder").arg(shown(folder)));
+        }
+        const QString parent = QFileInfo(folder).path();
+        if (parent != folder)
+            create(parent);
+        const QString reason = native::MakeDirectory(folder);
+        // Another process may have made it in the meantime; only a missing folder is a failure.
+        if (!reason.isEmpty() && !DirectoryExists(folder))
+            throwIoError(QStringLiteral("Cannot create the folder"), requested, reason);
+    };
+    create(requested);
 }
 
 bool DeleteFile(const QString& path)
@@ -115,30 +126,40 @@ bool DeleteTree(const QString& path)
 QByteArray ReadFileBytes(const QString& path)
 {
     if (DirectoryExists(path))
-        raise(QStringLiteral("Cannot read the file"), path, QStringLiteral("it is a folder"));
+        throwIoError(QStringLiteral("Cannot read the file"), path, QStringLiteral("it is a folder"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        raise(QStringLiteral("Cannot open the file"), path, file.errorString());
+        throwIoError(QStringLiteral("Cannot open the file"), path, file.errorString());
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        raise(QStringLiteral("Cannot read the file"), path, file.errorString());
+        throwIoError(QStringLiteral("Cannot read the file"), path, file.errorString());
     return bytes;
 }
 
 void WriteFileAtomic(const QString& path, const QByteArray& bytes)
 {
     if (DirectoryExists(path))
-        raise(QStringLiteral("Cannot write the file"), path, QStringLiteral("a folder of that name exists"));
+        throwIoError(QStringLiteral("Cannot write the file"), path, QStringLiteral("a folder of that name exists"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        raise(QStringLiteral("Cannot write the file"), path, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+        throwIoError(QStringLiteral("Cannot write the file"), path, file.errorString());
+    errno = 0;
+    const qint64 written = file.write(bytes);
+    if (written != bytes.size()) {
+        // A short write (disk full, size limit) sets no error on the device: commit() would
+        // accept it, so it is caught here and the system's reason reported.
+        const int error = errno;
+        QString reason = file.error() != QFileDevice::NoError ? file.errorString()
+                                                              : QStringLiteral("only %1 of %2 bytes could be written")
+                                                                    .arg(qMax<qint64>(written, 0))
+                                                                    .arg(bytes.size());
+        if (error != 0)
+            reason += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(error)));
         file.cancelWriting();
-        raise(QStringLiteral("Cannot write the file"), path, reason);
+        throwIoError(QStringLiteral("Cannot write the file"), path, reason);
     }
     if (!file.commit())
-        raise(QStringLiteral("Cannot write the file"), path, file.errorString());
+        throwIoError(QStringLiteral("Cannot write the file"), path, file.errorString());
 }
 
 void CreateEmptyFile(const QString& path)

@@ -36,7 +36,12 @@ void fillFromStat(FileEntry& entry, const struct stat& st)
 
 bool EnumerateFolder(const QString& folder, const std::function<void(const FileEntry&)>& visit, QString* reason)
 {
-    const QByteArray encoded = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+    if (folder.isEmpty()) {
+        if (reason)
+            *reason = QStringLiteral("no folder given");
+        return false;
+    }
+    const QByteArray encoded = QFile::encodeName(folder);
     DIR* dir = ::opendir(encoded.constData());
     if (!dir) {
         if (reason)

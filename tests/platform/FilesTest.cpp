@@ -130,7 +130,7 @@ TEST(Files, ListingWhatIsNotAFolderFails)
     QTemporaryDir dir;
     const QString file = dir.path() + "/plain.txt";
     writeRaw(file, "x");
-    for (const QString& path : {dir.path() + "/missing", file}) {
+    for (const QString& path : {dir.path() + "/missing", file, QString()}) {
         bool ok = true;
         EXPECT_TRUE(ListFolder(path, &ok).isEmpty());
         EXPECT_FALSE(ok) << path.toStdString();
@@ -246,7 +246,9 @@ TEST(Files, ForceDirectoriesCreatesParentsOrRaises)
         ForceDirectories(file + "/sub/folder");
         FAIL() << "no error for a file in the way";
     } catch (const EInOutError& error) {
-        EXPECT_TRUE(error.Message().contains(QDir::toNativeSeparators(file))) << error.what();
+        // The folder asked for and what is in its way.
+        EXPECT_TRUE(error.Message().contains(file + "/sub/folder")) << error.what();
+        EXPECT_TRUE(error.Message().contains("\"" + file + "\" exists")) << error.what();
     }
     EXPECT_THROW(ForceDirectories(QString()), EInOutError);
 }
