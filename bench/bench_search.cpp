@@ -1,0 +1,81 @@
+// The search across documents already in memory, from the start to the last result.
+
+#include "DocumentSet.h"
+
+#include "tavrel/DocumentSearch.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QList<tavrel::document>& index()
+{
+    static const QList<tavrel::document> docs = tavrel::IndexDocuments(benchdocs::folder());
+    return docs;
+}
+
+// The body on the calling thread; results are collected as the window would.
+void BM_SearchBody(benchmark::State& state, const char* keyword)
+{
+    const QList<tavrel::document>& docs = index();
+    qint64 found = 0;
+    for (auto _ : state) {
+        QList<tavrel::searchitem> results;
+        int rows = 0;
+        int progress = 0;
+        tavrel::SearchCallbacks callbacks{[&](int p) { progress = p; },
+                                          [&](const tavrel::searchitem& item) { results.append(item); },
+                                          [&](int count) { rows = count; }};
+        tavrel::SearchDocuments(tavrel::TakeSnapshot(docs), QString::fromUtf8(keyword), callbacks);
+        benchmark::DoNotOptimize(rows);
+        benchmark::DoNotOptimize(progress);
+        found = results.size();
+    }
+    state.counters["results"] = double(found);
+    state.counters["documents"] = double(docs.size());
+}
+
+BENCHMARK_CAPTURE(BM_SearchBody, absent, "zqxjv")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchBody, rare_title, "title 9999")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchBody, common, "notebook")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchBody, accented, "R\xC3\x89SUM\xC3\x89 str")->Unit(benchmark::kMillisecond);
+
+// The whole search as the window runs it: snapshot, task on the pool, every change handed to
+// this (the user-interface) thread and applied there, until the end step has run.
+void BM_SearchTask(benchmark::State& state, const char* keyword)
+{
+    const QList<tavrel::document>& docs = index();
+    tavrel::DocumentSearchTask task;
+    qint64 found = 0;
+    for (auto _ : state) {
+        QList<tavrel::searchitem> results;
+        int rows = 0;
+        int progress = 0;
+        QEventLoop loop;
+        task.Start(tavrel::TakeSnapshot(docs), QString::fromUtf8(keyword),
+                   {[&](int p) { progress = p; }, [&](const tavrel::searchitem& item) { results.append(item); },
+                    [&](int count) { rows = count; }, [&] { loop.quit(); }});
+        loop.exec();
+        benchmark::DoNotOptimize(rows);
+        benchmark::DoNotOptimize(progress);
+        found = results.size();
+    }
+    state.counters["results"] = double(found);
+}
+
+BENCHMARK_CAPTURE(BM_SearchTask, absent, "zqxjv")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SearchTask, common, "notebook")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

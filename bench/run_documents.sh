@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Benchmark sections for Tavrel's documents, beside the standard tools on the same files:
+#   - the document index (IndexDocuments) beside `cat` reading every file (budget: 1.5x cat),
+#   - the whole search, start to last result, beside `grep -rilF` (budget: 1x grep),
+#   - creating a new document (write it, rebuild the index).
+# The functions are meant to be sourced by bench/run.sh; run alone, this script does all three:
+#   bench/run_documents.sh [build-dir]
+# Needs hyperfine and the benchmark programs bench_documents and bench_search in the build.
+
+# Writes `count` documents of about `bytes` bytes each into `dir` (created), as a save writes
+# them: UTF-8 byte-order mark, title, icon line, text lines, CR LF after every line.
+documents_generate() {
+    local dir=$1 count=${2:-10000} bytes=${3:-5120}
+    mkdir -p "$dir"
+    awk -v dir="$dir" -v count="$count" -v bytes="$bytes" 'BEGIN {
+        n = split("alpha Beta gamma delta Note notebook lorem ipsum dolor sit amet elit Sed tempor labore magna - \342\227\217 caf\303\251 r\303\251sum\303\251 and the of", words, " ")
+        srand(20240501)
+        for (i = 1; i <= count; i++) {
+            file = dir "/document" i ".doc"
+            text = "\357\273\277Document title " i "\r\n0\r\n"
+            while (length(text) < bytes) {
+                k = 3 + int(rand() * 14)
+                line = ""
+                for (w = 0; w < k; w++)
+                    line = line (w ? " " : "") words[1 + int(rand() * n)]
+                text = text line "\r\n"
+            }
+            printf "%s", text > file
+            close(file)
+        }
+    }'
+}
+
+# Median wall time in milliseconds of a shell command, warm cache (hyperfine warms up first);
+# a non-zero exit (grep finding nothing) is not a failure.
+documents_time_command() {
+    local csv
+    csv=$(mktemp)
+    hyperfine --style none --ignore-failure --warmup 2 --runs "${DOCUMENTS_RUNS:-10}" --export-csv "$csv" "$1" >/dev/null 2>&1
+    awk -F, 'NR == 2 { printf "%.1f", $4 * 1000 }' "$csv"
+    rm -f "$csv"
+}
+
+# Median real time in milliseconds of one Google Benchmark, run on the documents in `dir`.
+documents_bench_median() {
+    local program=$1 filter=$2 dir=$3
+    KIV_BENCH_DOCS="$dir" "$program" --benchmark_filter="^${filter}\$" --benchmark_repetitions="${DOCUMENTS_RUNS:-10}" \
+        --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+        awk -F, '$1 ~ /_median"?$/ {
+            unit = $5; gsub(/"/, "", unit)
+            factor = unit == "ns" ? 1e-6 : unit == "us" ? 1e-3 : unit == "s" ? 1000 : 1
+            printf "%.1f", $3 * factor; exit }'
+}
+
+# Median real time in milliseconds of the first run of a benchmark in a fresh process: what a
+# program meets once at start, its memory not yet reused.
+documents_bench_first() {
+    local program=$1 filter=$2 dir=$3 runs=${DOCUMENTS_RUNS:-10} i times=()
+    for ((i = 0; i < runs; i++)); do
+        times+=("$(KIV_BENCH_DOCS="$dir" "$program" --benchmark_filter="^${filter}\$" --benchmark_min_time=0 \
+            --benchmark_format=csv 2>/dev/null | awk -F, '$1 ~ /^"?BM_/ {
+                unit = $5; gsub(/"/, "", unit)
+                factor = unit == "ns" ? 1e-6 : unit == "us" ? 1e-3 : unit == "s" ? 1000 : 1
+                printf "%.1f\n", $3 * factor; exit }')")
+    done
+    printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "%.1f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+documents_ratio() {
+    awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "n/a" }'
+}
+
+# The document index and New Document, beside cat.
+section_documents() {
+    local build=$1 dir=$2 program=$1/bench/bench_documents
+    local count cat_ms index_ms first_ms new_ms
+    count=$(find "$dir" -maxdepth 1 -type f | wc -l)
+    cat "$dir"/* >/dev/null
+    cat_ms=$(documents_time_command "cat '$dir'/* >/dev/null")
+    index_ms=$(documents_bench_median "$program" "BM_IndexDocuments/real_time" "$dir")
+    first_ms=$(documents_bench_first "$program" "BM_IndexDocuments/real_time" "$dir")
+    new_ms=$(documents_bench_median "$program" "BM_NewDocument/real_time" "$dir")
+    echo "== Document index: $count documents in $dir"
+    printf '  %-44s %9s ms\n' "cat (all files, warm cache)" "$cat_ms"
+    printf '  %-44s %9s ms   %s x cat (budget 1.5)\n' "IndexDocuments (median of repeated runs)" "$index_ms" "$(documents_ratio "$index_ms" "$cat_ms")"
+    printf '  %-44s %9s ms   %s x cat\n' "IndexDocuments (first run in a process)" "$first_ms" "$(documents_ratio "$first_ms" "$cat_ms")"
+    printf '  %-44s %9s ms   %s x the index\n' "New document (write + rebuild the index)" "$new_ms" "$(documents_ratio "$new_ms" "$index_ms")"
+}
+
+# The search across documents already in memory, beside grep reading the same files.
+section_search() {
+    local build=$1 dir=$2 program=$1/bench/bench_search
+    local keyword grep_ms task_ms
+    echo "== Search: start to last result, documents in memory, beside grep -rilF on the files"
+    for keyword in absent:zqxjv common:notebook; do
+        grep_ms=$(documents_time_command "grep -rilF '${keyword#*:}' '$dir' >/dev/null")
+        task_ms=$(documents_bench_median "$program" "BM_SearchTask/${keyword%%:*}/real_time" "$dir")
+        printf '  %-44s %9s ms\n' "grep -rilF ${keyword#*:}" "$grep_ms"
+        printf '  %-44s %9s ms   %s x grep (budget 1.0)\n' "search task, \"${keyword#*:}\"" "$task_ms" "$(documents_ratio "$task_ms" "$grep_ms")"
+    done
+}
+
+if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then
+    set -euo pipefail
+    build=${1:-build}
+    for program in "$build/bench/bench_documents" "$build/bench/bench_search"; do
+        [[ -x $program ]] || { echo "missing $program: build with Google Benchmark installed" >&2; exit 1; }
+    done
+    command -v hyperfine >/dev/null || { echo "hyperfine is needed (scripts/install-deps.sh)" >&2; exit 1; }
+    data=$(mktemp -d)
+    trap 'rm -rf "$data"' EXIT
+    documents_generate "$data/Documents" 10000 5120
+    section_documents "$build" "$data/Documents"
+    section_search "$build" "$data/Documents"
+fi

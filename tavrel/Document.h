@@ -1,0 +1,97 @@
+#pragma once
+
+// Tavrel's documents: one UTF-8 text file each in the Documents folder (line 0 the title,
+// line 1 the icon number, the text from line 2 on), and the index built from that folder.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tavrel {
+
+// The lines of a document, kept as UTF-8 with CR LF after every line (whatever line ends the
+// file had) and decoded only when asked for: the index of a large folder then holds about the
+// size of the files, not twice that in UTF-16. The lower-cased form is made once, with the index,
+// so that a search need not lower-case every text again. Copies share the bytes.
+class DocumentLines {
+public:
+    DocumentLines() = default;
+    // A file's bytes: a leading UTF-8 byte-order mark is skipped, lines end with CR LF, LF or CR,
+    // a final line end adds no empty line. nullopt when the bytes are not valid UTF-8.
+    static std::optional<DocumentLines> FromFileBytes(QByteArray bytes);
+    static DocumentLines FromLines(const QStringList& lines);
+
+    int size() const { return count_; }
+    bool isEmpty() const { return count_ == 0; }
+    QString at(int i) const;
+    QString operator[](int i) const { return at(i); }
+    QStringList toStringList() const;
+    // The lines from `first` on, joined with CR LF between them and none after the last: with 2,
+    // the editor's text of the document.
+    QString JoinedFrom(int first) const;
+
+    // Every line followed by CR LF, in UTF-8; and the same lower-cased code point by code point
+    // (see LowerCaseText), which keeps every position counted in UTF-16 code units.
+    const QByteArray& Utf8() const { return utf8_; }
+    const QByteArray& LowerUtf8() const { return lowerUtf8_; }
+
+    friend bool operator==(const DocumentLines& a, const DocumentLines& b) { return a.utf8_ == b.utf8_; }
+
+private:
+    qsizetype lineStart(int i) const;
+
+    QByteArray utf8_;
+    QByteArray lowerUtf8_;
+    int count_ = 0;
+};
+
+// UTF-8 (valid) lower-cased with the rules of LowerCaseText.
+QByteArray LowerCaseUtf8(QByteArrayView utf8);
+// The number of UTF-16 code units the valid UTF-8 `utf8` decodes to.
+qsizetype Utf16Length(QByteArrayView utf8);
+
+// One entry of the index, built from one file.
+struct document {
+    QString location;     // full path, exactly as the folder listing gave it
+    QString name;         // line 0, "Unnamed" when the file has no line
+    int icon = 0;         // line 1; 0 when missing or not an integer
+    DocumentLines data;   // every line of the file, title and icon lines included
+    // The file could not be read (locked, not valid UTF-8). It is listed with an empty name
+    // and no lines, and must never be overwritten with that empty state.
+    bool unreadable = false;
+};
+
+// The entry for a file's bytes; nullopt bytes stand for a file that could not be read.
+document MakeDocument(const QString& location, std::optional<QByteArray> bytes);
+// Reads one file into an entry; a file that cannot be read gives an `unreadable` entry.
+document ReadDocument(const QString& location);
+
+// The bytes of a save: byte-order mark, title, icon number, the text lines, CR LF after each.
+QByteArray EncodeDocumentSave(const QString& name, int icon, const QStringList& textLines);
+// The bytes of a new document: the title only, no byte-order mark, no line end.
+QByteArray EncodeNewDocument(const QString& title);
+
+// Writes `doc` (its name and icon) with `textLines` atomically over its file. Raises
+// plat::EInOutError, touching nothing, for an entry whose file could not be read, and when the
+// write fails (the old file stays).
+void SaveDocument(const document& doc, const QStringList& textLines);
+
+// The index of `folder`: one entry per file directly in it, in listing order (case-insensitive
+// name order), read afresh every time.
+QList<document> IndexDocuments(const QString& folder);
+
+// The first "document<N>.doc" in `folder` (N = 1, 2, ...) where nothing exists yet, so gaps
+// left by deleted documents are filled first.
+QString FirstFreeDocumentPath(const QString& folder);
+// Writes a new document with `title` at the first free path and returns that path. Raises
+// plat::EInOutError when the write fails.
+QString CreateNewDocument(const QString& folder, const QString& title);
+
+// Position of the first entry whose location equals `location` exactly, or -1.
+int FindDocument(const QList<document>& docs, const QString& location);
+
+}  // namespace tavrel

@@ -1,0 +1,241 @@
+#include "tavrel/Document.h"
+
+#include "tavrel/EditorText.h"
+
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace tavrel;
+
+namespace {
+
+const QByteArray bom("\xEF\xBB\xBF");
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList fileNames(const QList<document>& docs)
+{
+    QStringList names;
+    for (const document& doc : docs)
+        names << QFileInfo(doc.location).fileName();
+    return names;
+}
+
+}  // namespace
+
+TEST(DocumentTest, LinesOfAFileSkipTheMarkAndRejectInvalidUtf8)
+{
+    struct {
+        QByteArray bytes;
+        std::optional<QStringList> lines;
+    } cases[] = {
+        {"", QStringList{}},
+        {bom, QStringList{}},
+        {"a", QStringList{"a"}},
+        {bom + "a\r\nb\r\n", QStringList{"a", "b"}},
+        {"a\nb", QStringList{"a", "b"}},
+        {"a\rb\r", QStringList{"a", "b"}},
+        {"a\r\n\r\n", QStringList{"a", ""}},
+        {"\r\n", QStringList{""}},
+        {"a\n\rb", QStringList{"a", "", "b"}},
+        {bom + "\xC3\xA9t\xC3\xA9 \xE2\x97\x8F", QStringList{QStringLiteral("\u00E9t\u00E9 \u25CF")}},
+        {"a\xFF", std::nullopt},
+        {"\xC0\x80", std::nullopt},          // overlong
+        {"\xED\xA0\x80", std::nullopt},      // a surrogate
+        {"abc\xE2\x82", std::nullopt},       // cut short at the end
+        {bom + "ok\r\n\x80", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<DocumentLines> lines = DocumentLines::FromFileBytes(c.bytes);
+        ASSERT_EQ(lines.has_value(), c.lines.has_value()) << c.bytes.toHex().constData();
+        if (!lines)
+            continue;
+        EXPECT_EQ(lines->toStringList(), *c.lines) << c.bytes.toHex().constData();
+        EXPECT_EQ(lines->size(), c.lines->size());
+        for (int i = 0; i < lines->size(); ++i)
+            EXPECT_EQ(lines->at(i), c.lines->at(i));
+        EXPECT_EQ(lines->JoinedFrom(1), JoinMemoLines(*c.lines, 1)) << c.bytes.toHex().constData();
+    }
+}
+
+TEST(DocumentTest, EntryFieldsFromTheFileLines)
+{
+    struct {
+        QByteArray bytes;
+        QString name;
+        int icon;
+        qsizetype lines;
+        bool unreadable;
+    } cases[] = {
+        {"", "Unnamed", 0, 0, false},
+        {"Title", "Title", 0, 1, false},
+        {"T\r\nx7\r\n", "T", 0, 2, false},
+        {bom + "T\r\n7\r\nbody", "T", 7, 3, false},
+        {"T\n-3", "T", -3, 2, false},
+        {"\r\n5", "", 5, 2, false},          // an empty title is a title, not "Unnamed"
+        {"T\r\n99999999999", "T", 0, 2, false},
+        {"T\r\n\xFF", "", 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        const document doc = MakeDocument(QStringLiteral("/d/f.doc"), c.bytes);
+        EXPECT_EQ(doc.name, c.name) << c.bytes.constData();
+        EXPECT_EQ(doc.icon, c.icon) << c.bytes.constData();
+        EXPECT_EQ(doc.data.size(), c.lines) << c.bytes.constData();
+        EXPECT_EQ(doc.unreadable, c.unreadable) << c.bytes.constData();
+        EXPECT_EQ(doc.location, QStringLiteral("/d/f.doc"));
+    }
+    const document missing = MakeDocument(QStringLiteral("/d/g.doc"), std::nullopt);
+    EXPECT_TRUE(missing.unreadable);
+    EXPECT_TRUE(missing.name.isEmpty());
+}
+
+TEST(DocumentTest, LinesAreKeptWithCrLfAfterEachAndLowerCasedOnce)
+{
+    const char* inputs[] = {"A\r\nB\r\n", "A\nB", "A\rB\r", "A\r\nB"};
+    for (const char* input : inputs) {
+        const DocumentLines lines = *DocumentLines::FromFileBytes(input);
+        EXPECT_EQ(lines.Utf8(), QByteArray("A\r\nB\r\n")) << input;
+        EXPECT_EQ(lines.LowerUtf8(), QByteArray("a\r\nb\r\n")) << input;
+    }
+    EXPECT_EQ(DocumentLines::FromLines({"T", "0", "x\ny"}), *DocumentLines::FromFileBytes("T\r\n0\r\nx\r\ny\r\n"));
+    EXPECT_TRUE(DocumentLines::FromLines({}).Utf8().isEmpty());
+    EXPECT_EQ(DocumentLines().at(0), QString());
+    EXPECT_EQ(DocumentLines::FromLines({"a", "b"}).JoinedFrom(2), QString());
+}
+
+TEST(DocumentTest, LowerCasedUtf8MatchesTheTextBoxLowerCasing)
+{
+    // Letters whose lower case is shorter or longer in UTF-8, a letter outside the BMP, and
+    // U+0130, whose full lower case would be two code units.
+    const QString text = QStringLiteral("Ab \u00C9t\u00C9 \u212A \u023A \u0130 \u2C7E z") + QString::fromUcs4(U"\U00010400");
+    const QByteArray lower = LowerCaseUtf8(text.toUtf8());
+    EXPECT_EQ(QString::fromUtf8(lower), LowerCaseText(text));
+    EXPECT_EQ(Utf16Length(lower), text.size());
+    EXPECT_EQ(Utf16Length(text.toUtf8()), text.size());
+    const QByteArray longAscii(1000, 'Q');
+    EXPECT_EQ(LowerCaseUtf8(longAscii), QByteArray(1000, 'q'));
+}
+
+TEST(DocumentTest, EncodingGivesExactBytes)
+{
+    EXPECT_EQ(EncodeDocumentSave(QStringLiteral("Title"), 0, {}), bom + "Title\r\n0\r\n");
+    EXPECT_EQ(EncodeDocumentSave(QStringLiteral("T"), -4, {"a", "", QStringLiteral("\u00E9")}),
+              bom + "T\r\n-4\r\na\r\n\r\n\xC3\xA9\r\n");
+    EXPECT_EQ(EncodeNewDocument(QStringLiteral("N\u00FC")), QByteArray("N\xC3\xBC"));
+    EXPECT_EQ(EncodeNewDocument(QString()), QByteArray());
+
+    const QStringList text{"line one", "", "  - dash"};
+    const document doc = MakeDocument(QString(), EncodeDocumentSave(QStringLiteral("Name"), 12, text));
+    EXPECT_EQ(doc.data.toStringList(), QStringList({"Name", "12"}) + text);
+    EXPECT_EQ(doc.icon, 12);
+}
+
+TEST(DocumentTest, IndexListsEveryFileInNameOrder)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/Documents/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(IndexDocuments(folder).isEmpty());
+
+    writeBytes(folder + "document2.doc", bom + "Second\r\n0\r\ntext\r\n");
+    writeBytes(folder + "document10.doc", "Tenth");
+    writeBytes(folder + "Document1.doc", "");
+    writeBytes(folder + "notes.txt", "Other file\nx7\n");
+    writeBytes(folder + "broken.doc", "Bad \xFF bytes");
+    ASSERT_TRUE(QDir().mkpath(folder + "sub"));
+    writeBytes(folder + "sub/inner.doc", "Not listed");
+
+    const QList<document> docs = IndexDocuments(folder.chopped(1));  // with or without the delimiter
+    EXPECT_EQ(fileNames(docs), (QStringList{"broken.doc", "Document1.doc", "document10.doc", "document2.doc", "notes.txt"}));
+    QStringList names;
+    QList<int> icons;
+    for (const document& doc : docs) {
+        names << doc.name;
+        icons << doc.icon;
+    }
+    EXPECT_EQ(names, (QStringList{"", "Unnamed", "Tenth", "Second", "Other file"}));
+    EXPECT_EQ(icons, (QList<int>{0, 0, 0, 0, 0}));
+    EXPECT_TRUE(docs[0].unreadable);
+    EXPECT_TRUE(docs[0].data.isEmpty());
+    EXPECT_FALSE(docs[1].unreadable);
+    EXPECT_EQ(docs[3].data.toStringList(), (QStringList{"Second", "0", "text"}));
+    EXPECT_EQ(docs[3].location, folder + "document2.doc");
+
+    // Read afresh every time: a changed file shows at once.
+    writeBytes(folder + "document2.doc", "Renamed\n3");
+    const QList<document> again = IndexDocuments(folder);
+    EXPECT_EQ(again[3].name, QStringLiteral("Renamed"));
+    EXPECT_EQ(again[3].icon, 3);
+}
+
+TEST(DocumentTest, NewDocumentsFillTheFirstGap)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/");
+
+    const QString first = CreateNewDocument(folder, QStringLiteral("My note \u25CF"));
+    EXPECT_EQ(first, folder + "document1.doc");
+    EXPECT_EQ(readBytes(first), QByteArray("My note \xE2\x97\x8F"));
+
+    writeBytes(folder + "document3.doc", "Three");
+    EXPECT_EQ(CreateNewDocument(folder, QString()), folder + "document2.doc");
+    EXPECT_EQ(readBytes(folder + "document2.doc"), QByteArray());
+    ASSERT_TRUE(QDir().mkpath(folder + "document4.doc"));  // a folder takes the name too
+    EXPECT_EQ(FirstFreeDocumentPath(folder), folder + "document5.doc");
+
+    const QList<document> docs = IndexDocuments(folder);
+    const int index = FindDocument(docs, folder + "document2.doc");
+    ASSERT_EQ(index, 1);
+    EXPECT_EQ(docs[index].name, QStringLiteral("Unnamed"));
+    EXPECT_EQ(FindDocument(docs, folder + "DOCUMENT2.doc"), -1);
+}
+
+TEST(DocumentTest, SavingATitleOnlyDocumentWithoutTyping)
+{
+    QTemporaryDir dir;
+    const QString path = CreateNewDocument(dir.path(), QStringLiteral("Title"));
+    const document doc = IndexDocuments(dir.path()).first();
+    // The editor shows the stored lines from the third on; saving writes its logical lines.
+    const QString editorText = doc.data.JoinedFrom(2);
+    EXPECT_TRUE(editorText.isEmpty());
+    SaveDocument(doc, MemoLines(editorText));
+    EXPECT_EQ(readBytes(path), bom + "Title\r\n0\r\n");
+
+    document saved = IndexDocuments(dir.path()).first();
+    saved.name = QStringLiteral("Renamed");
+    SaveDocument(saved, MemoLines(QStringLiteral("one\r\n\r\nthree")));
+    EXPECT_EQ(readBytes(path), bom + "Renamed\r\n0\r\none\r\n\r\nthree\r\n");
+}
+
+TEST(DocumentTest, SaveRefusesUnreadableFilesAndKeepsTheOldFileOnFailure)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/document1.doc");
+    const QByteArray original("Precious \xFF data");
+    writeBytes(path, original);
+    const document doc = IndexDocuments(dir.path()).first();
+    ASSERT_TRUE(doc.unreadable);
+    EXPECT_THROW(SaveDocument(doc, {}), plat::EInOutError);
+    EXPECT_EQ(readBytes(path), original);
+
+    document elsewhere = MakeDocument(dir.path() + QStringLiteral("/missing/document1.doc"), QByteArray("T"));
+    EXPECT_THROW(SaveDocument(elsewhere, {"x"}), plat::EInOutError);
+    EXPECT_THROW(CreateNewDocument(dir.path() + QStringLiteral("/missing"), QStringLiteral("T")), plat::EInOutError);
+}

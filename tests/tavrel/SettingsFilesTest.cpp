@@ -1,0 +1,145 @@
+#include "tavrel/SettingsFiles.h"
+
+#include "platform/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+using namespace tavrel;
+
+namespace {
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The byte-order mark FF FE, then `text` in UTF-16 little-endian.
+QByteArray utf16le(const char16_t* text)
+{
+    QStringEncoder encoder(QStringConverter::Utf16LE);
+    return QByteArray("\xFF\xFE") + QByteArray(encoder.encode(QString::fromUtf16(text)));
+}
+
+}  // namespace
+
+TEST(SettingsFilesTest, FormSizesAreAppliedWholeOrNotAtAll)
+{
+    struct {
+        QStringList lines;
+        std::optional<TFormSizes> sizes;
+    } cases[] = {
+        {{"937", "547", "-8", "-31", "maxed"}, TFormSizes{937, 547, -8, -31, true}},
+        {{"937", "547", "10", "20", "restored"}, TFormSizes{937, 547, 10, 20, false}},
+        {{"937", "547", "10", "20", "Maxed"}, TFormSizes{937, 547, 10, 20, false}},
+        {{"937", "547", "10", "20", "maxed "}, TFormSizes{937, 547, 10, 20, false}},
+        {{"937", "547", "10", "20", "maxed", "extra"}, TFormSizes{937, 547, 10, 20, true}},
+        {{"937", "547", "10", "20"}, std::nullopt},
+        {{"937", "547", "10", "x20", "maxed"}, std::nullopt},
+        {{"937.5", "547", "10", "20", "maxed"}, std::nullopt},
+        {{"", "547", "10", "20", "maxed"}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseFormSizes(c.lines), c.sizes) << c.lines.join(u'|').toStdString();
+}
+
+TEST(SettingsFilesTest, FontOptionsKeepTheNameWhenTheSizeIsBad)
+{
+    struct {
+        QStringList lines;
+        TFontOptions options;
+    } cases[] = {
+        {{"Segoe UI", "11"}, {QStringLiteral("Segoe UI"), 11}},
+        {{"Segoe UI", "eleven"}, {QStringLiteral("Segoe UI"), std::nullopt}},
+        {{"Segoe UI", "0"}, {QStringLiteral("Segoe UI"), std::nullopt}},
+        {{"Mono"}, {QStringLiteral("Mono"), std::nullopt}},
+        {{}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseFontOptions(c.lines), c.options) << c.lines.join(u'|').toStdString();
+}
+
+TEST(SettingsFilesTest, ReadsWithAnyMarkAndLineEnds)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    EXPECT_EQ(ReadFormSizes(folder), std::nullopt);
+    EXPECT_EQ(ReadFontOptions(folder), TFontOptions{});
+
+    struct {
+        QByteArray bytes;
+        std::optional<TFormSizes> sizes;
+    } cases[] = {
+        {"900\r\n600\r\n10\r\n20\r\nmaxed\r\n", TFormSizes{900, 600, 10, 20, true}},
+        {"\xEF\xBB\xBF" "900\n600\n10\n20\nrestored", TFormSizes{900, 600, 10, 20, false}},
+        {utf16le(u"9\r\n8\r\n7\r\n6\r\nmaxed\r\n"), TFormSizes{9, 8, 7, 6, true}},
+        {"900\r600\r10\r20\rmaxed\r", TFormSizes{900, 600, 10, 20, true}},
+        {"900\r\n600\r\n", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        writeBytes(folder + "/formset.ini", c.bytes);
+        EXPECT_EQ(ReadFormSizes(folder), c.sizes) << c.bytes.toHex().constData();
+    }
+
+    writeBytes(folder + "/fontoptions.ini", "Open Sans\r\nbig\r\n");
+    EXPECT_EQ(ReadFontOptions(folder), (TFontOptions{QStringLiteral("Open Sans"), std::nullopt}));
+    writeBytes(folder + "/fontoptions.ini", "");
+    EXPECT_EQ(ReadFontOptions(folder), TFontOptions{});
+}
+
+TEST(SettingsFilesTest, WritesExactBytes)
+{
+    QTemporaryDir dir;
+    WriteFormSizes(dir.path(), {1200, 700, -1920, 5, true});
+    EXPECT_EQ(readBytes(dir.path() + "/formset.ini"), QByteArray("1200\r\n700\r\n-1920\r\n5\r\nmaxed\r\n"));
+    WriteFormSizes(dir.path(), {800, 500, 0, 0, false});
+    EXPECT_EQ(readBytes(dir.path() + "/formset.ini"), QByteArray("800\r\n500\r\n0\r\n0\r\nrestored\r\n"));
+    WriteFontOptions(dir.path() + "/", QStringLiteral("Caf\u00E9 Sans"), 12);
+    EXPECT_EQ(readBytes(dir.path() + "/fontoptions.ini"), QByteArray("Caf\xC3\xA9 Sans\r\n12\r\n"));
+    EXPECT_THROW(WriteFormSizes(dir.path() + "/missing", {}), plat::EInOutError);
+    EXPECT_EQ(ReadFormSizes(dir.path()), (TFormSizes{800, 500, 0, 0, false}));
+    EXPECT_EQ(ReadFontOptions(dir.path()), (TFontOptions{QStringLiteral("Caf\u00E9 Sans"), 12}));
+}
+
+TEST(SettingsFilesTest, FlagsLiveInEmptyFiles)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    const struct {
+        TSettingsFlag flag;
+        const char* file;
+    } flags[] = {{sfMinimiseMenu, "minimise_menu.dat"}, {sfThemeToggle, "theme_toggle.dat"},
+                 {sfLegacyTitlebar, "legacy_titlebar.dat"}};
+    for (const auto& f : flags) {
+        const QString path = folder + "/" + f.file;
+        EXPECT_EQ(FlagPath(folder, f.flag), path);
+        EXPECT_FALSE(ReadFlag(folder, f.flag));
+        WriteFlag(folder, f.flag, false);  // off and absent: nothing to do
+        EXPECT_FALSE(QFileInfo::exists(path));
+
+        writeBytes(path, "left by someone");  // content is never read, and rewritten empty
+        EXPECT_TRUE(ReadFlag(folder, f.flag));
+        WriteFlag(folder, f.flag, true);
+        EXPECT_EQ(QFileInfo(path).size(), 0);
+
+        WriteFlag(folder, f.flag, false);
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+    ASSERT_TRUE(QDir().mkpath(folder + "/theme_toggle.dat"));
+    EXPECT_FALSE(ReadFlag(folder, sfThemeToggle));
+    EXPECT_THROW(WriteFlag(folder, sfThemeToggle, true), plat::EInOutError);
+}
