@@ -1,6 +1,8 @@
 #include "platform/Application.h"
 
+#include "platform/Control.h"
 #include "platform/Exceptions.h"
+#include "platform/Form.h"
 #include "platform/Keyboard.h"
 
 #include <QMessageBox>
@@ -10,6 +12,8 @@ namespace plat {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     InstallKeyStateTracker();
+    // Enter and Escape that no focused control wanted reach the kit's controls through the form.
+    SetDialogKeyHandler(OfferDialogKey);
 }
 
 Application* Application::Instance()

@@ -591,4 +591,10 @@ bool DispatchDialogKey(QWidget* window, QKeyEvent* event)
     return false;
 }
 
+bool OfferDialogKey(QWidget* widget, int charCode, Qt::KeyboardModifiers modifiers)
+{
+    auto* control = dynamic_cast<CustomControl*>(widget);
+    return control && control->DialogKey(charCode, ShiftStateFromQt(modifiers));
+}
+
 }  // namespace plat

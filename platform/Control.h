@@ -225,5 +225,8 @@ private:
 // let pass; a focused CustomControl calls it itself before its own key handling, as the
 // original does.
 bool DispatchDialogKey(QWidget* window, QKeyEvent* event);
+// Offers a dialog key to one widget when it is a CustomControl; the handler the application
+// registers with the forms (plat::SetDialogKeyHandler).
+bool OfferDialogKey(QWidget* widget, int charCode, Qt::KeyboardModifiers modifiers);
 
 }  // namespace plat

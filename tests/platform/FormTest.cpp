@@ -1,3 +1,4 @@
+#include "platform/Control.h"
 #include "platform/Form.h"
 
 #include "platform/Application.h"
@@ -189,7 +190,7 @@ protected:
             return control->objectName() == taker;
         });
     }
-    ~DialogKeys() override { SetDialogKeyHandler(nullptr); }
+    ~DialogKeys() override { SetDialogKeyHandler(OfferDialogKey); }
 
     QStringList offeredTo() const
     {
@@ -284,4 +285,24 @@ TEST(Form, BorderIconsChooseTheFrameButtons)
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(form.BorderIcons(), c.icons);
     }
+}
+
+TEST(FormDialogKeys, ReachTheKitControlsWhenAnEditLetsEnterPass)
+{
+    // The application registers the kit's controls with the forms at start.
+    struct Taker : CustomControl {
+        using CustomControl::CustomControl;
+        bool DialogKey(int charCode, TShiftState) override
+        {
+            received.append(charCode);
+            return true;
+        }
+        QList<int> received;
+    };
+    Form form;
+    auto* edit = new QLineEdit(&form);
+    auto* taker = new Taker(&form);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(taker->received, (QList<int>{13, 27}));
 }
