@@ -1,12 +1,16 @@
 #include "platform/Application.h"
 
 #include "platform/Exceptions.h"
+#include "platform/Keyboard.h"
 
 #include <QMessageBox>
 
 namespace plat {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    InstallKeyStateTracker();
+}
 
 Application* Application::Instance()
 {

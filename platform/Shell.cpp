@@ -1,0 +1,200 @@
+#include "platform/Shell.h"
+
+#include "platform/Exceptions.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <QUrl>
+
+#include <atomic>
+#include <cerrno>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace plat {
+namespace Shell {
+
+namespace {
+
+std::atomic<int> gVersionMajor{10};
+std::atomic<int> gVersionMinor{0};
+
+struct PasswdEntry {
+    QString name;
+    QString home;
+    int error = 0;
+};
+
+// The password-database entry of the real user.
+PasswdEntry passwdEntry()
+{
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
+    passwd entry{};
+    passwd* result = nullptr;
+    int error;
+    while ((error = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result)) == ERANGE)
+        buffer.resize(buffer.size() * 2);
+    if (error != 0 || !result)
+        return {{}, {}, error};
+    return {QFile::decodeName(result->pw_name), QFile::decodeName(result->pw_dir), 0};
+}
+
+QString environmentPath(const char* name)
+{
+    return QFile::decodeName(qgetenv(name));
+}
+
+QString withDelimiter(QString path)
+{
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+// Home without a trailing delimiter ("" for the root).
+QString homeBase()
+{
+    QString home = environmentPath("HOME");
+    if (home.isEmpty())
+        home = passwdEntry().home;
+    while (home.endsWith(QLatin1Char('/')))
+        home.chop(1);
+    return home;
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else its default.
+QString xdgBase(const char* variable, const char* defaultBelowHome)
+{
+    const QString value = environmentPath(variable);
+    if (value.startsWith(QLatin1Char('/')))
+        return withDelimiter(value);
+    return withDelimiter(homeBase() + QLatin1Char('/') + QLatin1String(defaultBelowHome));
+}
+
+// A folder of $XDG_CONFIG_HOME/user-dirs.dirs, whose lines read XDG_DESKTOP_DIR="$HOME/Desktop"
+// (a path below the home) or XDG_DESKTOP_DIR="/some/where"; else $HOME/<fallback>.
+QString userDir(const QString& key, const char* fallback)
+{
+    QFile file(xdgBase("XDG_CONFIG_HOME", ".config") + QStringLiteral("user-dirs.dirs"));
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        static const QRegularExpression line(QStringLiteral(R"re(^\s*(XDG_[A-Z]+_DIR)\s*=\s*"(.*)"\s*$)re"));
+        QTextStream in(&file);
+        QString found;
+        while (!in.atEnd()) {
+            const QRegularExpressionMatch m = line.match(in.readLine());
+            if (!m.hasMatch() || m.captured(1) != key)
+                continue;
+            QString value = m.captured(2);
+            if (value.startsWith(QStringLiteral("$HOME")))
+                found = homeBase() + value.mid(5);
+            else if (value.startsWith(QLatin1Char('/')))
+                found = value;
+        }
+        if (!found.isEmpty())
+            return withDelimiter(found);
+    }
+    return withDelimiter(homeBase() + QLatin1Char('/') + QLatin1String(fallback));
+}
+
+}  // namespace
+
+bool OpenDocument(const QString& target)
+{
+    // An address names its scheme; anything else is a path. One letter before the colon is
+    // a drive, not a scheme.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    const QUrl url = scheme.match(target).hasMatch() ? QUrl(target) : QUrl::fromLocalFile(target);
+    if (target.isEmpty() || !url.isValid())
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+bool StartDetached(const QString& program, const QStringList& arguments)
+{
+    return QProcess::startDetached(program, arguments);
+}
+
+void MessageBeep(unsigned code)
+{
+    Q_UNUSED(code);  // the desktop has one beep
+    QApplication::beep();
+}
+
+QString UserName()
+{
+    const PasswdEntry entry = passwdEntry();
+    if (!entry.name.isEmpty())
+        return entry.name;
+    const QString fromEnvironment = environmentPath("USER");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    throw EOSError(QStringLiteral("The user name could not be determined."), entry.error);
+}
+
+SystemVersion GetSystemVersion()
+{
+    return {gVersionMajor.load(), gVersionMinor.load()};
+}
+
+void SetSystemVersionForTesting(SystemVersion version)
+{
+    gVersionMajor = version.Major;
+    gVersionMinor = version.Minor;
+}
+
+void ResetSystemVersion()
+{
+    SetSystemVersionForTesting(SystemVersion{});
+}
+
+QString KnownFolderPath(KnownFolder folder)
+{
+    switch (folder) {
+    case kfHome:
+        return withDelimiter(homeBase());
+    case kfLocalAppData:
+        return xdgBase("XDG_DATA_HOME", ".local/share");
+    case kfRoamingAppData:
+        return xdgBase("XDG_CONFIG_HOME", ".config");
+    case kfLocalLowAppData:
+        return xdgBase("XDG_STATE_HOME", ".local/state");
+    case kfTemp: {
+        const QString temp = environmentPath("TMPDIR");
+        return withDelimiter(temp.startsWith(QLatin1Char('/')) ? temp : QStringLiteral("/tmp"));
+    }
+    case kfProgramFiles:
+        return QStringLiteral("/opt/");
+    case kfSystemRoot:
+        return QStringLiteral("/");
+    case kfDesktop:
+        return userDir(QStringLiteral("XDG_DESKTOP_DIR"), "Desktop");
+    case kfDocuments:
+        return userDir(QStringLiteral("XDG_DOCUMENTS_DIR"), "Documents");
+    case kfPictures:
+        return userDir(QStringLiteral("XDG_PICTURES_DIR"), "Pictures");
+    case kfMusic:
+        return userDir(QStringLiteral("XDG_MUSIC_DIR"), "Music");
+    case kfVideos:
+        return userDir(QStringLiteral("XDG_VIDEOS_DIR"), "Videos");
+    case kfDownloads:
+        return userDir(QStringLiteral("XDG_DOWNLOAD_DIR"), "Downloads");
+    case kfPrograms:
+        return xdgBase("XDG_DATA_HOME", ".local/share") + QStringLiteral("applications/");
+    }
+    return {};
+}
+
+QString ShortcutExtension()
+{
+    return QStringLiteral(".desktop");
+}
+
+}  // namespace Shell
+}  // namespace plat

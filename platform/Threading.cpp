@@ -1,0 +1,429 @@
+#include "platform/Threading.h"
+
+#include "platform/Exceptions.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace plat {
+
+namespace detail {
+
+// A synchronous hand-off. Guarded by handOffMutex().
+struct HandOff {
+    enum State : quint8 { Pending, Running, Done, Dropped };
+
+    State state = Pending;
+    QObject* context = nullptr;  // alive while Pending: its posted event is still queued
+    std::function<void()> fn;
+    std::exception_ptr error;
+};
+
+struct CancelState {
+    std::atomic<bool> cancelled{false};
+    HandOff* waiting = nullptr;  // the hand-off this token's thread waits on; guarded
+
+    static const std::shared_ptr<CancelState>& Of(const CancellationScope* scope) { return scope->state_; }
+};
+
+struct TaskState {
+    std::shared_ptr<CancelState> token = std::make_shared<CancelState>();
+    Task::Body body;
+    TTaskStatus status = tsCreated;  // guarded
+    std::exception_ptr error;        // guarded
+};
+
+}  // namespace detail
+
+using detail::CancelState;
+using detail::HandOff;
+using detail::TaskState;
+
+namespace {
+
+// One lock and one condition for every hand-off and task: few threads ever wait, and a
+// single lock keeps the wake-ups (completion, drop, cancel) free of lost-signal races.
+// The lock also orders a poster's writes before the user-interface thread reads them, in a
+// way ThreadSanitizer sees (Qt's own event-queue lock is invisible to it).
+std::mutex& handOffMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::condition_variable& handOffChanged()
+{
+    static std::condition_variable changed;
+    return changed;
+}
+
+thread_local CancellationScope* tCurrentScope = nullptr;
+thread_local TaskState* tCurrentTask = nullptr;
+
+std::shared_ptr<CancelState> currentToken()
+{
+    return tCurrentScope ? CancelState::Of(tCurrentScope) : nullptr;
+}
+// True while this thread holds handOffMutex() to post an event: if Qt discards the event
+// at once, its envelope is destroyed here and must not take the lock again.
+thread_local bool tPosting = false;
+
+bool isFinal(TTaskStatus status)
+{
+    return status == tsCompleted || status == tsCancelled || status == tsFaulted;
+}
+
+// Base of what travels in a posted event. Its destructor takes the lock first, so that the
+// poster's writes are ordered before whatever the members' destruction touches.
+class Envelope {
+public:
+    virtual ~Envelope() = default;
+
+protected:
+    template <typename F>
+    static void locked(F&& f)
+    {
+        if (tPosting) {
+            f();
+            return;
+        }
+        std::lock_guard lock(handOffMutex());
+        f();
+    }
+};
+
+// Runs a claimed hand-off on the user-interface thread and wakes its waiter.
+void runHandOff(HandOff& handOff)
+{
+    std::exception_ptr error;
+    try {
+        handOff.fn();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    handOff.fn = nullptr;  // its captures go on this thread, as they were used here
+    std::lock_guard lock(handOffMutex());
+    handOff.error = error;
+    handOff.state = HandOff::Done;
+    handOffChanged().notify_all();
+}
+
+class SyncEnvelope : public Envelope {
+public:
+    explicit SyncEnvelope(std::shared_ptr<HandOff> handOff) : handOff_(std::move(handOff)) {}
+
+    ~SyncEnvelope() override
+    {
+        // Not run: the target went away before its turn, or the application is ending.
+        locked([this] {
+            if (handOff_->state == HandOff::Pending) {
+                handOff_->state = HandOff::Dropped;
+                handOffChanged().notify_all();
+            }
+        });
+    }
+
+    void Run()
+    {
+        {
+            std::lock_guard lock(handOffMutex());
+            if (handOff_->state != HandOff::Pending)
+                return;  // abandoned by a cancelled waiter, or already run by Task::Wait
+            handOff_->state = HandOff::Running;
+        }
+        runHandOff(*handOff_);
+    }
+
+private:
+    std::shared_ptr<HandOff> handOff_;
+};
+
+class QueuedEnvelope : public Envelope {
+public:
+    QueuedEnvelope(std::shared_ptr<CancelState> token, std::function<void()> fn)
+        : token_(std::move(token)), fn_(std::move(fn))
+    {
+    }
+
+    ~QueuedEnvelope() override
+    {
+        locked([] {});
+    }
+
+    void Run()
+    {
+        {
+            std::lock_guard lock(handOffMutex());
+        }
+        if (token_ && token_->cancelled.load())
+            return;
+        fn_();
+    }
+
+private:
+    std::shared_ptr<CancelState> token_;
+    std::function<void()> fn_;
+};
+
+// Posts `envelope` as a call on `context`'s thread. The caller holds handOffMutex().
+template <typename E>
+void postLocked(QObject* context, std::shared_ptr<E> envelope)
+{
+    tPosting = true;
+    QMetaObject::invokeMethod(
+        context, [envelope = std::move(envelope)] { envelope->Run(); }, Qt::QueuedConnection);
+    tPosting = false;
+}
+
+}  // namespace
+
+// --- cancellation ---------------------------------------------------------------------------
+
+CancellationToken::CancellationToken() : state_(std::make_shared<CancelState>()) {}
+
+bool CancellationToken::Cancelled() const
+{
+    return state_->cancelled.load();
+}
+
+void CancellationToken::Cancel() const
+{
+    std::lock_guard lock(handOffMutex());
+    state_->cancelled.store(true);
+    handOffChanged().notify_all();
+}
+
+CancellationScope::CancellationScope(const CancellationToken& token)
+    : state_(token.state_), previous_(tCurrentScope)
+{
+    tCurrentScope = this;
+}
+
+CancellationScope::~CancellationScope()
+{
+    tCurrentScope = previous_;
+}
+
+// --- hand-offs ------------------------------------------------------------------------------
+
+bool IsUiThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+bool RunOnUiThreadSync(QObject* context, std::function<void()> fn)
+{
+    if (!context || !QCoreApplication::instance())
+        return false;
+    const std::shared_ptr<CancelState> token = currentToken();
+    if (token && token->cancelled.load())
+        return false;
+    if (IsUiThread()) {
+        fn();
+        return true;
+    }
+
+    auto handOff = std::make_shared<HandOff>();
+    handOff->context = context;
+    handOff->fn = std::move(fn);
+
+    HandOff::State outcome;
+    std::exception_ptr error;
+    {
+        std::unique_lock lock(handOffMutex());
+        postLocked(context, std::make_shared<SyncEnvelope>(handOff));
+        if (token) {
+            token->waiting = handOff.get();
+            handOffChanged().notify_all();  // a Task::Wait on the user-interface thread can run it
+        }
+        handOffChanged().wait(lock, [&] {
+            return handOff->state == HandOff::Done || handOff->state == HandOff::Dropped
+                || (handOff->state == HandOff::Pending && token && token->cancelled.load());
+        });
+        if (token)
+            token->waiting = nullptr;
+        if (handOff->state == HandOff::Pending)
+            handOff->state = HandOff::Dropped;  // cancelled before its turn; the event skips it
+        outcome = handOff->state;
+        error = handOff->error;
+        if (outcome == HandOff::Dropped)
+            handOff->fn = nullptr;  // never ran: release its captures here, under the lock
+    }
+    if (error)
+        std::rethrow_exception(error);
+    return outcome == HandOff::Done;
+}
+
+void RunOnUiThreadQueued(QObject* context, std::function<void()> fn)
+{
+    if (!context || !QCoreApplication::instance())
+        return;
+    std::shared_ptr<CancelState> token = currentToken();
+    if (token && token->cancelled.load())
+        return;
+    // Also posted from the user-interface thread, so that it runs after what the caller is
+    // doing, as it would from a worker.
+    std::lock_guard lock(handOffMutex());
+    postLocked(context, std::make_shared<QueuedEnvelope>(std::move(token), std::move(fn)));
+}
+
+// --- tasks ----------------------------------------------------------------------------------
+
+Task::Task(Body body) : state_(std::make_shared<TaskState>())
+{
+    state_->body = std::move(body);
+}
+
+Task& Task::operator=(Task&& other) noexcept
+{
+    if (this != &other) {
+        Task old(std::move(*this));  // cancelled and waited for when it goes
+        state_ = std::move(other.state_);
+    }
+    return *this;
+}
+
+Task::~Task()
+{
+    if (!state_)
+        return;
+    Cancel();
+    Wait();
+}
+
+Task Task::Run(Body body)
+{
+    Task task(std::move(body));
+    task.Start();
+    return task;
+}
+
+void Task::Start()
+{
+    if (!state_)
+        return;
+    std::lock_guard lock(handOffMutex());
+    if (state_->status != tsCreated)
+        return;
+    state_->status = tsRunning;
+    QThreadPool::globalInstance()->start([state = state_] {
+        {
+            std::lock_guard lock(handOffMutex());  // orders the starter's writes before ours
+            if (state->token->cancelled.load()) {
+                state->status = tsCancelled;
+                state->body = nullptr;
+                handOffChanged().notify_all();
+                return;
+            }
+        }
+        TTaskStatus status = tsCompleted;
+        std::exception_ptr error;
+        {
+            CancellationScope scope(CancellationToken(state->token));
+            TaskState* previousTask = tCurrentTask;
+            tCurrentTask = state.get();
+            try {
+                state->body(CancellationToken(state->token));
+            } catch (const EAbort&) {
+                status = tsCancelled;  // the silent abort ends a body like a cancel
+            } catch (...) {
+                status = tsFaulted;
+                error = std::current_exception();
+            }
+            tCurrentTask = previousTask;
+        }
+        if (status == tsCompleted && state->token->cancelled.load())
+            status = tsCancelled;
+        Body finishedBody;
+        std::lock_guard lock(handOffMutex());
+        finishedBody = std::move(state->body);  // released after the lock, on this thread
+        state->status = status;
+        state->error = error;
+        handOffChanged().notify_all();
+    });
+}
+
+void Task::Cancel()
+{
+    if (!state_)
+        return;
+    std::lock_guard lock(handOffMutex());
+    state_->token->cancelled.store(true);
+    if (state_->status == tsCreated)
+        state_->status = tsCancelled;
+    handOffChanged().notify_all();
+}
+
+TTaskStatus Task::Status() const
+{
+    if (!state_)
+        return tsCreated;
+    std::lock_guard lock(handOffMutex());
+    return state_->status;
+}
+
+std::exception_ptr Task::Error() const
+{
+    if (!state_)
+        return nullptr;
+    std::lock_guard lock(handOffMutex());
+    return state_->error;
+}
+
+bool Task::WaitingForUiThread() const
+{
+    if (!state_)
+        return false;
+    std::lock_guard lock(handOffMutex());
+    const HandOff* handOff = state_->token->waiting;
+    return handOff && handOff->state == HandOff::Pending;
+}
+
+bool Task::Wait(int timeoutMs)
+{
+    if (!state_ || tCurrentTask == state_.get())
+        return false;
+    const bool onUiThread = IsUiThread();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+
+    std::unique_lock lock(handOffMutex());
+    for (;;) {
+        if (isFinal(state_->status))
+            return true;
+        if (state_->status == tsCreated)
+            return false;
+        HandOff* handOff = state_->token->waiting;
+        if (onUiThread && handOff) {
+            if (handOff->state == HandOff::Running)
+                return false;  // it runs further up this very thread's stack
+            if (handOff->state == HandOff::Pending && !state_->token->cancelled.load()) {
+                // Deliver the calls queued for the same target, this one among them, in order.
+                QObject* context = handOff->context;
+                lock.unlock();
+                QCoreApplication::sendPostedEvents(context, QEvent::MetaCall);
+                lock.lock();
+                if (state_->token->waiting == handOff && handOff->state == HandOff::Pending) {
+                    handOff->state = HandOff::Running;  // not delivered: run it here
+                    lock.unlock();
+                    runHandOff(*handOff);
+                    lock.lock();
+                }
+                continue;
+            }
+        }
+        if (timeoutMs < 0)
+            handOffChanged().wait(lock);
+        else if (handOffChanged().wait_until(lock, deadline) == std::cv_status::timeout)
+            return isFinal(state_->status);
+    }
+}
+
+}  // namespace plat
