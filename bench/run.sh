@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Sets the programs' figures beside the standard tools, on generated data, warm cache.
+#
+#   bench/run.sh <build folder> [section ...]
+#
+# Every section is a function `section_<name>` listed in SECTIONS; without names all of them
+# run. Data sets live in bench/data/ and are generated once. RUNS sets the repetitions.
+set -euo pipefail
+
+bench_dir=$(cd "$(dirname "$0")" && pwd)
+data_dir="$bench_dir/data"
+RUNS=${RUNS:-7}
+
+SECTIONS=(treesize)
+
+# --- shared helpers --------------------------------------------------------------------
+
+die() { echo "run.sh: $*" >&2; exit 1; }
+
+# Median of the numbers on standard input, one per line.
+median() {
+    sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) exit 1; if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# Wall-clock milliseconds of one run of a command (its output discarded); the process start
+# is included. EPOCHREALTIME needs no process of its own, so the clock adds nothing.
+time_once_ms() {
+    local start end
+    start=${EPOCHREALTIME/,/.}
+    "$@" >/dev/null
+    end=${EPOCHREALTIME/,/.}
+    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f\n", (e - s) * 1000 }'
+}
+
+# Median wall-clock milliseconds of RUNS runs of a command.
+time_median_ms() {
+    local i
+    for ((i = 0; i < RUNS; i++)); do time_once_ms "$@"; done | median
+}
+
+# Median real time in milliseconds of a Google Benchmark over RUNS repetitions:
+#   bench_median_ms <program> <benchmark name>
+bench_median_ms() {
+    local program=$1 name=$2
+    "$program" --benchmark_filter="^${name}(/|\$)" --benchmark_repetitions="$RUNS" \
+        --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+        awk -F, -v name="$name" '
+            # "name_median", or "name/real_time_median" when the benchmark uses real time
+            index($1, "\"" name) == 1 && $1 ~ /_median"$/ {
+                t = $3; u = $5; gsub(/"/, "", u)
+                f = (u == "ns") ? 1e-6 : (u == "us") ? 1e-3 : (u == "s") ? 1e3 : 1
+                printf "%.3f\n", t * f; found = 1
+            }
+            END { if (!found) exit 1 }'
+}
+
+# One line of a section's table: label, ours, theirs (milliseconds).
+print_header() {
+    printf '\n== %s\n' "$1"
+    printf '%-34s %12s %12s %8s\n' "measure" "ours ms" "tool ms" "ratio"
+}
+print_row() {
+    awk -v l="$1" -v a="$2" -v b="$3" 'BEGIN { printf "%-34s %12.1f %12.1f %8.2f\n", l, a, b, a / b }'
+}
+
+# --- folder size: GetTreeSize beside du -sb ---------------------------------------------
+
+section_treesize() {
+    local program="$build_dir/bench/bench_treesize" tree="$data_dir/tree"
+    [ -x "$program" ] || die "missing $program (build the benchmarks first)"
+    if [ ! -d "$tree" ]; then
+        echo "generating $tree ..."
+        "$program" --generate "$tree" || die "could not generate $tree"
+    fi
+    local files folders
+    files=$(find "$tree" -type f | wc -l)
+    folders=$(find "$tree" -mindepth 1 -type d | wc -l)
+
+    export KIV_BENCH_TREE="$tree"
+    # Warm the cache for both.
+    du -sb "$tree" >/dev/null
+    "$program" --benchmark_min_time=0 >/dev/null 2>&1 || true
+
+    local ours theirs
+    ours=$(bench_median_ms "$program" BM_GetTreeSize) || die "BM_GetTreeSize did not run"
+    theirs=$(time_median_ms du -sb "$tree")
+
+    print_header "folder size: $files files in $folders folders, warm cache, median of $RUNS"
+    print_row "GetTreeSize vs du -sb" "$ours" "$theirs"
+
+    # Both count the same files; du also counts every folder's own size.
+    local du_bytes folder_bytes our_bytes
+    du_bytes=$(du -sb "$tree" | cut -f1)
+    folder_bytes=$(find "$tree" -type d -printf '%s\n' | awk '{ s += $1 } END { print s }')
+    our_bytes=$("$program" --benchmark_min_time=0 --benchmark_format=csv 2>/dev/null |
+        awk -F, '$1 ~ /^"BM_GetTreeSize/ { gsub(/"/, "", $8); print $8 }')
+    echo "bytes: ours $our_bytes, du -sb $du_bytes minus folders' own $folder_bytes = $((du_bytes - folder_bytes))"
+    local empty start_ms
+    empty=$(mktemp -d)
+    start_ms=$(time_median_ms du -sb "$empty")
+    rmdir "$empty"
+    echo "the tool's figure includes starting its process (du -sb of an empty folder: $start_ms ms); ours is the walk alone"
+}
+
+# --- main ----------------------------------------------------------------------------------
+
+[ $# -ge 1 ] || die "usage: $0 <build folder> [section ...]"
+build_dir=$(cd "$1" && pwd) || die "no build folder $1"
+shift
+mkdir -p "$data_dir"
+
+wanted=("$@")
+[ ${#wanted[@]} -gt 0 ] || wanted=("${SECTIONS[@]}")
+for section in "${wanted[@]}"; do
+    declare -F "section_$section" >/dev/null || die "unknown section $section (known: ${SECTIONS[*]})"
+    "section_$section"
+done

@@ -1,0 +1,7 @@
+#include "kiv/ZiruvUrova.h"
+
+namespace kiv {
+
+TMPersistent::TMPersistent(QObject* AOwner) : plat::TPersistent(), FOwner(AOwner) {}
+
+}  // namespace kiv
