@@ -1,0 +1,604 @@
+#include "platform/Canvas.h"
+
+#include "platform/Graphic.h"
+
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace plat {
+
+namespace {
+
+quint32 opaqueArgb(TColor color)
+{
+    const TColor rgb = ColorToRGB(color);
+    return 0xFF000000u | (quint32(GetRValue(rgb)) << 16) | (quint32(GetGValue(rgb)) << 8) | GetBValue(rgb);
+}
+
+QColor opaqueColor(TColor color)
+{
+    return QColor::fromRgb(opaqueArgb(color));
+}
+
+TRect normalized(const TRect& r)
+{
+    return {std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right), std::max(r.Top, r.Bottom)};
+}
+
+// Straight (not premultiplied) ARGB of one pixel, and storing one, for the canvas formats.
+quint32 fetchPixel(const uchar* line, int x, QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_BGR888: {
+        const uchar* p = line + 3 * x;
+        return 0xFF000000u | (quint32(p[2]) << 16) | (quint32(p[1]) << 8) | p[0];
+    }
+    case QImage::Format_ARGB32_Premultiplied:
+        return qUnpremultiply(reinterpret_cast<const quint32*>(line)[x]);
+    case QImage::Format_ARGB32:
+        return reinterpret_cast<const quint32*>(line)[x];
+    default:
+        return reinterpret_cast<const quint32*>(line)[x] | 0xFF000000u;
+    }
+}
+
+void storePixel(uchar* line, int x, quint32 argb, QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_BGR888: {
+        uchar* p = line + 3 * x;
+        p[0] = uchar(argb);
+        p[1] = uchar(argb >> 8);
+        p[2] = uchar(argb >> 16);
+        break;
+    }
+    case QImage::Format_ARGB32_Premultiplied:
+        reinterpret_cast<quint32*>(line)[x] = qPremultiply(argb);
+        break;
+    case QImage::Format_ARGB32:
+        reinterpret_cast<quint32*>(line)[x] = argb;
+        break;
+    default:
+        reinterpret_cast<quint32*>(line)[x] = argb | 0xFF000000u;
+        break;
+    }
+}
+
+// Columns [From, To) of row y inside the rounded rectangle (l, t, r, b) whose corners are
+// quarter ellipses with radii rx, ry; a pixel is inside when its centre is strictly inside,
+// which keeps every shape symmetric.
+struct RowSpan {
+    int From;
+    int To;
+    bool Empty() const { return To <= From; }
+};
+
+RowSpan shapeRow(double l, double t, double r, double b, double rx, double ry, int y)
+{
+    const double yc = y + 0.5;
+    if (!(yc > t && yc < b) || !(r > l))
+        return {0, 0};
+    double inset = 0;
+    if (rx > 0 && ry > 0) {
+        double dy = 0;
+        if (yc < t + ry)
+            dy = t + ry - yc;
+        else if (yc > b - ry)
+            dy = yc - (b - ry);
+        if (dy > 0) {
+            const double k = dy / ry;
+            inset = rx * (1.0 - std::sqrt(std::max(0.0, 1.0 - k * k)));
+        }
+    }
+    const int from = int(std::floor(l + inset - 0.5)) + 1;
+    const int to = int(std::ceil(r - inset - 0.5));
+    return {from, std::max(from, to)};
+}
+
+// On/off run lengths of the styled thin pens; empty for a solid line.
+QList<int> dashPattern(TPenStyle style)
+{
+    switch (style) {
+    case psDash:
+        return {18, 6};
+    case psDot:
+        return {3, 3};
+    case psDashDot:
+        return {9, 6, 3, 6};
+    case psDashDotDot:
+        return {9, 3, 3, 3, 3, 3};
+    default:
+        return {};
+    }
+}
+
+QPointF pixelCentre(TPoint p)
+{
+    return QPointF(p.X + 0.5, p.Y + 0.5);
+}
+
+}  // namespace
+
+Canvas::Canvas(QImage* image) : image_(image) {}
+
+Canvas::~Canvas()
+{
+    ReleasePainter();
+}
+
+void Canvas::SetImage(QImage* image)
+{
+    ReleasePainter();
+    image_ = image;
+}
+
+void Canvas::ReleasePainter()
+{
+    if (painter_.isActive())
+        painter_.end();
+}
+
+bool Canvas::drawable() const
+{
+    return image_ && !image_->isNull();
+}
+
+QPainter& Canvas::painter()
+{
+    if (!painter_.isActive()) {
+        painter_.begin(image_);
+        painter_.setRenderHint(QPainter::Antialiasing, false);
+        painter_.setRenderHint(QPainter::TextAntialiasing, true);
+    }
+    return painter_;
+}
+
+// Direct writes are safe while the painter is open: the painter detached the image when it
+// began, and nobody shares the image while it is open (see ReleasePainter).
+void Canvas::fillSpan(int y, int from, int to, quint32 argb)
+{
+    if (y < 0 || y >= image_->height())
+        return;
+    from = std::max(from, 0);
+    to = std::min(to, image_->width());
+    if (to <= from)
+        return;
+    uchar* line = image_->scanLine(y);
+    if (image_->format() == QImage::Format_BGR888) {
+        for (int x = from; x < to; ++x)
+            storePixel(line, x, argb, QImage::Format_BGR888);
+    } else {
+        std::fill(reinterpret_cast<quint32*>(line) + from, reinterpret_cast<quint32*>(line) + to, argb);
+    }
+}
+
+void Canvas::FillRect(const TRect& rect)
+{
+    if (!drawable() || brush_.Style() == bsClear || rect.IsEmpty())
+        return;
+    const quint32 argb = opaqueArgb(brush_.Color());
+    for (int y = rect.Top; y < rect.Bottom; ++y)
+        fillSpan(y, rect.Left, rect.Right, argb);
+}
+
+void Canvas::fillShape(const TRect& bounds, double rx, double ry)
+{
+    if (!drawable() || bounds.IsEmpty())
+        return;
+    const bool withPen = pen_.Style() != psClear;
+    const bool withBrush = brush_.Style() != bsClear;
+    if (!withPen && !withBrush)
+        return;
+    const int w = withPen ? std::max(1, pen_.Width()) : 0;
+    const quint32 penArgb = opaqueArgb(pen_.Color());
+    const quint32 brushArgb = opaqueArgb(brush_.Color());
+
+    const double l = bounds.Left, t = bounds.Top, r = bounds.Right, b = bounds.Bottom;
+    const double irx = std::max(0.0, rx - w), iry = std::max(0.0, ry - w);
+    const int firstRow = std::max(bounds.Top, 0);
+    const int lastRow = std::min(bounds.Bottom, image_->height());
+    for (int y = firstRow; y < lastRow; ++y) {
+        const RowSpan outer = shapeRow(l, t, r, b, rx, ry, y);
+        if (outer.Empty())
+            continue;
+        if (!withPen) {
+            fillSpan(y, outer.From, outer.To, brushArgb);
+            continue;
+        }
+        const RowSpan inner = shapeRow(l + w, t + w, r - w, b - w, irx, iry, y);
+        if (inner.Empty()) {
+            fillSpan(y, outer.From, outer.To, penArgb);
+            continue;
+        }
+        fillSpan(y, outer.From, inner.From, penArgb);
+        fillSpan(y, inner.To, outer.To, penArgb);
+        if (withBrush)
+            fillSpan(y, inner.From, inner.To, brushArgb);
+    }
+}
+
+void Canvas::Rectangle(int left, int top, int right, int bottom)
+{
+    fillShape(normalized({left, top, right, bottom}), 0, 0);
+}
+
+void Canvas::RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight)
+{
+    const TRect bounds = normalized({left, top, right, bottom});
+    const int ew = std::clamp(ellipseWidth, 0, bounds.Width());
+    const int eh = std::clamp(ellipseHeight, 0, bounds.Height());
+    fillShape(bounds, ew / 2.0, eh / 2.0);
+}
+
+void Canvas::Ellipse(int left, int top, int right, int bottom)
+{
+    const TRect bounds = normalized({left, top, right, bottom});
+    fillShape(bounds, bounds.Width() / 2.0, bounds.Height() / 2.0);
+}
+
+void Canvas::outlineInside(const QPainterPath& shape)
+{
+    // A stroke twice the pen's width centred on the edge, clipped to the shape, leaves the
+    // inner half: the outer w pixels.
+    QPainter& p = painter();
+    QPen pen(opaqueColor(pen_.Color()), 2 * std::max(1, pen_.Width()), Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+    p.setClipPath(shape);
+    p.strokePath(shape, pen);
+    p.setClipping(false);
+}
+
+void Canvas::Polygon(const QList<TPoint>& points)
+{
+    QPolygonF polygon;
+    polygon.reserve(points.size());
+    for (const TPoint& pt : points)
+        polygon << QPointF(pt.X, pt.Y);
+    if (pathOpen_) {
+        path_.addPolygon(polygon);
+        path_.closeSubpath();
+        return;
+    }
+    if (points.size() < 2 || !drawable())
+        return;
+    QPainterPath shape;
+    shape.setFillRule(Qt::OddEvenFill);
+    shape.addPolygon(polygon);
+    shape.closeSubpath();
+    if (brush_.Style() != bsClear)
+        painter().fillPath(shape, opaqueColor(brush_.Color()));
+    if (pen_.Style() != psClear)
+        outlineInside(shape);
+}
+
+void Canvas::thinLine(TPoint from, TPoint to, quint32 argb)
+{
+    const QList<int> pattern = dashPattern(pen_.Style());
+    if (pattern.isEmpty() && from.Y == to.Y) {
+        // Horizontal: one span without the end point.
+        if (from.X < to.X)
+            fillSpan(from.Y, from.X, to.X, argb);
+        else
+            fillSpan(from.Y, to.X + 1, from.X + 1, argb);
+        return;
+    }
+    const int dx = std::abs(to.X - from.X), sx = from.X < to.X ? 1 : -1;
+    const int dy = -std::abs(to.Y - from.Y), sy = from.Y < to.Y ? 1 : -1;
+    int err = dx + dy;
+    int x = from.X, y = from.Y;
+    qsizetype patternIndex = 0;
+    int patternLeft = pattern.isEmpty() ? 0 : pattern[0];
+    while (x != to.X || y != to.Y) {
+        if (patternIndex % 2 == 0)
+            fillSpan(y, x, x + 1, argb);
+        if (!pattern.isEmpty() && --patternLeft == 0) {
+            patternIndex = (patternIndex + 1) % pattern.size();
+            patternLeft = pattern[patternIndex];
+        }
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+void Canvas::wideLine(TPoint from, TPoint to)
+{
+    if (from == to)
+        return;
+    QPen pen(opaqueColor(pen_.Color()), pen_.Width(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPainter& p = painter();
+    p.setPen(pen);
+    p.drawLine(pixelCentre(from), pixelCentre(to));
+}
+
+void Canvas::MoveTo(int x, int y)
+{
+    penPos_ = {x, y};
+    if (pathOpen_)
+        path_.moveTo(x, y);
+}
+
+void Canvas::LineTo(int x, int y)
+{
+    const TPoint from = penPos_;
+    penPos_ = {x, y};
+    if (pathOpen_) {
+        if (path_.elementCount() == 0)
+            path_.moveTo(from.X, from.Y);
+        path_.lineTo(x, y);
+        return;
+    }
+    if (!drawable() || pen_.Style() == psClear)
+        return;
+    if (pen_.Width() <= 1)
+        thinLine(from, {x, y}, opaqueArgb(pen_.Color()));
+    else
+        wideLine(from, {x, y});
+}
+
+void Canvas::Polyline(const QList<TPoint>& points)
+{
+    if (!drawable() || pen_.Style() == psClear || points.size() < 2)
+        return;
+    if (pen_.Width() <= 1) {
+        const quint32 argb = opaqueArgb(pen_.Color());
+        for (qsizetype i = 1; i < points.size(); ++i)
+            thinLine(points[i - 1], points[i], argb);
+        return;
+    }
+    QPolygonF line;
+    for (const TPoint& pt : points)
+        line << pixelCentre(pt);
+    QPainter& p = painter();
+    p.setPen(QPen(opaqueColor(pen_.Color()), pen_.Width(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(line);
+}
+
+const FontRenderer& Canvas::renderer()
+{
+    if (!renderer_ || !renderer_->Renders(font_))
+        renderer_ = std::make_unique<FontRenderer>(font_);
+    return *renderer_;
+}
+
+void Canvas::TextOut(int x, int y, const QString& text)
+{
+    const FontRenderer& font = renderer();
+    const int width = font.Width(text);
+    if (drawable() && !text.isEmpty()) {
+        if (brush_.Style() != bsClear) {
+            const quint32 argb = opaqueArgb(brush_.Color());
+            for (int row = y; row < y + font.LineHeight(); ++row)
+                fillSpan(row, x, x + width, argb);
+        }
+        font.Draw(painter(), x, y, text, opaqueColor(font_.Color()));
+    }
+    penPos_ = {x + width, y};
+}
+
+QSize Canvas::TextExtent(const QString& text)
+{
+    const FontRenderer& font = renderer();
+    return {font.Width(text), font.LineHeight()};
+}
+
+int Canvas::TextWidth(const QString& text)
+{
+    return renderer().Width(text);
+}
+
+int Canvas::TextHeight(const QString&)
+{
+    return renderer().LineHeight();
+}
+
+void Canvas::CopyRect(const TRect& dest, const Canvas& source, const TRect& sourceRect)
+{
+    if (!drawable() || !source.drawable())
+        return;
+    const TRect d = normalized(dest);
+    const TRect s = normalized(sourceRect);
+    if (d.IsEmpty() || s.IsEmpty())
+        return;
+    const bool flipX = (dest.Right < dest.Left) != (sourceRect.Right < sourceRect.Left);
+    const bool flipY = (dest.Bottom < dest.Top) != (sourceRect.Bottom < sourceRect.Top);
+
+    const int x0 = std::max(d.Left, 0), x1 = std::min(d.Right, image_->width());
+    const int y0 = std::max(d.Top, 0), y1 = std::min(d.Bottom, image_->height());
+    if (x1 <= x0 || y1 <= y0)
+        return;
+
+    // The readable part of the source: the source rectangle within its image.
+    const QImage& sourceImage = *source.image_;
+    const int readLeft = std::max(s.Left, 0), readRight = std::min(s.Right, sourceImage.width());
+    const int readTop = std::max(s.Top, 0), readBottom = std::min(s.Bottom, sourceImage.height());
+    if (readRight <= readLeft || readBottom <= readTop)
+        return;
+
+    const QImage::Format sourceFormat = sourceImage.format();
+    const QImage::Format destFormat = image_->format();
+    const int sourceBpp = sourceImage.depth() / 8;
+    const uchar* readBits = sourceImage.constBits();
+    qsizetype readStride = sourceImage.bytesPerLine();
+    int originX = 0, originY = 0;  // image coordinates of readBits' first pixel
+    if (source.image_ == image_ || source.image_->constBits() == image_->constBits()) {
+        // Copying within one image: read from a snapshot so overlapping strips stay right.
+        const int w = readRight - readLeft;
+        readStride = qsizetype(w) * sourceBpp;
+        scratch_.resize(size_t(readStride) * size_t(readBottom - readTop));
+        for (int y = readTop; y < readBottom; ++y)
+            std::memcpy(scratch_.data() + size_t(y - readTop) * size_t(readStride),
+                        sourceImage.constScanLine(y) + qsizetype(readLeft) * sourceBpp, size_t(readStride));
+        readBits = scratch_.data();
+        originX = readLeft;
+        originY = readTop;
+    }
+
+    const int dw = d.Width(), dh = d.Height(), sw = s.Width(), sh = s.Height();
+    const bool sameFormat = sourceFormat == destFormat;
+    for (int y = y0; y < y1; ++y) {
+        const int row = y - d.Top;
+        int sy = int((qint64(2 * row + 1) * sh) / (2 * qint64(dh)));
+        sy = flipY ? s.Bottom - 1 - sy : s.Top + sy;
+        if (sy < readTop || sy >= readBottom)
+            continue;
+        const uchar* from = readBits + qsizetype(sy - originY) * readStride;
+        uchar* to = image_->scanLine(y);
+
+        if (sameFormat && sw == dw && !flipX) {
+            // Unscaled: one block per row, clipped to what can be read.
+            const int a = std::max(x0, readLeft - s.Left + d.Left);
+            const int b = std::min(x1, readRight - s.Left + d.Left);
+            if (b > a)
+                std::memcpy(to + qsizetype(a) * sourceBpp, from + qsizetype(a - d.Left + s.Left - originX) * sourceBpp,
+                            size_t(b - a) * size_t(sourceBpp));
+            continue;
+        }
+        // Nearest pixel: the source column under each destination pixel's centre, stepped
+        // without division.
+        const qint64 den = 2 * qint64(dw);
+        qint64 num = qint64(2 * (x0 - d.Left) + 1) * sw;
+        int column = int(num / den);
+        qint64 rest = num % den;
+        const qint64 step = 2 * qint64(sw);
+        const int whole = int(step / den);
+        const qint64 fraction = step % den;
+        for (int x = x0; x < x1; ++x) {
+            const int sx = flipX ? s.Right - 1 - column : s.Left + column;
+            if (sx >= readLeft && sx < readRight) {
+                if (sameFormat && sourceBpp == 4)
+                    reinterpret_cast<quint32*>(to)[x] = reinterpret_cast<const quint32*>(from)[sx - originX];
+                else
+                    storePixel(to, x, fetchPixel(from, sx - originX, sourceFormat), destFormat);
+            }
+            column += whole;
+            rest += fraction;
+            if (rest >= den) {
+                rest -= den;
+                ++column;
+            }
+        }
+    }
+}
+
+void Canvas::Draw(int x, int y, const Graphic& graphic)
+{
+    graphic.Draw(*this, Bounds(x, y, graphic.Width(), graphic.Height()));
+}
+
+void Canvas::StretchDraw(const TRect& rect, const Graphic& graphic)
+{
+    graphic.Draw(*this, rect);
+}
+
+void Canvas::DrawImage(const TRect& dest, const QImage& image, quint8 opacity)
+{
+    const TRect d = normalized(dest);
+    if (!drawable() || image.isNull() || d.IsEmpty() || opacity == 0)
+        return;
+    QPainter& p = painter();
+    p.setOpacity(opacity / 255.0);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(d.toQRect(), image, image.rect());
+    p.setOpacity(1.0);
+}
+
+void Canvas::DrawSmooth(const TRect& dest, const Graphic& graphic, quint8 opacity, bool highQuality, bool edgeFill)
+{
+    const TRect d = normalized(dest);
+    if (!drawable() || graphic.Empty() || d.IsEmpty())
+        return;
+    QImage image = graphic.ToImage();
+    if (highQuality && (image.width() > 2 * d.Width() || image.height() > 2 * d.Height()))
+        image = image.scaled(d.Width(), d.Height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    QPainter& p = painter();
+    p.setOpacity(opacity / 255.0);
+    if (image.size() == QSize(d.Width(), d.Height())) {
+        p.drawImage(d.Left, d.Top, image);
+        p.setOpacity(1.0);
+        return;
+    }
+    // One pixel of border around the image: its own edge mirrored, or transparent. The
+    // bordered image is mapped so that the image proper covers `dest` exactly, and drawing is
+    // clipped to `dest`, so the filter reads the border where it reaches past the edge.
+    const int w = image.width(), h = image.height();
+    QImage bordered(w + 2, h + 2, QImage::Format_ARGB32_Premultiplied);
+    bordered.fill(Qt::transparent);
+    {
+        QPainter b(&bordered);
+        b.setCompositionMode(QPainter::CompositionMode_Source);
+        b.drawImage(1, 1, image);
+    }
+    if (edgeFill) {
+        const auto row = [&](int y) { return reinterpret_cast<quint32*>(bordered.scanLine(y)); };
+        std::memcpy(row(0), row(1), size_t(w + 2) * 4);
+        std::memcpy(row(h + 1), row(h), size_t(w + 2) * 4);
+        for (int y = 0; y < h + 2; ++y) {
+            row(y)[0] = row(y)[1];
+            row(y)[w + 1] = row(y)[w];
+        }
+    }
+    const double scaleX = double(d.Width()) / w, scaleY = double(d.Height()) / h;
+    const QRectF target(d.Left - scaleX, d.Top - scaleY, d.Width() + 2 * scaleX, d.Height() + 2 * scaleY);
+    p.setClipRect(d.toQRect());
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(target, bordered, QRectF(bordered.rect()));
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.setClipping(false);
+    p.setOpacity(1.0);
+}
+
+void Canvas::BeginPath()
+{
+    pathOpen_ = true;
+    path_ = QPainterPath();
+}
+
+void Canvas::EndPath()
+{
+    pathOpen_ = false;
+}
+
+void Canvas::FillPath()
+{
+    pathOpen_ = false;
+    QPainterPath shape = path_;
+    path_ = QPainterPath();
+    if (!drawable() || brush_.Style() == bsClear || shape.isEmpty())
+        return;
+    shape.setFillRule(Qt::WindingFill);
+    painter().fillPath(shape, opaqueColor(brush_.Color()));
+}
+
+TColor Canvas::Pixels(int x, int y) const
+{
+    if (!drawable() || x < 0 || y < 0 || x >= image_->width() || y >= image_->height())
+        return 0xFFFFFFFF;
+    const quint32 argb = fetchPixel(image_->constScanLine(y), x, image_->format());
+    return RGB(quint8(argb >> 16), quint8(argb >> 8), quint8(argb));
+}
+
+void Canvas::SetPixels(int x, int y, TColor color)
+{
+    if (!drawable())
+        return;
+    fillSpan(y, x, x + 1, opaqueArgb(color));
+}
+
+TRect Canvas::ClipRect() const
+{
+    if (!drawable())
+        return {};
+    return {0, 0, image_->width(), image_->height()};
+}
+
+}  // namespace plat

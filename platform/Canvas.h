@@ -1,0 +1,174 @@
+#pragma once
+
+// A drawing surface with the original platform's semantics, over a QImage:
+// - rectangles are exclusive on the right and bottom; FillRect fills Left..Right-1,
+//   Top..Bottom-1;
+// - Rectangle, RoundRect, Ellipse and Polygon fill with the brush and outline with the pen
+//   inside the same bounds (a pen of width w paints the outer w pixels of the shape); corners
+//   are given as the full ellipse width and height; pen width 0 paints as width 1;
+// - lines do not paint their end point; wide pens have round ends;
+// - nothing is anti-aliased except text and the smooth operations (DrawSmooth);
+// - TextOut puts the top-left of the text cell at (x, y) and, with a solid brush, fills the
+//   cell with the brush colour first.
+// Pixels are tested at their centres: a pixel belongs to a shape when its centre lies inside.
+//
+// The image must be RGB32, ARGB32, ARGB32_Premultiplied or BGR888 (the formats of Bitmap and
+// CustomControl). One QPainter stays open on it while the canvas is in use; whoever resizes or
+// replaces the image, or hands out a copy of it, calls ReleasePainter() first.
+
+#include "platform/Color.h"
+#include "platform/Fonts.h"
+#include "platform/Types.h"
+
+#include <QImage>
+#include <QList>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSize>
+
+#include <memory>
+#include <vector>
+
+namespace plat {
+
+class Graphic;
+
+enum TPenStyle : quint8 { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+enum TBrushStyle : quint8 { bsSolid, bsClear };
+
+class TPen {
+public:
+    TColor Color() const { return color_; }
+    void SetColor(TColor color) { color_ = color; }
+    int Width() const { return width_; }
+    void SetWidth(int width) { width_ = width; }
+    TPenStyle Style() const { return style_; }
+    void SetStyle(TPenStyle style) { style_ = style; }
+
+private:
+    TColor color_ = clBlack;
+    int width_ = 1;
+    TPenStyle style_ = psSolid;
+};
+
+class TBrush {
+public:
+    TColor Color() const { return color_; }
+    // As on the original platform, giving a clear brush a colour makes it solid again.
+    void SetColor(TColor color)
+    {
+        color_ = color;
+        if (style_ == bsClear)
+            style_ = bsSolid;
+    }
+    TBrushStyle Style() const { return style_; }
+    void SetStyle(TBrushStyle style) { style_ = style; }
+
+private:
+    TColor color_ = clWhite;
+    TBrushStyle style_ = bsSolid;
+};
+
+class Canvas {
+public:
+    explicit Canvas(QImage* image = nullptr);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    // Points the canvas at another image (or none); pen, brush and font stay.
+    void SetImage(QImage* image);
+    // Ends the open painter, if any. Drawing afterwards opens a new one.
+    void ReleasePainter();
+
+    TPen& Pen() { return pen_; }
+    const TPen& Pen() const { return pen_; }
+    TBrush& Brush() { return brush_; }
+    const TBrush& Brush() const { return brush_; }
+    TFont& Font() { return font_; }
+    const TFont& Font() const { return font_; }
+    TPoint PenPos() const { return penPos_; }
+    void SetPenPos(TPoint pos) { penPos_ = pos; }
+
+    void FillRect(const TRect& rect);
+    void Rectangle(int left, int top, int right, int bottom);
+    void Rectangle(const TRect& rect) { Rectangle(rect.Left, rect.Top, rect.Right, rect.Bottom); }
+    void RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
+    void RoundRect(const TRect& rect, int ellipseWidth, int ellipseHeight)
+    {
+        RoundRect(rect.Left, rect.Top, rect.Right, rect.Bottom, ellipseWidth, ellipseHeight);
+    }
+    void Ellipse(int left, int top, int right, int bottom);
+    void Ellipse(const TRect& rect) { Ellipse(rect.Left, rect.Top, rect.Right, rect.Bottom); }
+    // Filled with the alternate (even-odd) rule, the original's default.
+    void Polygon(const QList<TPoint>& points);
+    // Lines through the points; the last point is not painted. PenPos is not used.
+    void Polyline(const QList<TPoint>& points);
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+
+    // Leaves PenPos at (x + text width, y), as the original does.
+    void TextOut(int x, int y, const QString& text);
+    QSize TextExtent(const QString& text);
+    int TextWidth(const QString& text);
+    int TextHeight(const QString& text);
+
+    // Copies `sourceRect` of `source` into `dest`, stretching with nearest-pixel sampling and
+    // replacing the destination pixels (alpha included). Rectangles of opposite orientation
+    // mirror. Destination pixels whose sample falls outside the source image are left alone.
+    void CopyRect(const TRect& dest, const Canvas& source, const TRect& sourceRect);
+
+    // Draws a graphic at its natural size or stretched into `rect` (nearest pixel), honouring
+    // its alpha and a bitmap's transparent colour.
+    void Draw(int x, int y, const Graphic& graphic);
+    void StretchDraw(const TRect& rect, const Graphic& graphic);
+    // The smooth drawing: bilinear scaling (area-averaged when `highQuality` shrinks a lot),
+    // a constant opacity (255 = opaque), and samples beyond the image's border taken from its
+    // mirrored edge with `edgeFill` or transparent without it. A bitmap's transparent colour
+    // does not apply.
+    void DrawSmooth(const TRect& dest, const Graphic& graphic, quint8 opacity, bool highQuality, bool edgeFill);
+    // Draws an image stretched into `dest` (nearest pixel) with a constant opacity; the image's
+    // format decides how its alpha counts (RGB32 is opaque).
+    void DrawImage(const TRect& dest, const QImage& image, quint8 opacity = 255);
+
+    // While a path is open, MoveTo, LineTo and Polygon record into it instead of drawing.
+    void BeginPath();
+    void EndPath();
+    // Fills the recorded figures with the brush using the winding rule and forgets the path.
+    void FillPath();
+
+    // The colour of a pixel (0xFFFFFFFF outside the image), and setting one to an opaque colour.
+    TColor Pixels(int x, int y) const;
+    void SetPixels(int x, int y, TColor color);
+
+    // The area drawing reaches: the whole image.
+    TRect ClipRect() const;
+
+private:
+    struct Span {
+        int From;
+        int To;  // exclusive
+    };
+
+    bool drawable() const;
+    QPainter& painter();
+    void fillSpan(int y, int from, int to, quint32 argb);
+    void fillShape(const TRect& bounds, double radiusX, double radiusY);
+    void thinLine(TPoint from, TPoint to, quint32 argb);
+    void wideLine(TPoint from, TPoint to);
+    void outlineInside(const QPainterPath& shape);
+    const FontRenderer& renderer();
+
+    QImage* image_;
+    QPainter painter_;
+    TPen pen_;
+    TBrush brush_;
+    TFont font_;
+    TPoint penPos_;
+    bool pathOpen_ = false;
+    QPainterPath path_;
+    std::unique_ptr<FontRenderer> renderer_;
+    std::vector<uchar> scratch_;  // CopyRect within one image; kept to avoid reallocating
+};
+
+}  // namespace plat
