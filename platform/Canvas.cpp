@@ -29,7 +29,7 @@ TRect normalized(const TRect& r)
 }
 
 // Straight (not premultiplied) ARGB of one pixel, and storing one, for the canvas formats.
-quint32 fetchPixel(const uchar* line, int x, QImage::Format format)
+inline quint32 fetchPixel(const uchar* line, int x, QImage::Format format)
 {
     switch (format) {
     case QImage::Format_BGR888: {
@@ -45,7 +45,7 @@ quint32 fetchPixel(const uchar* line, int x, QImage::Format format)
     }
 }
 
-void storePixel(uchar* line, int x, quint32 argb, QImage::Format format)
+inline void storePixel(uchar* line, int x, quint32 argb, QImage::Format format)
 {
     switch (format) {
     case QImage::Format_BGR888: {
@@ -64,6 +64,56 @@ void storePixel(uchar* line, int x, quint32 argb, QImage::Format format)
     default:
         reinterpret_cast<quint32*>(line)[x] = argb | 0xFF000000u;
         break;
+    }
+}
+
+// Copies one destination row through a column table: columns[i] is the source column for
+// destination pixel x0 + i, or -1 to leave that pixel alone. One instance per pair of formats
+// keeps the format decisions out of the pixel loop.
+using RowCopy = void (*)(uchar* to, int x0, const uchar* from, const int* columns, int count);
+
+template <QImage::Format S, QImage::Format D>
+void copyRow(uchar* to, int x0, const uchar* from, const int* columns, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const int sx = columns[i];
+        if (sx < 0)
+            continue;
+        if constexpr (S == D && S != QImage::Format_BGR888)
+            reinterpret_cast<quint32*>(to)[x0 + i] = reinterpret_cast<const quint32*>(from)[sx];
+        else if constexpr (S == QImage::Format_RGB32 && D != QImage::Format_BGR888)
+            reinterpret_cast<quint32*>(to)[x0 + i] = reinterpret_cast<const quint32*>(from)[sx] | 0xFF000000u;
+        else
+            storePixel(to, x0 + i, fetchPixel(from, sx, S), D);
+    }
+}
+
+template <QImage::Format S>
+RowCopy rowCopyInto(QImage::Format dest)
+{
+    switch (dest) {
+    case QImage::Format_BGR888:
+        return &copyRow<S, QImage::Format_BGR888>;
+    case QImage::Format_ARGB32:
+        return &copyRow<S, QImage::Format_ARGB32>;
+    case QImage::Format_ARGB32_Premultiplied:
+        return &copyRow<S, QImage::Format_ARGB32_Premultiplied>;
+    default:
+        return &copyRow<S, QImage::Format_RGB32>;
+    }
+}
+
+RowCopy rowCopyFor(QImage::Format source, QImage::Format dest)
+{
+    switch (source) {
+    case QImage::Format_BGR888:
+        return rowCopyInto<QImage::Format_BGR888>(dest);
+    case QImage::Format_ARGB32:
+        return rowCopyInto<QImage::Format_ARGB32>(dest);
+    case QImage::Format_ARGB32_Premultiplied:
+        return rowCopyInto<QImage::Format_ARGB32_Premultiplied>(dest);
+    default:
+        return rowCopyInto<QImage::Format_RGB32>(dest);
     }
 }
 
@@ -443,7 +493,31 @@ void Canvas::CopyRect(const TRect& dest, const Canvas& source, const TRect& sour
     }
 
     const int dw = d.Width(), dh = d.Height(), sw = s.Width(), sh = s.Height();
-    const bool sameFormat = sourceFormat == destFormat;
+    // Nearest pixel: the source column under each destination pixel's centre, stepped
+    // without division.
+    const int count = x1 - x0;
+    const bool contiguous = sourceFormat == destFormat && sw == dw && !flipX;
+    if (!contiguous) {
+        columns_.resize(size_t(count));
+        const qint64 den = 2 * qint64(dw);
+        const qint64 num = qint64(2 * (x0 - d.Left) + 1) * sw;
+        int column = int(num / den);
+        qint64 rest = num % den;
+        const qint64 step = 2 * qint64(sw);
+        const int whole = int(step / den);
+        const qint64 fraction = step % den;
+        for (int i = 0; i < count; ++i) {
+            const int sx = flipX ? s.Right - 1 - column : s.Left + column;
+            columns_[size_t(i)] = sx >= readLeft && sx < readRight ? sx - originX : -1;
+            column += whole;
+            rest += fraction;
+            if (rest >= den) {
+                rest -= den;
+                ++column;
+            }
+        }
+    }
+    const RowCopy copyRow = rowCopyFor(sourceFormat, destFormat);
     for (int y = y0; y < y1; ++y) {
         const int row = y - d.Top;
         int sy = int((qint64(2 * row + 1) * sh) / (2 * qint64(dh)));
@@ -452,9 +526,8 @@ void Canvas::CopyRect(const TRect& dest, const Canvas& source, const TRect& sour
             continue;
         const uchar* from = readBits + qsizetype(sy - originY) * readStride;
         uchar* to = image_->scanLine(y);
-
-        if (sameFormat && sw == dw && !flipX) {
-            // Unscaled: one block per row, clipped to what can be read.
+        if (contiguous) {
+            // Unscaled, same format: one block per row, clipped to what can be read.
             const int a = std::max(x0, readLeft - s.Left + d.Left);
             const int b = std::min(x1, readRight - s.Left + d.Left);
             if (b > a)
@@ -462,30 +535,7 @@ void Canvas::CopyRect(const TRect& dest, const Canvas& source, const TRect& sour
                             size_t(b - a) * size_t(sourceBpp));
             continue;
         }
-        // Nearest pixel: the source column under each destination pixel's centre, stepped
-        // without division.
-        const qint64 den = 2 * qint64(dw);
-        qint64 num = qint64(2 * (x0 - d.Left) + 1) * sw;
-        int column = int(num / den);
-        qint64 rest = num % den;
-        const qint64 step = 2 * qint64(sw);
-        const int whole = int(step / den);
-        const qint64 fraction = step % den;
-        for (int x = x0; x < x1; ++x) {
-            const int sx = flipX ? s.Right - 1 - column : s.Left + column;
-            if (sx >= readLeft && sx < readRight) {
-                if (sameFormat && sourceBpp == 4)
-                    reinterpret_cast<quint32*>(to)[x] = reinterpret_cast<const quint32*>(from)[sx - originX];
-                else
-                    storePixel(to, x, fetchPixel(from, sx - originX, sourceFormat), destFormat);
-            }
-            column += whole;
-            rest += fraction;
-            if (rest >= den) {
-                rest -= den;
-                ++column;
-            }
-        }
+        copyRow(to, x0, from, columns_.data(), count);
     }
 }
 

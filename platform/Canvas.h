@@ -168,7 +168,9 @@ private:
     bool pathOpen_ = false;
     QPainterPath path_;
     std::unique_ptr<FontRenderer> renderer_;
-    std::vector<uchar> scratch_;  // CopyRect within one image; kept to avoid reallocating
+    // CopyRect's working memory, kept between calls so copying does not allocate.
+    std::vector<uchar> scratch_;  // the source when copying within one image
+    std::vector<int> columns_;    // the source column of each destination column
 };
 
 }  // namespace plat

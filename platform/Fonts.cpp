@@ -109,12 +109,14 @@ QFont TFont::toQFont() const
 {
     const Fonts::Substitute face = Fonts::SubstituteFace(name_);
     QFont font;
-    // Characters the face lacks come from the icon font (the icon codes inside captions) and
-    // from the colour emoji font.
+    // Characters the face lacks come from the symbol font, the icon font (icon codes inside
+    // captions) and last the colour emoji font; an icon face falls back to the text face.
+    const QString symbols = QString::fromLatin1(Fonts::SymbolFamily);
+    const QString emoji = QString::fromLatin1(Fonts::EmojiFamily);
     if (Fonts::IsIconFace(name_))
-        font.setFamilies({face.Family, QString::fromLatin1(Fonts::TextFamily), QString::fromLatin1(Fonts::EmojiFamily)});
+        font.setFamilies({face.Family, QString::fromLatin1(Fonts::TextFamily), symbols, emoji});
     else
-        font.setFamilies({face.Family, QString::fromLatin1(Fonts::IconFamily), QString::fromLatin1(Fonts::EmojiFamily)});
+        font.setFamilies({face.Family, symbols, QString::fromLatin1(Fonts::IconFamily), emoji});
     font.setPixelSize(std::max(1, height_));
     font.setWeight(style_.Contains(fsBold) ? QFont::Bold : QFont::Weight(face.Weight));
     font.setItalic(style_.Contains(fsItalic));
@@ -252,7 +254,8 @@ FontRenderer::FontRenderer(const TFont& font)
     if (iconFace_) {
         main_.setFamilies({QString::fromLatin1(Fonts::IconFamily)});
         mainMetrics_ = QFontMetrics(main_);
-        text_.setFamilies({QString::fromLatin1(Fonts::TextFamily), QString::fromLatin1(Fonts::EmojiFamily)});
+        text_.setFamilies({QString::fromLatin1(Fonts::TextFamily), QString::fromLatin1(Fonts::SymbolFamily),
+                           QString::fromLatin1(Fonts::EmojiFamily)});
         textMetrics_ = QFontMetrics(text_);
     }
     ascent_ = mainMetrics_.ascent();

@@ -78,6 +78,8 @@ namespace Fonts {
 inline constexpr char IconFamily[] = "Material Icons";
 inline constexpr char EmojiFamily[] = "Noto Color Emoji";
 inline constexpr char TextFamily[] = "Open Sans";
+// Monochrome symbols (arrows, geometric shapes, check marks) the text faces lack.
+inline constexpr char SymbolFamily[] = "DejaVu Sans";
 
 // The installed family and weight that stand in for a face; faces outside the table are used
 // as they are. Names compare without regard to letter case.

@@ -157,21 +157,32 @@ TEST(Fonts, IconFacesTakeTheirOtherCharactersFromTheTextFace)
     EXPECT_EQ(caption.Width(QStringLiteral("\uE710")), iconMetrics.horizontalAdvance(QChar(0xE145)));
 }
 
-TEST(Fonts, EmojiAreDrawnInColour)
+// Emoji come in colour; symbols the text face lacks (the editor's bullets, check marks) come
+// from the monochrome symbol font.
+TEST(Fonts, EmojiAreDrawnInColourAndSymbolsInTheTextColour)
 {
     const FontRenderer font(TFont(QStringLiteral("Segoe UI"), 20));
-    QImage image(font.Width(QStringLiteral("\U0001F320")) + 4, font.LineHeight() + 4, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        font.Draw(painter, 2, 2, QStringLiteral("\U0001F320"), Qt::black);
-    }
-    int colourful = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            colourful += c.saturation() > 100 && c.value() > 60;
+    const auto colourfulPixels = [&](const QString& text) {
+        QImage image(font.Width(text) + 4, font.LineHeight() + 4, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            font.Draw(painter, 2, 2, text, Qt::black);
         }
+        int colourful = 0, dark = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                colourful += c.saturation() > 100 && c.value() > 60;
+                dark += c.value() < 100;
+            }
+        }
+        return std::pair(colourful, dark);
+    };
+    EXPECT_GT(colourfulPixels(QStringLiteral("\U0001F320")).first, 10);
+    for (const char16_t symbol : {u'\u25AA', u'\u25CF', u'\u2714'}) {
+        const auto [colourful, dark] = colourfulPixels(QString(QChar(symbol)));
+        EXPECT_EQ(colourful, 0) << std::hex << int(symbol);
+        EXPECT_GT(dark, 4) << std::hex << int(symbol);
     }
-    EXPECT_GT(colourful, 10);
 }
