@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 using namespace plat;
@@ -117,20 +118,63 @@ TEST(FileDialogs, QtDialogIsModalAndCancelGivesNothing)
     EXPECT_TRUE(cancelFolder.answered());
 }
 
-TEST(FileDialogs, QtSaveDialogReturnsTheTypedNameWithTheDefaultExtension)
+namespace {
+
+// Once a file dialog is modal, chooses `path` in it and accepts, as a person typing the
+// name and pressing the accept button would.
+class ChooseInDialog : public QObject {
+public:
+    explicit ChooseInDialog(QString path) : path_(std::move(path))
+    {
+        timer_.setInterval(10);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            // The dialog lists folders in the background; until it knows the path, the
+            // choice may not take.
+            auto* nameEdit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            if (dialog->fileMode() == QFileDialog::Directory)
+                dialog->setDirectory(path_);
+            else if (nameEdit)
+                nameEdit->setText(path_);  // what typing the full path gives
+            const QStringList chosen = dialog->selectedFiles();
+            if (chosen.isEmpty() || !chosen.first().startsWith(path_))
+                return;
+            timer_.stop();
+            static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, which checks the choice
+        });
+        timer_.start();
+    }
+
+private:
+    QString path_;
+    QTimer timer_;
+};
+
+}  // namespace
+
+TEST(FileDialogs, QtDialogsReturnTheChosenPath)
 {
     SetFileDialogProvider(nullptr);
     QTemporaryDir dir;
-    DialogGuard guard;
-    testsupport::ModalAnswer save("&Save", dir.filePath("notes"));
-    EXPECT_EQ(FileDialogs().ExecuteSave("Export", "", "txt"), std::optional<QString>(dir.filePath("notes.txt")));
-    EXPECT_TRUE(save.answered());
-
-    QFile existing(dir.filePath("in.txt"));
-    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-    existing.close();
-    DialogGuard openGuard;
-    testsupport::ModalAnswer open("&Open", existing.fileName());
-    EXPECT_EQ(FileDialogs().ExecuteOpen("Import", ""), std::optional<QString>(existing.fileName()));
-    EXPECT_TRUE(open.answered());
+    {
+        DialogGuard guard;
+        ChooseInDialog choose(dir.filePath("notes"));
+        EXPECT_EQ(FileDialogs().ExecuteSave("Export", "", ".txt"), std::optional<QString>(dir.filePath("notes.txt")));
+    }
+    {
+        QFile existing(dir.filePath("in.txt"));
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.close();
+        DialogGuard guard;
+        ChooseInDialog choose(existing.fileName());
+        EXPECT_EQ(FileDialogs().ExecuteOpen("Import", "Text|*.txt"), std::optional<QString>(existing.fileName()));
+    }
+    {
+        QDir(dir.path()).mkdir("sub");
+        DialogGuard guard;
+        ChooseInDialog choose(dir.filePath("sub"));
+        EXPECT_EQ(FileDialogs().ExecuteFolder("Pick"), std::optional<QString>(dir.filePath("sub")));
+    }
 }
