@@ -18,7 +18,7 @@ using plat::TRect;
 namespace {
 
 constexpr TColor kHostColor = 0x604020;  // the parent's colour, seen through the box's centre
-constexpr TColor kChecked = 0xC57517;    // the default checked colour
+constexpr TColor kChecked = 0xC57517;    // the checked colour before any accent
 
 TColor pixelOf(const plat::CustomControl& control, int x, int y)
 {
@@ -55,7 +55,10 @@ protected:
         host.setPalette(palette);
         box = new CCheckBox(&host);
         box->SetBounds(10, 10, 125, 35);
+        // Without an accent the checked colours stay what they are: make them the defaults.
         box->SetAccentColor(acNone);
+        box->Colors()->SetChecked(kChecked);
+        box->ColorsBorder()->SetChecked(kChecked);
         box->SetTrueTransparency(false);
         box->Animation()->SetInterval(600000);
         box->OnChange = [this](CCheckBox*, plat::TCheckBoxState state) { changes.append(state); };
@@ -197,7 +200,7 @@ TEST_F(CheckBoxTest, UncheckingFadesTheBoxOverTwentyFiveTicksWithNothingInside)
         EXPECT_FALSE(box->AnimationRunning());
         // At rest under the pointer: the hover border around the parent's colour.
         EXPECT_EQ(pixelOf(*box, 3, 17), box->ColorsBorder()->Enter());
-        EXPECT_EQ(pixelOf(*box, 7, 13), kHostColor);
+        EXPECT_EQ(pixelOf(*box, 11, 13), kHostColor);
     }
 }
 

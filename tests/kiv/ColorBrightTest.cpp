@@ -19,6 +19,12 @@ TColor pixelOf(const plat::CustomControl& control, int x, int y)
     return plat::RGB(quint8(qRed(p)), quint8(qGreen(p)), quint8(qBlue(p)));
 }
 
+TColor pictureAt(const plat::Bitmap& picture, int x, int y)
+{
+    const QRgb p = picture.Image().pixel(x, y);
+    return plat::RGB(quint8(qRed(p)), quint8(qGreen(p)), quint8(qBlue(p)));
+}
+
 int alphaOf(const plat::CustomControl& control, int x, int y)
 {
     return qAlpha(control.Image().pixel(x, y));
@@ -95,22 +101,22 @@ TEST_F(ColorBrightTest, RampsRunFromBlackThroughThePureColourToWhite)
     ASSERT_EQ(picture.Width(), 232);
     const int row = 7;
     for (int i = 1; i < 116; ++i)
-        ASSERT_EQ(picture.GetCanvas().Pixels(i, row), plat::RGB(0, 0, quint8(rampChannel(i, 116)))) << i;
+        ASSERT_EQ(pictureAt(picture, i, row), plat::RGB(0, 0, quint8(rampChannel(i, 116)))) << i;
     for (int i = 0; i < 116; ++i) {
         const quint8 c = quint8(rampChannel(i, 116));
-        ASSERT_EQ(picture.GetCanvas().Pixels(116 + i, row), plat::RGB(c, c, 255)) << i;
+        ASSERT_EQ(pictureAt(picture, 116 + i, row), plat::RGB(c, c, 255)) << i;
     }
     // The ends are outlined in the corner colour: the left column, the top and bottom rows.
     for (int y = 0; y < 23; ++y)
-        EXPECT_EQ(picture.GetCanvas().Pixels(0, y), plat::clWhite) << y;
+        EXPECT_EQ(pictureAt(picture, 0, y), plat::clWhite) << y;
     for (int x = 0; x < 232; x += 7) {
-        EXPECT_EQ(picture.GetCanvas().Pixels(x, 0), plat::clWhite) << x;
-        EXPECT_EQ(picture.GetCanvas().Pixels(x, 22), plat::clWhite) << x;
+        EXPECT_EQ(pictureAt(picture, x, 0), plat::clWhite) << x;
+        EXPECT_EQ(pictureAt(picture, x, 22), plat::clWhite) << x;
     }
     // A bar lower than 4 pixels gets no outlines.
     bar->SetBounds(169, 30, 232, 3);
     bar->RedrawGradient();
-    EXPECT_EQ(bar->Picture().GetCanvas().Pixels(0, 1), plat::clBlack);
+    EXPECT_EQ(pictureAt(bar->Picture(), 0, 1), plat::clBlack);
 }
 
 TEST_F(ColorBrightTest, ThePureColourStartsAtTheHalfRoundedToEven)
@@ -128,9 +134,9 @@ TEST_F(ColorBrightTest, ThePureColourStartsAtTheHalfRoundedToEven)
         bar->SetBounds(169, 30, c.width, 23);
         picks.clear();
         bar->SetMainColor(0xFF0000);
-        const plat::Canvas& picture = bar->Picture().GetCanvas();
-        EXPECT_EQ(picture.Pixels(c.firstPure, 7), 0xFF0000u) << c.width;
-        EXPECT_NE(picture.Pixels(c.firstPure - 1, 7), 0xFF0000u) << c.width;
+        const plat::Bitmap& picture = bar->Picture();
+        EXPECT_EQ(pictureAt(picture, c.firstPure, 7), 0xFF0000u) << c.width;
+        EXPECT_NE(pictureAt(picture, c.firstPure - 1, 7), 0xFF0000u) << c.width;
         ASSERT_EQ(picks.size(), 1);
         EXPECT_EQ(picks[0].color, c.reported) << c.width;
         EXPECT_EQ(picks[0].at.X, c.width / 2);
@@ -152,7 +158,7 @@ TEST_F(ColorBrightTest, DigitKeysAimAtTenthsAndPickOnlyInsideTheCircle)
     for (const char key : {'5', '0', 'm', '1', '9'})
         QTest::keyClick(bar, key);
     EXPECT_EQ(pickedColumns(), (QList<int>{115, 1, 231, 23, 207}));
-    EXPECT_EQ(picks[2].color, bar->Picture().GetCanvas().Pixels(231, 7));
+    EXPECT_EQ(picks[2].color, pictureAt(bar->Picture(), 231, 7));
 }
 
 TEST_F(ColorBrightTest, StepKeysMoveOneColumnAndStopAtTheEnds)
@@ -177,7 +183,7 @@ TEST_F(ColorBrightTest, ShiftAloneMovingOverTheBarPicks)
     sendMove(bar, QPoint(70, 5), Qt::NoButton, Qt::ShiftModifier | Qt::ControlModifier);
     sendMove(bar, QPoint(80, 5), Qt::NoButton, {});
     EXPECT_EQ(pickedColumns(), QList<int>{60});
-    EXPECT_EQ(picks[0].color, bar->Picture().GetCanvas().Pixels(60, 7));
+    EXPECT_EQ(picks[0].color, pictureAt(bar->Picture(), 60, 7));
 
     bar->ChangeX(200);
     EXPECT_EQ(pickedColumns(), (QList<int>{60, 200}));
@@ -242,10 +248,10 @@ TEST_F(ColorBrightTest, FormSyncedEndsTakeTheFormsColour)
     palette.setColor(QPalette::Window, QColor(0x11, 0x22, 0x33));
     host.setPalette(palette);
     bar->SetFormSyncedColor(true);
-    EXPECT_EQ(bar->Picture().GetCanvas().Pixels(0, 11), 0x332211u);
+    EXPECT_EQ(pictureAt(bar->Picture(), 0, 11), 0x332211u);
 
     CColorBright alone;  // no form: the button face
-    EXPECT_EQ(alone.Picture().GetCanvas().Pixels(0, 10), plat::ColorToRGB(plat::clBtnFace));
+    EXPECT_EQ(pictureAt(alone.Picture(), 0, 10), plat::ColorToRGB(plat::clBtnFace));
     EXPECT_EQ(alone.width(), 150);
     EXPECT_EQ(alone.height(), 20);
 }

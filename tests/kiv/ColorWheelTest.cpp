@@ -26,6 +26,12 @@ TColor pixelOf(const plat::CustomControl& control, int x, int y)
     return plat::RGB(quint8(qRed(p)), quint8(qGreen(p)), quint8(qBlue(p)));
 }
 
+TColor pictureAt(const plat::Bitmap& picture, int x, int y)
+{
+    const QRgb p = picture.Image().pixel(x, y);
+    return plat::RGB(quint8(qRed(p)), quint8(qGreen(p)), quint8(qBlue(p)));
+}
+
 int alphaOf(const plat::CustomControl& control, int x, int y)
 {
     return qAlpha(control.Image().pixel(x, y));
@@ -195,7 +201,7 @@ TEST_F(ColorWheelTest, DraggingPicksTheDiscUnderThePointer)
     const plat::Bitmap* disc = wheel->WheelPicture();
     ASSERT_NE(disc, nullptr);
     for (const Pick& pick : picks)
-        EXPECT_EQ(pick.color, disc->GetCanvas().Pixels(pick.at.X, pick.at.Y));
+        EXPECT_EQ(pick.color, pictureAt(*disc, pick.at.X, pick.at.Y));
     EXPECT_EQ(picks[1].color, 0xFFFF00u);  // right of the centre: cyan
     EXPECT_EQ(wheel->MarkerPosition(), TPoint(61, 10));
 }
@@ -308,7 +314,7 @@ TEST_F(ColorWheelTest, FormSyncedBackgroundAndSquareShape)
     palette.setColor(QPalette::Window, QColor(0x11, 0x22, 0x33));
     host.setPalette(palette);
     wheel->SetFormSyncedColor(true);  // renders again: the form's colour, no visual style here
-    EXPECT_EQ(wheel->WheelPicture()->GetCanvas().Pixels(1, 1), 0x332211u);
+    EXPECT_EQ(pictureAt(*wheel->WheelPicture(), 1, 1), 0x332211u);
 
     wheel->SetBounds(19, 20, 150, 90);
     wheel->Repaint();
