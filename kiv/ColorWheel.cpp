@@ -6,6 +6,8 @@
 #include "kiv/VarHelpers.h"
 #include "platform/Style.h"
 
+#include <QList>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -59,21 +61,96 @@ double hueOfAngle(double angle)
     return (angle + Pi) / (2 * Pi);
 }
 
-// A fully saturated, fully bright colour always has one channel at 255 and one at 0 (white
-// stands for the sector past the last one); no other colour can lie on the disc.
-bool canLieOnDisc(TColor color)
+// The directions (dx, dy) between two boundary directions, counter-clockwise in the sense
+// of atan2 from the first to the second; the zero vector counts as inside.
+struct Wedge {
+    double X0, Y0, X1, Y1;
+
+    bool contains(double dx, double dy) const { return X0 * dy - Y0 * dx >= 0 && dx * Y1 - dy * X1 >= 0; }
+};
+
+Wedge wedgeOfHues(double fromHue, double toHue)
 {
-    if (color == 0xFFFFFF)
-        return true;
+    // Wide enough for the single-precision angle and every rounding on the way.
+    constexpr double margin = 1e-5;
+    const double a0 = fromHue * 2 * Pi - Pi - margin, a1 = toHue * 2 * Pi - Pi + margin;
+    return {std::cos(a0), std::sin(a0), std::cos(a1), std::sin(a1)};
+}
+
+// The wedges of the disc where a pixel's hue colour can be `color`: a fully saturated, fully
+// bright colour has one channel at 255, one at 0 and the third rising (t) or falling (q) with
+// the fraction f of its sector. Empty when no pixel can have the colour.
+QList<Wedge> wedgesOf(TColor color)
+{
+    QList<Wedge> wedges;
+    if (color == 0xFFFFFF) {
+        // Only the sector past the last one gives white, a hue a hair below 1.
+        wedges.append(wedgeOfHues(1, 1));
+        return wedges;
+    }
     if (color > 0xFFFFFF)
-        return false;
-    const quint8 r = plat::GetRValue(color), g = plat::GetGValue(color), b = plat::GetBValue(color);
-    const bool full = r == 255 || g == 255 || b == 255;
-    const bool empty = r == 0 || g == 0 || b == 0;
-    return full && empty;
+        return wedges;
+    const int c[3] = {plat::GetRValue(color), plat::GetGValue(color), plat::GetBValue(color)};
+    // Per sector: the channel at 255, the channel at 0, the varying one and whether it rises.
+    static constexpr struct {
+        int full, empty, varying;
+        bool rising;
+    } sectors[6] = {{0, 2, 1, true}, {1, 2, 0, false}, {1, 0, 2, true},
+                    {2, 0, 1, false}, {2, 1, 0, true}, {0, 1, 2, false}};
+    constexpr double slack = 1e-6;
+    for (int s = 0; s < 6; ++s) {
+        if (c[sectors[s].full] != 255 || c[sectors[s].empty] != 0)
+            continue;
+        // The channel is trunc(255 * g + 0.5) with g = f rising or 1 - f falling.
+        const int v = c[sectors[s].varying];
+        const double g0 = (v - 0.5) / 255, g1 = (v + 0.5) / 255;
+        double f0 = sectors[s].rising ? g0 : 1 - g1;
+        double f1 = sectors[s].rising ? g1 : 1 - g0;
+        f0 = std::max(0.0, f0 - slack);
+        f1 = std::min(1.0, f1 + slack);
+        if (f0 <= f1)
+            wedges.append(wedgeOfHues((s + f0) / 6, (s + f1) / 6));
+    }
+    return wedges;
+}
+
+// HSBtoColor(hue, 1, 1) for a hue of 0 to 1, the disc's only kind of colour, without the
+// general case's work: v is 255 and p is 0, and each sector needs one of q and t. The
+// expressions are the general ones with sat and bri 1 (multiplying by 1 is exact).
+inline quint32 pureHueArgb(double hue)
+{
+    const double h = (hue - double(qint64(hue))) * 6;
+    const int sector = int(h);
+    const double f = h - sector;
+    switch (sector) {
+    case 0:
+        return 0xFFFF0000u | (quint32(quint8(qint64((1 - (1 - f)) * 255 + 0.5))) << 8);
+    case 1:
+        return 0xFF00FF00u | (quint32(quint8(qint64((1 - f) * 255 + 0.5))) << 16);
+    case 2:
+        return 0xFF00FF00u | quint32(quint8(qint64((1 - (1 - f)) * 255 + 0.5)));
+    case 3:
+        return 0xFF0000FFu | (quint32(quint8(qint64((1 - f) * 255 + 0.5))) << 8);
+    case 4:
+        return 0xFF0000FFu | (quint32(quint8(qint64((1 - (1 - f)) * 255 + 0.5))) << 16);
+    case 5:
+        return 0xFFFF0000u | quint32(quint8(qint64((1 - f) * 255 + 0.5)));
+    default:
+        return 0xFFFFFFFFu;
+    }
+}
+
+TColor rgbOfArgb(quint32 argb)
+{
+    return plat::RGB(quint8(argb >> 16), quint8(argb >> 8), quint8(argb));
 }
 
 }  // namespace
+
+TColor PureHueColor(double hue)
+{
+    return rgbOfArgb(pureHueArgb(hue));
+}
 
 TColor HSBtoColor(double hue, double sat, double bri)
 {
@@ -114,16 +191,21 @@ std::unique_ptr<plat::Bitmap> ColorWheel(int Width, int Height, TColor Backgroun
 
     const int cx = Width / 2, cy = Height / 2;
     const int radius = std::min(cx, cy);
-    // Straight into the scan lines: one arctangent and one conversion per pixel of the disc.
-    for (int y = 0; y < Height; ++y) {
-        const int dy = y - cy;
+    const auto put = [](quint32* line, int x, double angle) { line[x] = pureHueArgb(hueOfAngle(angle)); };
+    // Straight into the scan lines. A row above the centre and its mirror below share their
+    // arctangents: atan2(-y, x) is exactly -atan2(y, x), so each pixel still gets the colour
+    // of its own angle.
+    for (int dy = -radius; dy <= 0; ++dy) {
         const DiscRow row = discRow(dy, radius);
         const int from = std::max(0, cx + row.From), to = std::min(Width - 1, cx + row.To);
-        auto* line = reinterpret_cast<quint32*>(bitmap->ScanLine(y));
+        const int above = cy + dy, below = cy - dy;
+        auto* upper = reinterpret_cast<quint32*>(bitmap->ScanLine(above));
+        auto* lower = dy < 0 && below < Height ? reinterpret_cast<quint32*>(bitmap->ScanLine(below)) : nullptr;
         for (int x = from; x <= to; ++x) {
-            const TColor c = HSBtoColor(hueOfAngle(std::atan2(double(dy), double(x - cx))), 1, 1);
-            line[x] = 0xFF000000u | (quint32(plat::GetRValue(c)) << 16) | (quint32(plat::GetGValue(c)) << 8)
-                | plat::GetBValue(c);
+            const double angle = std::atan2(double(dy), double(x - cx));
+            put(upper, x, angle);
+            if (lower)
+                put(lower, x, -angle);
         }
     }
     return bitmap;
@@ -131,8 +213,13 @@ std::unique_ptr<plat::Bitmap> ColorWheel(int Width, int Height, TColor Backgroun
 
 std::optional<TPoint> FindWheelColor(int Width, int Height, TColor color)
 {
-    if (!canLieOnDisc(color))
+    // Only pixels in the colour's wedges are worth an arctangent; the scan order stays.
+    const QList<Wedge> wedges = wedgesOf(color);
+    if (wedges.isEmpty())
         return std::nullopt;
+    const auto inWedges = [&wedges](int dx, int dy) {
+        return std::any_of(wedges.begin(), wedges.end(), [dx, dy](const Wedge& w) { return w.contains(dx, dy); });
+    };
     const int xo = Width / 2, yo = Height / 2;
     const int radius = std::min(xo, yo);
     for (int y = 0; y < Height; ++y) {
@@ -140,9 +227,11 @@ std::optional<TPoint> FindWheelColor(int Width, int Height, TColor color)
         const DiscRow row = discRow(dy, radius);
         const int from = std::max(0, xo + row.From), to = std::min(Width - 1, xo + row.To);
         for (int x = from; x <= to; ++x) {
+            if (!inWedges(x - xo, dy))
+                continue;
             // The angle is kept in single precision here, unlike the rendering.
             const float angle = float(std::atan2(double(dy), double(x - xo)));
-            if (HSBtoColor(hueOfAngle(angle), 1, 1) == color)
+            if (rgbOfArgb(pureHueArgb(hueOfAngle(angle))) == color)
                 return TPoint(x, y);
         }
     }
@@ -166,6 +255,16 @@ void CColorWheel::SetColor(TColor value)
     Yo = height() / 2;
     ColorCoord = FindWheelColor(width(), height(), value).value_or(TPoint(Xo, Yo));
     Repaint();
+}
+
+CColorBright* CColorWheel::ColorBright() const
+{
+    return FColorBright;
+}
+
+void CColorWheel::SetColorBright(CColorBright* value)
+{
+    FColorBright = value;
 }
 
 void CColorWheel::SetFormSyncedColor(bool value)

@@ -27,6 +27,9 @@ using ColorWheelChangeColor = std::function<void(CColorWheel* Sender, plat::TCol
 // 0.5 and truncating.
 plat::TColor HSBtoColor(double hue, double sat, double bri);
 
+// HSBtoColor(hue, 1, 1) for a hue from 0 to 1, the colours of the disc, computed faster.
+plat::TColor PureHueColor(double hue);
+
 // The hue disc: a Width x Height bitmap filled with Background, every pixel within
 // min(Width div 2, Height div 2) of the centre (Width div 2, Height div 2) set to the hue of
 // its angle.
@@ -62,8 +65,8 @@ public:
     bool EnableLineCoordonation() const { return FEnableLineCoord; }
     void SetEnableLineCoordonation(bool value) { FEnableLineCoord = value; }
     // The linked bar (not owned; forgotten when it is destroyed).
-    CColorBright* ColorBright() const { return FColorBright; }
-    void SetColorBright(CColorBright* value) { FColorBright = value; }
+    CColorBright* ColorBright() const;
+    void SetColorBright(CColorBright* value);
 
     ColorWheelChangeColor ChangeWheelColor;
 

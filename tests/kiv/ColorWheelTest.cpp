@@ -3,6 +3,7 @@
 #include "kiv/ColorBright.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
@@ -113,6 +114,21 @@ TEST(HSBtoColor, ConvertsWithHalfUpRounding)
         EXPECT_EQ(HSBtoColor(c.hue, c.sat, c.bri), c.color) << c.hue << " " << c.sat << " " << c.bri;
 }
 
+TEST(HSBtoColor, ThePureHueShortcutAgreesEverywhere)
+{
+    QList<double> hues;
+    for (int k = 0; k <= 6 * 255 * 4; ++k) {
+        // Every sector boundary and rounding threshold of the channels, and their neighbours.
+        const double hue = k / (6.0 * 255 * 4);
+        hues << hue << std::nextafter(hue, 0.0) << std::nextafter(hue, 2.0);
+    }
+    hues << 1.0 << 1.0 + 1e-9 << std::nextafter(1.0, 0.0);
+    int mismatches = 0;
+    for (const double hue : hues)
+        mismatches += PureHueColor(hue) != HSBtoColor(hue, 1, 1);
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST(ColorWheelDisc, EveryPixelIsItsAnglesHueInsideTheRadius)
 {
     // Square and oblong discs, odd and even sizes: the rendering matches the plain per-pixel
@@ -141,20 +157,35 @@ TEST(ColorWheelDisc, EveryPixelIsItsAnglesHueInsideTheRadius)
 
 TEST(ColorWheelSearch, FindsTheFirstPixelOfTheColourInRowOrder)
 {
-    const int w = 123, h = 123;
-    const TColor someHue = HSBtoColor(0.37, 1, 1);
-    for (const TColor color : {TColor(0x0000FF), TColor(0xFF0000), someHue, TColor(0xFD0000), TColor(0xFFFFFF),
-                               TColor(0x808080), plat::clWindow}) {
-        std::optional<TPoint> expected;
-        for (int y = 0; y < h && !expected; ++y)
-            for (int x = 0; x < w && !expected; ++x)
-                if (referenceHue(x, y, w, h, true) == color)
-                    expected = TPoint(x, y);
-        EXPECT_EQ(FindWheelColor(w, h, color), expected) << std::hex << color;
+    // Every colour with one channel at 255, one at 0 and any third, and some that cannot be on
+    // the disc, against the first pixel of each colour in a plain scan.
+    QList<TColor> colors{0xFFFFFF, 0xFD0000, 0x808080, 0x000000, plat::clWindow, 0x01FF00FF};
+    for (int v = 0; v < 256; ++v) {
+        const quint8 c = quint8(v);
+        colors << plat::RGB(255, c, 0) << plat::RGB(c, 255, 0) << plat::RGB(0, 255, c) << plat::RGB(0, c, 255)
+               << plat::RGB(c, 0, 255) << plat::RGB(255, 0, c);
+    }
+    for (const QSize size : {QSize(123, 123), QSize(41, 30)}) {
+        const int w = size.width(), h = size.height();
+        QHash<TColor, TPoint> first;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (const auto color = referenceHue(x, y, w, h, true); color && !first.contains(*color))
+                    first.insert(*color, TPoint(x, y));
+        const TPoint none(-1, -1);
+        int mismatches = 0;
+        for (const TColor color : colors) {
+            if (FindWheelColor(w, h, color).value_or(none) != first.value(color, none)) {
+                ++mismatches;
+                ADD_FAILURE() << std::hex << color << " on " << std::dec << w << " x " << h;
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_GT(first.size(), 100);  // the scan does find hues
     }
     // Pure red sits at the left end of the horizontal through the centre.
-    EXPECT_EQ(FindWheelColor(w, h, 0x0000FF), TPoint(0, 61));
-    EXPECT_FALSE(FindWheelColor(w, h, 0xFD0000).has_value());
+    EXPECT_EQ(FindWheelColor(123, 123, 0x0000FF), TPoint(0, 61));
+    EXPECT_FALSE(FindWheelColor(123, 123, 0xFD0000).has_value());
 }
 
 TEST_F(ColorWheelTest, CurrentColorPlacesTheMarkerWithoutAnEvent)
