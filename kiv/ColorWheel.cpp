@@ -162,7 +162,9 @@ TColor HSBtoColor(double hue, double sat, double bri)
     const quint8 p = byteOf(bri * (1 - sat) * 255 + 0.5);
     const quint8 q = byteOf(bri * (1 - sat * f) * 255 + 0.5);
     const quint8 t = byteOf(bri * (1 - sat * (1 - f)) * 255 + 0.5);
-    switch (int(std::trunc(h))) {
+    // A hue that is not a finite number has no sector either.
+    const double sector = std::trunc(h);
+    switch (sector >= 0 && sector < 6 ? int(sector) : -1) {
     case 0:
         return plat::RGB(v, t, p);
     case 1:

@@ -109,6 +109,7 @@ TEST(HSBtoColor, ConvertsWithHalfUpRounding)
         {0, 0.5, 1, 0x8080FF},           // p = t = trunc(127.5 + 0.5)
         {0.3, 0, 0.5, 0x808080},         // no saturation: grey of trunc(127.5 + 0.5)
         {0.3, 0, 0, 0x000000},
+        {std::nan(""), 1, 1, 0xFFFFFF},  // no sector: white
     };
     for (const auto& c : cases)
         EXPECT_EQ(HSBtoColor(c.hue, c.sat, c.bri), c.color) << c.hue << " " << c.sat << " " << c.bri;
