@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QThread>
 #include <QRunnable>
+#include <QThread>
 #include <QThreadPool>
 
 #include <atomic>
@@ -29,7 +29,7 @@ struct HandOff {
 
 struct CancelState {
     std::atomic<bool> cancelled{false};
-    HandOff* waiting = nullptr;  // the hand-off this token's thread waits on; guarded
+    std::shared_ptr<HandOff> waiting;  // the hand-off this token's thread waits on; guarded
 
     static const std::shared_ptr<CancelState>& Of(const CancellationScope* scope) { return scope->state_; }
     static CancellationToken TokenOf(std::shared_ptr<CancelState> state) { return CancellationToken(std::move(state)); }
@@ -68,14 +68,14 @@ std::condition_variable& handOffChanged()
 
 thread_local CancellationScope* tCurrentScope = nullptr;
 thread_local TaskState* tCurrentTask = nullptr;
+// True while this thread holds handOffMutex() to post an event: if Qt discards the event
+// at once, its envelope is destroyed here and must not take the lock again.
+thread_local bool tPosting = false;
 
 std::shared_ptr<CancelState> currentToken()
 {
     return tCurrentScope ? CancelState::Of(tCurrentScope) : nullptr;
 }
-// True while this thread holds handOffMutex() to post an event: if Qt discards the event
-// at once, its envelope is destroyed here and must not take the lock again.
-thread_local bool tPosting = false;
 
 bool isFinal(TTaskStatus status)
 {
@@ -282,11 +282,12 @@ bool RunOnUiThreadSync(QObject* context, std::function<void()> fn)
 
     HandOff::State outcome;
     std::exception_ptr error;
+    std::function<void()> notRun;  // released after the lock
     {
         std::unique_lock lock(handOffMutex());
         postLocked<SyncEnvelope>(context, handOff);
         if (token) {
-            token->waiting = handOff.get();
+            token->waiting = handOff;
             handOffChanged().notify_all();  // a Task::Wait on the user-interface thread can run it
         }
         handOffChanged().wait(lock, [&] {
@@ -300,7 +301,7 @@ bool RunOnUiThreadSync(QObject* context, std::function<void()> fn)
         outcome = handOff->state;
         error = handOff->error;
         if (outcome == HandOff::Dropped)
-            handOff->fn = nullptr;  // never ran: release its captures here, under the lock
+            notRun = std::move(handOff->fn);
     }
     if (error)
         std::rethrow_exception(error);
@@ -395,34 +396,36 @@ bool Task::WaitingForUiThread() const
     if (!state_)
         return false;
     std::lock_guard lock(handOffMutex());
-    const HandOff* handOff = state_->token->waiting;
+    const HandOff* handOff = state_->token->waiting.get();
     return handOff && handOff->state == HandOff::Pending;
 }
 
 bool Task::Wait(int timeoutMs)
 {
-    if (!state_ || tCurrentTask == state_.get())
+    // A local reference: what runs meanwhile on this thread may destroy this handle.
+    const std::shared_ptr<TaskState> state = state_;
+    if (!state || tCurrentTask == state.get())
         return false;
     const bool onUiThread = IsUiThread();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 
     std::unique_lock lock(handOffMutex());
     for (;;) {
-        if (isFinal(state_->status))
+        if (isFinal(state->status))
             return true;
-        if (state_->status == tsCreated)
+        if (state->status == tsCreated)
             return false;
-        HandOff* handOff = state_->token->waiting;
+        const std::shared_ptr<HandOff> handOff = state->token->waiting;
         if (onUiThread && handOff) {
             if (handOff->state == HandOff::Running)
                 return false;  // it runs further up this very thread's stack
-            if (handOff->state == HandOff::Pending && !state_->token->cancelled.load()) {
+            if (handOff->state == HandOff::Pending && !state->token->cancelled.load()) {
                 // Deliver the calls queued for the same target, this one among them, in order.
                 QObject* context = handOff->context;
                 lock.unlock();
                 QCoreApplication::sendPostedEvents(context, QEvent::MetaCall);
                 lock.lock();
-                if (state_->token->waiting == handOff && handOff->state == HandOff::Pending) {
+                if (handOff->state == HandOff::Pending && !state->token->cancelled.load()) {
                     handOff->state = HandOff::Running;  // not delivered: run it here
                     lock.unlock();
                     runHandOff(*handOff);
@@ -434,7 +437,7 @@ bool Task::Wait(int timeoutMs)
         if (timeoutMs < 0)
             handOffChanged().wait(lock);
         else if (handOffChanged().wait_until(lock, deadline) == std::cv_status::timeout)
-            return isFinal(state_->status);
+            return isFinal(state->status);
     }
 }
 
