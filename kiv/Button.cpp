@@ -37,20 +37,6 @@ double divide(double a, double b)
     return a / b;
 }
 
-// Enter and Escape that reach a form from a widget of its own (an edit, say) are offered to
-// the kit's controls too, so Default and Cancel buttons answer them.
-void installDialogKeyHandler()
-{
-    static const bool installed = [] {
-        plat::SetDialogKeyHandler([](QWidget* control, int charCode, Qt::KeyboardModifiers modifiers) {
-            auto* custom = qobject_cast<plat::CustomControl*>(control);
-            return custom && custom->DialogKey(charCode, plat::ShiftStateFromQt(modifiers));
-        });
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
 }  // namespace
 
 QString ButtonIconText(CButtonIcon icon, const QString& segoeIcon)
@@ -155,7 +141,6 @@ CButton::CButton(QWidget* parent)
     FadeAnim->SetInterval(1);
     FadeAnim->SetOnTimer([this] { FTimerAct(); });
     SetTabStop(true);
-    installDialogKeyHandler();
     SetCaptionForAccessibility(FText);
     ApplyAccentColor();
     SetBounds(Left(), Top(), 110, 40);

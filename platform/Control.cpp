@@ -479,9 +479,11 @@ void CustomControl::SetTabStop(bool tabStop)
     setFocusPolicy(tabStop ? Qt::TabFocus : Qt::NoFocus);
 }
 
+// As on the original platform, a control without a tab stop is skipped by Tab but can still be
+// given the focus (a kit control takes it on a mouse press).
 bool CustomControl::CanFocus() const
 {
-    return isVisible() && isEnabled() && focusPolicy() != Qt::NoFocus;
+    return isVisible() && isEnabled();
 }
 
 void CustomControl::SetFocusOrThrow()

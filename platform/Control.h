@@ -164,10 +164,10 @@ public:
     void Repaint();
     virtual void Invalidate();
 
-    // Focus: TabStop makes the control reachable with Tab and focusable from code (a click
-    // does not focus by itself, the control's own MouseDown does that where it wants to).
-    // CanFocus is false while the control or its window is hidden or disabled or the control
-    // has no focus policy (TabStop off); SetFocusOrThrow then raises EOSError.
+    // Focus: TabStop makes the control reachable with Tab; any control can be focused from code
+    // (a click does not focus by itself, the control's own MouseDown does that where it wants
+    // to). CanFocus is false while the control or its window is hidden or disabled;
+    // SetFocusOrThrow then raises EOSError.
     bool TabStop() const { return (focusPolicy() & Qt::TabFocus) != 0; }
     void SetTabStop(bool tabStop);
     bool CanFocus() const;

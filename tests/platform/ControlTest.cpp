@@ -393,7 +393,6 @@ TEST(CustomControl, FocusIsRefusedWhenTheControlCannotTakeItAndReportedWhenItMov
     } refusals[] = {
         {"hidden", [&] { first.hide(); }, [&] { first.show(); }},
         {"disabled", [&] { first.setEnabled(false); }, [&] { first.setEnabled(true); }},
-        {"no tab stop", [&] { first.SetTabStop(false); }, [&] { first.SetTabStop(true); }},
     };
     for (const auto& k : refusals) {
         SCOPED_TRACE(k.name);
@@ -403,6 +402,16 @@ TEST(CustomControl, FocusIsRefusedWhenTheControlCannotTakeItAndReportedWhenItMov
         k.restore();
     }
     EXPECT_FALSE(first.hasFocus());
+
+    // Without a tab stop Tab passes the control by, but it can still take the focus.
+    first.SetTabStop(false);
+    EXPECT_TRUE(first.CanFocus());
+    first.SetFocusOrThrow();
+    EXPECT_TRUE(first.Focused());
+    second.SetFocusOrThrow();
+    first.SetTabStop(true);
+    entered = exited = 0;
+    first.log.clear();
 
     first.SetFocusOrThrow();
     EXPECT_TRUE(first.Focused());
