@@ -314,20 +314,12 @@ void CButton::ApplyAccentColor()
 
 plat::TColor CButton::ClrGray(plat::TColor clr)
 {
-    const CRGB c = GetRGB(clr);
-    const int g = (c.R + c.G + c.B) / 3;
-    return plat::TColor(g) * 0x010101u;
+    return kiv::ClrGray(clr);
 }
 
 plat::TColor CButton::Blend(plat::TColor Color1, plat::TColor Color2, quint8 A)
 {
-    // A x 2.55 taken exactly (A x 255 / 100), so 10 % weighs 25.5 and rounds to 26.
-    const quint8 a = quint8(RoundHalfEven(A * 255 / 100.0));
-    const CRGB c1 = GetRGB(Color1);
-    const CRGB c2 = GetRGB(Color2);
-    // An arithmetic shift floors toward minus infinity: a falling channel reaches its target.
-    const auto mix = [a](int from, int to) { return quint8(to + (((from - to) * a) >> 8)); };
-    return plat::RGB(mix(c1.R, c2.R), mix(c1.G, c2.G), mix(c1.B, c2.B));
+    return kiv::Blend(Color1, Color2, A);
 }
 
 // ---- States, input and animations ----------------------------------------------------------

@@ -90,21 +90,20 @@ TEST(ColorUtilities, FontColorForBackgroundPicksBlackOnLight)
 
 TEST(ColorUtilities, BlendWeighsByAPercentTimes255Hundredths)
 {
-    // Unlike ColorBlend the weight is A * 2.55, whose double product falls just below the
-    // half at 50 and 90.
+    // The weight is A * 2.55 taken exactly, rounded half to even.
     const struct {
         TColor color1;
         TColor color2;
         quint8 a;
         TColor result;
     } cases[] = {
-        {0xFFFFFF, 0x000000, 50, 0x7E7E7E},  // weight 127
-        {0xFFFFFF, 0x000000, 90, 0xE4E4E4},  // weight 229
+        {0xFFFFFF, 0x000000, 50, 0x7F7F7F},  // 127.5 rounds to the even 128
+        {0xFFFFFF, 0x000000, 90, 0xE5E5E5},  // 229.5 rounds to the even 230
         {0xFFFFFF, 0x000000, 10, 0x191919},  // 25.5 rounds to the even 26
         {0xFFFFFF, 0x000000, 100, 0xFEFEFE}, // one step short going up
         {0x000000, 0xFFFFFF, 100, 0x000000}, // reaches the end going down
         {0xABCDEF, 0x123456, 0, 0x123456},
-        {0x0000FF, 0xFF0000, 50, 0x80007E},  // the falling channel floors toward minus infinity
+        {0x0000FF, 0xFF0000, 50, 0x7F007F},  // the falling channel floors toward minus infinity
         {plat::clWindow, plat::clBlack, 100, 0xFEFEFE},
     };
     for (const auto& c : cases)
