@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
 
@@ -28,9 +29,10 @@ struct HandOff {
 
 struct CancelState {
     std::atomic<bool> cancelled{false};
-    HandOff* waiting = nullptr;  // the hand-off this token's thread waits on; guarded
+    std::shared_ptr<HandOff> waiting;  // the hand-off this token's thread waits on; guarded
 
     static const std::shared_ptr<CancelState>& Of(const CancellationScope* scope) { return scope->state_; }
+    static CancellationToken TokenOf(std::shared_ptr<CancelState> state) { return CancellationToken(std::move(state)); }
 };
 
 struct TaskState {
@@ -66,38 +68,29 @@ std::condition_variable& handOffChanged()
 
 thread_local CancellationScope* tCurrentScope = nullptr;
 thread_local TaskState* tCurrentTask = nullptr;
+// True while this thread holds handOffMutex() to post an event: if Qt discards the event
+// at once, its envelope is destroyed here and must not take the lock again.
+thread_local bool tPosting = false;
 
 std::shared_ptr<CancelState> currentToken()
 {
     return tCurrentScope ? CancelState::Of(tCurrentScope) : nullptr;
 }
-// True while this thread holds handOffMutex() to post an event: if Qt discards the event
-// at once, its envelope is destroyed here and must not take the lock again.
-thread_local bool tPosting = false;
 
 bool isFinal(TTaskStatus status)
 {
     return status == tsCompleted || status == tsCancelled || status == tsFaulted;
 }
 
-// Base of what travels in a posted event. Its destructor takes the lock first, so that the
-// poster's writes are ordered before whatever the members' destruction touches.
-class Envelope {
-public:
-    virtual ~Envelope() = default;
-
-protected:
-    template <typename F>
-    static void locked(F&& f)
-    {
-        if (tPosting) {
-            f();
-            return;
-        }
+// Takes and drops the lock unless this thread holds it to post. Whatever travels in a posted
+// event does this before it reads any of its members, so that the poster's writes are
+// ordered before those reads in a way ThreadSanitizer sees too.
+void acquirePoster()
+{
+    if (!tPosting) {
         std::lock_guard lock(handOffMutex());
-        f();
     }
-};
+}
 
 // Runs a claimed hand-off on the user-interface thread and wakes its waiter.
 void runHandOff(HandOff& handOff)
@@ -115,22 +108,26 @@ void runHandOff(HandOff& handOff)
     handOffChanged().notify_all();
 }
 
-class SyncEnvelope : public Envelope {
+// The posted call of a synchronous hand-off. Moved into Qt's event; destroyed without having
+// run when its target goes away first or the application ends.
+class SyncEnvelope {
 public:
     explicit SyncEnvelope(std::shared_ptr<HandOff> handOff) : handOff_(std::move(handOff)) {}
+    SyncEnvelope(SyncEnvelope&&) noexcept = default;
+    SyncEnvelope& operator=(SyncEnvelope&&) = delete;
 
-    ~SyncEnvelope() override
+    ~SyncEnvelope()
     {
-        // Not run: the target went away before its turn, or the application is ending.
-        locked([this] {
-            if (handOff_->state == HandOff::Pending) {
-                handOff_->state = HandOff::Dropped;
-                handOffChanged().notify_all();
-            }
-        });
+        std::unique_lock lock(handOffMutex(), std::defer_lock);
+        if (!tPosting)
+            lock.lock();  // before reading any member
+        if (handOff_ && handOff_->state == HandOff::Pending) {
+            handOff_->state = HandOff::Dropped;
+            handOffChanged().notify_all();
+        }
     }
 
-    void Run()
+    void operator()()
     {
         {
             std::lock_guard lock(handOffMutex());
@@ -145,23 +142,21 @@ private:
     std::shared_ptr<HandOff> handOff_;
 };
 
-class QueuedEnvelope : public Envelope {
+// The posted call of a queued hand-off.
+class QueuedEnvelope {
 public:
     QueuedEnvelope(std::shared_ptr<CancelState> token, std::function<void()> fn)
         : token_(std::move(token)), fn_(std::move(fn))
     {
     }
+    QueuedEnvelope(QueuedEnvelope&&) noexcept = default;
+    QueuedEnvelope& operator=(QueuedEnvelope&&) = delete;
 
-    ~QueuedEnvelope() override
-    {
-        locked([] {});
-    }
+    ~QueuedEnvelope() { acquirePoster(); }  // before the members go
 
-    void Run()
+    void operator()()
     {
-        {
-            std::lock_guard lock(handOffMutex());
-        }
+        acquirePoster();
         if (token_ && token_->cancelled.load())
             return;
         fn_();
@@ -172,15 +167,65 @@ private:
     std::function<void()> fn_;
 };
 
-// Posts `envelope` as a call on `context`'s thread. The caller holds handOffMutex().
-template <typename E>
-void postLocked(QObject* context, std::shared_ptr<E> envelope)
+// Posts an envelope built from `args` as a call on `context`'s thread. The caller holds
+// handOffMutex(), so that the call, which takes it first, sees everything written before.
+template <typename E, typename... Args>
+void postLocked(QObject* context, Args&&... args)
 {
-    tPosting = true;
-    QMetaObject::invokeMethod(
-        context, [envelope = std::move(envelope)] { envelope->Run(); }, Qt::QueuedConnection);
-    tPosting = false;
-}
+    struct Posting {
+        Posting() { tPosting = true; }
+        ~Posting() { tPosting = false; }
+    } posting;
+    E envelope(std::forward<Args>(args)...);
+    QMetaObject::invokeMethod(context, std::move(envelope), Qt::QueuedConnection);
+}  // the moved-from envelope goes first, while this thread still counts as posting
+
+// The pool's job for one task. A runnable of our own rather than a std::function handed to
+// the pool: the pool passes it between threads under Qt's lock, which ThreadSanitizer cannot
+// see, and only the virtual call to run() happens before our own lock orders the hand-over.
+class TaskRunnable : public QRunnable {
+public:
+    explicit TaskRunnable(std::shared_ptr<TaskState> state) : state_(std::move(state)) { setAutoDelete(true); }
+
+    void run() override
+    {
+        std::shared_ptr<TaskState> state;
+        {
+            std::lock_guard lock(handOffMutex());
+            state = std::move(state_);
+        }
+        TTaskStatus status = tsCompleted;
+        std::exception_ptr error;
+        if (state->token->cancelled.load()) {
+            status = tsCancelled;  // cancelled before it started: the body never runs
+        } else {
+            const CancellationToken token = CancelState::TokenOf(state->token);
+            CancellationScope scope(token);
+            TaskState* previousTask = tCurrentTask;
+            tCurrentTask = state.get();
+            try {
+                state->body(token);
+            } catch (const EAbort&) {
+                status = tsCancelled;  // the silent abort ends a body like a cancel
+            } catch (...) {
+                status = tsFaulted;
+                error = std::current_exception();
+            }
+            tCurrentTask = previousTask;
+            if (status == tsCompleted && state->token->cancelled.load())
+                status = tsCancelled;
+        }
+        Task::Body finishedBody;  // its captures go after the lock, on this thread
+        std::lock_guard lock(handOffMutex());
+        finishedBody = std::move(state->body);
+        state->status = status;
+        state->error = error;
+        handOffChanged().notify_all();
+    }
+
+private:
+    std::shared_ptr<TaskState> state_;
+};
 
 }  // namespace
 
@@ -237,11 +282,12 @@ bool RunOnUiThreadSync(QObject* context, std::function<void()> fn)
 
     HandOff::State outcome;
     std::exception_ptr error;
+    std::function<void()> notRun;  // released after the lock
     {
         std::unique_lock lock(handOffMutex());
-        postLocked(context, std::make_shared<SyncEnvelope>(handOff));
+        postLocked<SyncEnvelope>(context, handOff);
         if (token) {
-            token->waiting = handOff.get();
+            token->waiting = handOff;
             handOffChanged().notify_all();  // a Task::Wait on the user-interface thread can run it
         }
         handOffChanged().wait(lock, [&] {
@@ -255,7 +301,7 @@ bool RunOnUiThreadSync(QObject* context, std::function<void()> fn)
         outcome = handOff->state;
         error = handOff->error;
         if (outcome == HandOff::Dropped)
-            handOff->fn = nullptr;  // never ran: release its captures here, under the lock
+            notRun = std::move(handOff->fn);
     }
     if (error)
         std::rethrow_exception(error);
@@ -272,7 +318,7 @@ void RunOnUiThreadQueued(QObject* context, std::function<void()> fn)
     // Also posted from the user-interface thread, so that it runs after what the caller is
     // doing, as it would from a worker.
     std::lock_guard lock(handOffMutex());
-    postLocked(context, std::make_shared<QueuedEnvelope>(std::move(token), std::move(fn)));
+    postLocked<QueuedEnvelope>(context, std::move(token), std::move(fn));
 }
 
 // --- tasks ----------------------------------------------------------------------------------
@@ -314,41 +360,8 @@ void Task::Start()
     if (state_->status != tsCreated)
         return;
     state_->status = tsRunning;
-    QThreadPool::globalInstance()->start([state = state_] {
-        {
-            std::lock_guard lock(handOffMutex());  // orders the starter's writes before ours
-            if (state->token->cancelled.load()) {
-                state->status = tsCancelled;
-                state->body = nullptr;
-                handOffChanged().notify_all();
-                return;
-            }
-        }
-        TTaskStatus status = tsCompleted;
-        std::exception_ptr error;
-        {
-            CancellationScope scope(CancellationToken(state->token));
-            TaskState* previousTask = tCurrentTask;
-            tCurrentTask = state.get();
-            try {
-                state->body(CancellationToken(state->token));
-            } catch (const EAbort&) {
-                status = tsCancelled;  // the silent abort ends a body like a cancel
-            } catch (...) {
-                status = tsFaulted;
-                error = std::current_exception();
-            }
-            tCurrentTask = previousTask;
-        }
-        if (status == tsCompleted && state->token->cancelled.load())
-            status = tsCancelled;
-        Body finishedBody;
-        std::lock_guard lock(handOffMutex());
-        finishedBody = std::move(state->body);  // released after the lock, on this thread
-        state->status = status;
-        state->error = error;
-        handOffChanged().notify_all();
-    });
+    // Built under the lock: the pool thread takes it before touching the runnable's members.
+    QThreadPool::globalInstance()->start(new TaskRunnable(state_));
 }
 
 void Task::Cancel()
@@ -383,34 +396,36 @@ bool Task::WaitingForUiThread() const
     if (!state_)
         return false;
     std::lock_guard lock(handOffMutex());
-    const HandOff* handOff = state_->token->waiting;
+    const HandOff* handOff = state_->token->waiting.get();
     return handOff && handOff->state == HandOff::Pending;
 }
 
 bool Task::Wait(int timeoutMs)
 {
-    if (!state_ || tCurrentTask == state_.get())
+    // A local reference: what runs meanwhile on this thread may destroy this handle.
+    const std::shared_ptr<TaskState> state = state_;
+    if (!state || tCurrentTask == state.get())
         return false;
     const bool onUiThread = IsUiThread();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 
     std::unique_lock lock(handOffMutex());
     for (;;) {
-        if (isFinal(state_->status))
+        if (isFinal(state->status))
             return true;
-        if (state_->status == tsCreated)
+        if (state->status == tsCreated)
             return false;
-        HandOff* handOff = state_->token->waiting;
+        const std::shared_ptr<HandOff> handOff = state->token->waiting;
         if (onUiThread && handOff) {
             if (handOff->state == HandOff::Running)
                 return false;  // it runs further up this very thread's stack
-            if (handOff->state == HandOff::Pending && !state_->token->cancelled.load()) {
+            if (handOff->state == HandOff::Pending && !state->token->cancelled.load()) {
                 // Deliver the calls queued for the same target, this one among them, in order.
                 QObject* context = handOff->context;
                 lock.unlock();
                 QCoreApplication::sendPostedEvents(context, QEvent::MetaCall);
                 lock.lock();
-                if (state_->token->waiting == handOff && handOff->state == HandOff::Pending) {
+                if (handOff->state == HandOff::Pending && !state->token->cancelled.load()) {
                     handOff->state = HandOff::Running;  // not delivered: run it here
                     lock.unlock();
                     runHandOff(*handOff);
@@ -422,7 +437,7 @@ bool Task::Wait(int timeoutMs)
         if (timeoutMs < 0)
             handOffChanged().wait(lock);
         else if (handOffChanged().wait_until(lock, deadline) == std::cv_status::timeout)
-            return isFinal(state_->status);
+            return isFinal(state->status);
     }
 }
 

@@ -37,7 +37,7 @@ public:
 
 private:
     friend class CancellationScope;
-    friend class Task;
+    friend struct detail::CancelState;
     explicit CancellationToken(std::shared_ptr<detail::CancelState> state) : state_(std::move(state)) {}
 
     std::shared_ptr<detail::CancelState> state_;
