@@ -113,6 +113,22 @@ void BM_TextExtent(benchmark::State& state)
 }
 BENCHMARK(BM_TextExtent);
 
+// The largest-font search the kit runs for glyph icons: the font size changes at every step.
+void BM_TextExtentGrowingFont(benchmark::State& state)
+{
+    Bitmap bitmap(1, 1);
+    Canvas& c = bitmap.GetCanvas();
+    c.Font() = TFont(QStringLiteral("Segoe Fluent Icons"), 10);
+    for (auto _ : state) {
+        for (int size = 11; size <= 30; ++size) {
+            c.Font().SetSize(size);
+            benchmark::DoNotOptimize(c.TextExtent(QStringLiteral("\uE734")));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 20);
+}
+BENCHMARK(BM_TextExtentGrowingFont);
+
 // Eleven rounded outlines over a 110 x 40 face: how a button paints its corners.
 void BM_RoundRectCornerOutlines(benchmark::State& state)
 {

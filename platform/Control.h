@@ -183,7 +183,8 @@ public:
     TKeyPressEvent OnKeyPress;
 
 protected:
-    // Draws the control on GetCanvas(); the default draws nothing.
+    // Draws the control on GetCanvas(); the default draws nothing. Code that wants a change
+    // shown at once calls Repaint(), which runs Paint and updates the screen.
     virtual void Paint();
 
     // `key` is a Windows virtual-key code; a handler may set it to 0 to swallow the key.
