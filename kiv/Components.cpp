@@ -23,7 +23,7 @@ constexpr qint64 kCheckIntervalSeconds = 30;
 // The platform's zero date.
 QDateTime zeroDate()
 {
-    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
 }
 
 std::function<QDateTime()>& clockOverride()
@@ -35,7 +35,8 @@ std::function<QDateTime()>& clockOverride()
 QDateTime now()
 {
     const auto& override = clockOverride();
-    return override ? override() : QDateTime::currentDateTime();
+    // UTC: every control asks on every paint, and the local clock costs a time-zone lookup.
+    return override ? override() : QDateTime::currentDateTimeUtc();
 }
 
 std::optional<quint32> readSystemAccent()
