@@ -46,6 +46,16 @@ class EInOutError : public Exception {
     using Exception::Exception;
 };
 
+// A floating-point calculation that has no result (a division by zero, a value out of range).
+class EMathError : public Exception {
+    using Exception::Exception;
+};
+
+class EZeroDivide : public EMathError {
+public:
+    EZeroDivide() : EMathError(QStringLiteral("Floating point division by zero")) {}
+};
+
 // Raises EAbort.
 [[noreturn]] inline void Abort() { throw EAbort(); }
 
