@@ -341,6 +341,56 @@ int VirtualKeyFromQt(const QKeyEvent* event)
     return event ? VirtualKeyFromQt(event->key(), event->modifiers()) : 0;
 }
 
+namespace {
+
+struct KeyName {
+    int vk;
+    const char* name;
+};
+constexpr KeyName kKeyNames[] = {
+    {VK_BACK, "BkSp"},     {VK_TAB, "Tab"},      {VK_RETURN, "Enter"},   {VK_ESCAPE, "Esc"},
+    {VK_SPACE, "Space"},   {VK_PRIOR, "PgUp"},   {VK_NEXT, "PgDn"},      {VK_END, "End"},
+    {VK_HOME, "Home"},     {VK_LEFT, "Left"},    {VK_UP, "Up"},          {VK_RIGHT, "Right"},
+    {VK_DOWN, "Down"},     {VK_INSERT, "Ins"},   {VK_DELETE, "Del"},     {VK_MULTIPLY, "Num *"},
+    {VK_ADD, "Num +"},     {VK_SUBTRACT, "Num -"}, {VK_DECIMAL, "Num Del"}, {VK_DIVIDE, "Num /"},
+};
+
+QString keyName(int vk)
+{
+    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
+        return QString(QChar(vk));
+    if (vk >= VK_F1 && vk <= VK_F24)
+        return QStringLiteral("F%1").arg(vk - VK_F1 + 1);
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
+        return QStringLiteral("Num %1").arg(vk - VK_NUMPAD0);
+    for (const KeyName& k : kKeyNames) {
+        if (k.vk == vk)
+            return QString::fromLatin1(k.name);
+    }
+    for (const OemChars& c : kOemChars) {
+        if (c.vk == vk)
+            return QString(QChar(c.plain));
+    }
+    return {};
+}
+
+}  // namespace
+
+QString ShortCutToText(TShortCut shortCut)
+{
+    const QString name = keyName(shortCut & 0xFF);
+    if (name.isEmpty())
+        return {};
+    QString text;
+    if (shortCut & scShift)
+        text += QStringLiteral("Shift+");
+    if (shortCut & scCtrl)
+        text += QStringLiteral("Ctrl+");
+    if (shortCut & scAlt)
+        text += QStringLiteral("Alt+");
+    return text + name;
+}
+
 qint16 GetKeyState(int virtualKey)
 {
     if (virtualKey < 0 || virtualKey > 255)

@@ -3,6 +3,7 @@
 // The keyboard as the original platform sees it: Windows virtual-key codes, the translation
 // of Qt's key events to them, the thread key state (GetKeyState) and synthesised key presses.
 
+#include <QString>
 #include <QtGlobal>
 #include <qnamespace.h>
 
@@ -99,6 +100,18 @@ constexpr int VK_OEM_102 = 226;     // the extra key left of Z on 102-key keyboa
 // that has no code (for example a letter outside A to Z).
 int VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers);
 int VirtualKeyFromQt(const QKeyEvent* event);
+
+// The original's 16-bit shortcut code: the virtual key in the low byte and the modifier flags
+// above it.
+using TShortCut = quint16;
+constexpr TShortCut scShift = 0x2000;
+constexpr TShortCut scCtrl = 0x4000;
+constexpr TShortCut scAlt = 0x8000;
+
+// The menu text of a shortcut code: the held modifiers as "Shift+", "Ctrl+", "Alt+" in this
+// order, then the key's name ("Ctrl+S", "Shift+Ctrl+F5", "Alt+Del"). Letters and digits are
+// the character itself; keys without a name give an empty text, as does 0.
+QString ShortCutToText(TShortCut shortCut);
 
 // The thread key state of a virtual key: the high bit is set (the value is negative) while
 // the key is down, the low bit flips on every press (for the lock keys: the lock is on).

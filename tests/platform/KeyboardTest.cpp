@@ -298,3 +298,27 @@ TEST(Keyboard, SynthesisedPressUsesTheHeldShiftAndNeedsAFocusedWidget)
     EXPECT_EQ(s.text(), "Q!q");
     EXPECT_FALSE(SynthesizeKeyPress(0));
 }
+
+TEST(Keyboard, ShortCutCodesReadAsMenuText)
+{
+    const struct {
+        TShortCut code;
+        const char* text;
+    } cases[] = {
+        {0, ""},
+        {scCtrl | 'S', "Ctrl+S"},
+        {'S', "S"},
+        {scShift | scCtrl | scAlt | '7', "Shift+Ctrl+Alt+7"},
+        {scAlt | scShift | VK_F5, "Shift+Alt+F5"},
+        {scCtrl | VK_F24, "Ctrl+F24"},
+        {scCtrl | VK_DELETE, "Ctrl+Del"},
+        {VK_ESCAPE, "Esc"},
+        {scShift | VK_TAB, "Shift+Tab"},
+        {scCtrl | VK_NUMPAD0 + 3, "Ctrl+Num 3"},
+        {scCtrl | VK_OEM_PLUS, "Ctrl+="},
+        {scCtrl, ""},          // no key
+        {scCtrl | 0xFF, ""},   // a key without a name
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShortCutToText(c.code), QString::fromLatin1(c.text)) << std::hex << c.code;
+}

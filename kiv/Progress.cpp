@@ -1,0 +1,564 @@
+#include "kiv/Progress.h"
+
+#include "kiv/CPSharedLib.h"
+#include "kiv/ColorUtilities.h"
+#include "kiv/Graphics.h"
+#include "platform/Application.h"
+#include "platform/Style.h"
+#include "platform/Timer.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace kiv {
+
+namespace {
+
+struct PresetLook {
+    CProgressPreset Preset;
+    bool KeepForeground;
+    plat::TColor Foreground;
+    plat::TColor Background;
+    bool Animations;
+    int AnimateIncSpeed;
+    int FadeSizing;
+    CProgressAnimTypes Selector;
+    int TimerAnimateSpeed;
+    int BorderRadius;
+    bool FullPosition;
+};
+
+constexpr PresetLook kPresets[] = {
+    {cprStandard, false, 0x00D500, plat::clWhite, true, 2, 100, atyFade, 1, 16, false},
+    {cprError, false, 0x0000FF, plat::clWhite, true, 2, 100, atyFade, 1, 16, false},
+    {cprBlue, false, 0xBE5210, plat::clWhite, true, 2, 100, atyFade, 1, 16, false},
+    {cprMarble, false, 0x00D500, plat::clWhite, true, 5, 100, atySolid, 1, 16, false},
+    {cprModern, false, 0xBE5210, 0x3F3F3F, true, 2, 100, atyFade, 1, 16, false},
+    {cprWindows, false, 0x00D500, plat::clWhite, true, 2, 100, atyFade, 1, 1, false},
+    {cprBeacon, true, 0, plat::clWhite, false, 2, 200, atyFade, 10, 0, true},
+};
+
+int saturate(qint64 value)
+{
+    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+int truncToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return int(std::clamp(std::trunc(value), double(std::numeric_limits<int>::min()),
+                          double(std::numeric_limits<int>::max())));
+}
+
+// The control's own visibility flag, whether or not its parents are shown.
+bool ownVisible(const QWidget* widget)
+{
+    return widget->parentWidget() ? widget->isVisibleTo(widget->parentWidget()) : widget->isVisible();
+}
+
+struct RowSpan {
+    int Y;
+    int From;
+    int To;  // exclusive
+};
+
+// The runs of pixels in colour `on`, row by row.
+std::vector<RowSpan> spansOf(const plat::Canvas& canvas, int width, int height, plat::TColor on)
+{
+    std::vector<RowSpan> spans;
+    for (int y = 0; y < height; ++y) {
+        int x = 0;
+        while (x < width) {
+            while (x < width && canvas.Pixels(x, y) != on)
+                ++x;
+            const int from = x;
+            while (x < width && canvas.Pixels(x, y) == on)
+                ++x;
+            if (x > from)
+                spans.push_back({y, from, x});
+        }
+    }
+    return spans;
+}
+
+}  // namespace
+
+// Which pixels the corner outlines paint and which the rounded-shape copy carries over
+// depend only on the size and the radius. They are found once, by running the very drawing
+// and copying on a marker picture, and replayed as row spans at every paint.
+struct CProgress::CornerMasks {
+    int Width = -1;
+    int Height = -1;
+    int Radius = std::numeric_limits<int>::min();
+    std::vector<RowSpan> Border;
+    // The rounded shape as rows; valid when every strip of the copy lands where it came from,
+    // which holds for a source and destination of the same size.
+    std::vector<RowSpan> Shape;
+    bool ShapeIsIdentity = false;
+
+    bool Matches(int w, int h, int r) const { return Width == w && Height == h && Radius == r; }
+
+    void Build(int w, int h, int r)
+    {
+        Width = w;
+        Height = h;
+        Radius = r;
+        Border.clear();
+        Shape.clear();
+        if (w <= 0 || h <= 0)
+            return;
+
+        plat::Bitmap marker(w, h);
+        plat::Canvas& canvas = marker.GetCanvas();
+        canvas.Brush().SetColor(plat::clBlack);
+        canvas.FillRect({0, 0, w, h});
+        canvas.Brush().SetStyle(plat::bsClear);
+        canvas.Pen().SetColor(plat::clWhite);
+        for (int i = 1; i <= r; ++i)
+            canvas.RoundRect(0, 0, w + 1, h + 1, i, i);
+        Border = spansOf(canvas, w, h, plat::clWhite);
+
+        const QList<TRoundRectStrip> strips = CopyRoundRectStrips(TRoundRect(plat::TRect(0, 0, w, h), r, r),
+                                                                  plat::TRect(0, 0, w, h), 1);
+        ShapeIsIdentity = std::all_of(strips.begin(), strips.end(), [](const TRoundRectStrip& s) {
+            return s.Source == s.Dest && s.Source.Right >= s.Source.Left && s.Source.Bottom >= s.Source.Top;
+        });
+        if (!ShapeIsIdentity)
+            return;
+        canvas.Brush().SetColor(plat::clBlack);
+        canvas.FillRect({0, 0, w, h});
+        canvas.Brush().SetColor(plat::clWhite);
+        for (const TRoundRectStrip& s : strips)
+            canvas.FillRect(s.Dest);
+        Shape = spansOf(canvas, w, h, plat::clWhite);
+    }
+};
+
+// ---- option groups -------------------------------------------------------------------------
+
+CProgressText::CProgressText(CProgress* AOwner) : TMPersistent(AOwner) {}
+
+void CProgressText::repaintOwner()
+{
+    static_cast<CProgress*>(FOwner)->Repaint();
+}
+
+void CProgressText::SetCaptionText(const QString& value)
+{
+    SText = value;
+    repaintOwner();
+}
+
+void CProgressText::SetEnabled(bool value)
+{
+    FSEnable = value;
+    repaintOwner();
+}
+
+void CProgressText::SetIncludePercent(bool value)
+{
+    FIncludePerc = value;
+    repaintOwner();
+}
+
+void CProgressText::SetFitToText(bool value)
+{
+    FFitToTx = value;
+    repaintOwner();
+}
+
+void CProgressText::SetFontColor(plat::TColor value)
+{
+    FTextCol = value;
+    repaintOwner();
+}
+
+void CProgressText::SetFontSize(int value)
+{
+    FTextSz = value;
+    repaintOwner();
+}
+
+void CProgressText::SetTextWidthLimit(int value)
+{
+    FWidLimit = value;
+    repaintOwner();
+}
+
+void CProgressText::SetFontName(const QString& value)
+{
+    FTextNm = value;
+    repaintOwner();
+}
+
+CProgressAnimate::CProgressAnimate(CProgress* AOwner) : TMPersistent(AOwner) {}
+
+CProgress* CProgressAnimate::owner() const
+{
+    return static_cast<CProgress*>(FOwner);
+}
+
+void CProgressAnimate::SetTimerAnimateSpeed(int value)
+{
+    timerspeed = value;
+    owner()->FDrawAnim->SetInterval(value);
+}
+
+void CProgressAnimate::SetEnable(bool value)
+{
+    FAllowProgressAnimate = value;
+    owner()->FDrawAnim->SetEnabled(value);
+    owner()->Repaint();
+}
+
+// ---- CProgress ---------------------------------------------------------------------------
+
+CProgress::CProgress(QWidget* parent)
+    : plat::CustomControl(parent, true),
+      FProgressText(std::make_unique<CProgressText>(this)),
+      FColors(std::make_unique<CProgressColors>(this)),
+      FAnimation(std::make_unique<CProgressAnimation>(this)),
+      FProgAnim(std::make_unique<CProgressAnimate>(this)),
+      FProgOptions(std::make_unique<CProgressOptions>(this)),
+      FAnimationTimer(std::make_unique<plat::Timer>()),
+      FDrawAnim(std::make_unique<plat::Timer>()),
+      masks_(std::make_unique<CornerMasks>())
+{
+    FAnimationTimer->SetEnabled(false);
+    FAnimationTimer->SetInterval(FAnimation->FInterval);
+    FAnimationTimer->SetOnTimer([this] { AnimationTimerTick(); });
+    FDrawAnim->SetInterval(1);
+    FDrawAnim->SetOnTimer([this] { DrawAnimTick(); });
+    FDrawAnim->SetEnabled(true);
+    applyAccent();
+    SetBounds(Left(), Top(), 200, 20);
+}
+
+CProgress::~CProgress()
+{
+    FAnimationTimer->SetEnabled(false);
+    FDrawAnim->SetEnabled(false);
+}
+
+void CProgress::raiseChange(int position)
+{
+    if (FOnChange)
+        FOnChange(this, position, FMax);
+}
+
+void CProgress::SetPosition(int Value)
+{
+    if (Value < FMin || Value > FMax)
+        return;
+    const QPointer<CProgress> self(this);
+    if (FAnimation->FAnimations) {
+        if (Value < FPosition)
+            stepUp_ = false;
+        else if (Value > FPosition)
+            stepUp_ = true;
+        FAnimation->FAnimateTo = Value;
+        FAnimationTimer->SetInterval(FAnimation->FInterval);
+        FAnimationTimer->SetEnabled(true);
+    } else {
+        FPosition = Value;
+        raiseChange(Value);
+        if (!self)
+            return;
+    }
+    Repaint();
+}
+
+void CProgress::AnimationTimerTick()
+{
+    const int target = FAnimation->FAnimateTo;
+    const int step = FAnimation->FStep;
+    bool arrived;
+    if (stepUp_)
+        arrived = !(FPosition < target);
+    else
+        arrived = !(target < FPosition);
+    if (arrived) {
+        FPosition = target;
+        FAnimationTimer->SetEnabled(false);
+    } else {
+        FPosition = saturate(qint64(FPosition) + (stepUp_ ? step : -qint64(step)));
+    }
+    const QPointer<CProgress> self(this);
+    raiseChange(FPosition);
+    if (self)
+        Repaint();
+}
+
+void CProgress::SetMax(int value)
+{
+    FMax = value;
+    if (FMax < FPosition)
+        FPosition = FMax;
+    Repaint();
+}
+
+void CProgress::SetMin(int value)
+{
+    FMin = value;
+    if (FMin > FPosition)
+        FPosition = FMin;
+    Repaint();
+}
+
+void CProgress::SetValue(int pos, bool jump)
+{
+    if (!jump) {
+        SetPosition(pos);
+        return;
+    }
+    // A step towards an older target would undo the jump on the next tick.
+    FAnimationTimer->SetEnabled(false);
+    FAnimation->FAnimateTo = pos;
+    FPosition = pos;
+    const QPointer<CProgress> self(this);
+    raiseChange(pos);
+    if (self)
+        Repaint();
+}
+
+void CProgress::SetPresets(CProgressPreset Value)
+{
+    FPreset = Value;
+    applyPreset();
+}
+
+void CProgress::SetAccentColor(CAccentColor value)
+{
+    FAccent = value;
+    applyAccent();
+    Repaint();
+}
+
+void CProgress::SetTrueTransparency(bool value)
+{
+    FTrueTransparency = value;
+    if (value)
+        Invalidate();
+}
+
+void CProgress::Invalidate()
+{
+    plat::CustomControl::Invalidate();
+    applyAccent();
+}
+
+void CProgress::applyAccent()
+{
+    if (FAccent != acNone)
+        FColors->FForeground = GetAccentColor(FAccent);
+}
+
+void CProgress::syncBorderColor()
+{
+    if (StrInArray(plat::ActiveStyleName(), nothemes))
+        FProgOptions->FBordColor = plat::ParentFormColor(this);
+    else
+        FProgOptions->FBordColor = plat::StyleSystemColor(plat::clBtnFace);
+}
+
+void CProgress::applyPreset()
+{
+    const auto look = std::find_if(std::begin(kPresets), std::end(kPresets),
+                                   [this](const PresetLook& p) { return p.Preset == FPreset; });
+    if (look == std::end(kPresets))
+        return;  // cprNone
+    if (!look->KeepForeground)
+        FColors->FForeground = look->Foreground;
+    FColors->FBackground = look->Background;
+    FAnimation->FAnimations = look->Animations;
+    FProgAnim->aincspeed = look->AnimateIncSpeed;
+    FProgAnim->fadesize = look->FadeSizing;
+    FProgAnim->FSelectAnimation = look->Selector;
+    FProgAnim->timerspeed = look->TimerAnimateSpeed;
+    FProgOptions->FRoundInt = look->BorderRadius;
+    if (look->FullPosition)
+        FPosition = 100;
+    FProgAnim->FCustomRez = false;
+    FProgAnim->FCustomX = 0;
+    FProgAnim->FCustomY = 0;
+    FProgAnim->FAllowProgressAnimate = true;
+}
+
+QString CProgress::TruncToLimit(QString tx)
+{
+    const QString suffix =
+        FProgressText->FIncludePerc ? QStringLiteral(" ") + QString::number(FPosition) + QStringLiteral("%") : QString();
+    const int limit = FProgressText->FWidLimit == -2 ? Width() : FProgressText->FWidLimit;
+    plat::Canvas& canvas = GetCanvas();
+    bool dropped = false;
+    for (qsizetype i = tx.size() + 1; i > 0; --i) {
+        if (canvas.TextWidth(tx + suffix) > limit - 10 && !tx.isEmpty()) {
+            tx.chop(1);
+            dropped = true;
+        }
+    }
+    return dropped ? tx + QStringLiteral("...") : tx;
+}
+
+void CProgress::DrawAnimTick()
+{
+    const QWidget* parent = parentWidget();
+    if (!parent || !(ownVisible(parent) || AnimateInIDE) || !Visible() || !plat::ApplicationActive())
+        return;
+    Repaint();
+}
+
+void CProgress::Paint()
+{
+    plat::CustomControl::Paint();
+    applyAccent();
+    if (FColors->FSyncBgColor)
+        syncBorderColor();
+    applyPreset();
+
+    const int W = Width(), H = Height();
+    const int bw = FProgAnim->FCustomRez ? FProgAnim->FCustomX : W;
+    const int bh = FProgAnim->FCustomRez ? FProgAnim->FCustomY : H;
+    paintBackground(bw, bh);
+    paintPositionFill(bw, bh);
+    if (FProgAnim->FAllowProgressAnimate) {
+        if (FProgAnim->FSelectAnimation == atyFade)
+            paintFadeHighlight(bw, bh);
+        else if (FProgAnim->FSelectAnimation == atySolid)
+            paintSolidBlock(bw, bh);
+    }
+    if (FProgressText->FSEnable)
+        paintTextOverlay(W, H);
+
+    // The working picture stretched to the control's size.
+    frame_.SetSize(W, H);
+    if (work_.Width() > 0 && work_.Height() > 0) {
+        frame_.GetCanvas().CopyRect({0, 0, W, H}, work_.GetCanvas(), {0, 0, work_.Width(), work_.Height()});
+    } else {
+        // Nothing to stretch: the picture a fresh bitmap has.
+        frame_.GetCanvas().Brush().SetColor(plat::clBlack);
+        frame_.GetCanvas().FillRect({0, 0, W, H});
+    }
+    paintCorners(W, H);
+    copyToCanvas(W, H);
+}
+
+void CProgress::paintBackground(int bw, int bh)
+{
+    work_.SetSize(bw, bh);
+    plat::Canvas& canvas = work_.GetCanvas();
+    canvas.Brush().SetColor(FColors->FBackground);
+    canvas.FillRect({0, 0, bw, bh});
+}
+
+void CProgress::paintPositionFill(int bw, int bh)
+{
+    // No range, nothing to fill.
+    if (FMax == FMin)
+        return;
+    const qint64 filled = qint64(bw) * (qint64(FPosition) - FMin) / (qint64(FMax) - FMin);
+    plat::Canvas& canvas = work_.GetCanvas();
+    canvas.Brush().SetColor(FColors->FForeground);
+    canvas.FillRect({0, 0, saturate(filled), bh});
+}
+
+void CProgress::paintFadeHighlight(int bw, int bh)
+{
+    // Without a range the filled part has no width to run along: no highlight, and it
+    // waits where it is.
+    if (FMax == FMin)
+        return;
+    const int F = truncToInt(double(bw) / (double(FMax) - FMin) * (double(FPosition) - FMin));
+    const qint64 c = FProgAnim->currentp;
+    const qint64 s = FProgAnim->fadesize;
+    plat::Canvas& canvas = work_.GetCanvas();
+    // Both runs (c up to c + s, c down to c - s) give column x the amount s - |x - c|; only
+    // columns inside the filled part (x + 1 <= F) and the picture are drawn.
+    const qint64 first = std::max<qint64>(c - s, 0);
+    const qint64 last = std::min<qint64>({c + s, qint64(F) - 1, qint64(bw) - 1});
+    for (qint64 x = first; x <= last; ++x) {
+        canvas.Pen().SetColor(ChangeColorSat(FColors->FForeground, int(s - std::abs(x - c))));
+        canvas.MoveTo(int(x), 0);
+        canvas.LineTo(int(x), bh);
+    }
+    FProgAnim->currentp = saturate(c + FProgAnim->aincspeed);
+    if (qint64(FProgAnim->currentp) - s > F)
+        FProgAnim->currentp = saturate(-s);
+}
+
+void CProgress::paintSolidBlock(int bw, int bh)
+{
+    plat::Canvas& canvas = work_.GetCanvas();
+    canvas.Brush().SetColor(FColors->FBackground);
+    canvas.FillRect({0, 0, bw, bh});
+    const qint64 c = FProgAnim->currentp;
+    const qint64 s = FProgAnim->fadesize;
+    canvas.Brush().SetColor(FColors->FForeground);
+    canvas.FillRect({saturate(c - s), 0, saturate(c + s), bh});
+    FProgAnim->currentp = saturate(c + FProgAnim->aincspeed);
+    if (qint64(FProgAnim->currentp) - s > bw)
+        FProgAnim->currentp = saturate(-s);
+}
+
+void CProgress::paintTextOverlay(int W, int H)
+{
+    const CProgressText& overlay = *FProgressText;
+    QString text = (overlay.FWidLimit > 0 || overlay.FWidLimit == -2) ? TruncToLimit(overlay.SText) : overlay.SText;
+    if (overlay.FIncludePerc)
+        text += QStringLiteral(" ") + QString::number(qint64(FPosition) - FMin) + QStringLiteral("%");
+    if (overlay.FFitToTx) {
+        const int fitted = GetCanvas().TextWidth(text) + 25;
+        if (fitted != Width()) {
+            SetWidth(fitted);
+            Repaint();  // the picture still has the old width: paint again at the new one
+        }
+    }
+    plat::Canvas& canvas = work_.GetCanvas();
+    canvas.Pen().SetStyle(plat::psClear);
+    canvas.Brush().SetStyle(plat::bsClear);
+    canvas.Font() = plat::TFont(overlay.FTextNm, overlay.FTextSz, overlay.FTextCol);
+    canvas.TextOut(W / 2 - canvas.TextWidth(text) / 2, H / 2 - canvas.TextHeight(text) / 2, text);
+    canvas.Pen().SetStyle(plat::psSolid);
+}
+
+void CProgress::paintCorners(int W, int H)
+{
+    // The outlines of rounded rectangles (0, 0, W + 1, H + 1) with corners 1..BorderRadius in
+    // BorderColor, which cover what lies outside a BorderRadius corner.
+    const int radius = FProgOptions->FRoundInt;
+    if (!masks_->Matches(W, H, radius))
+        masks_->Build(W, H, radius);
+    plat::Canvas& canvas = frame_.GetCanvas();
+    canvas.Brush().SetColor(FProgOptions->FBordColor);
+    for (const RowSpan& span : masks_->Border)
+        canvas.FillRect({span.From, span.Y, span.To, span.Y + 1});
+}
+
+void CProgress::copyToCanvas(int W, int H)
+{
+    plat::Canvas& canvas = GetCanvas();
+    const plat::Canvas& source = frame_.GetCanvas();
+    if (!FTrueTransparency) {
+        canvas.CopyRect({0, 0, W, H}, source, {0, 0, W, H});
+        return;
+    }
+    const int radius = FProgOptions->FRoundInt;
+    if (!masks_->Matches(W, H, radius))
+        masks_->Build(W, H, radius);
+    const plat::TRect clip = canvas.ClipRect();
+    if (!masks_->ShapeIsIdentity || clip != plat::TRect(0, 0, W, H)) {
+        CopyRoundRect(source, TRoundRect(plat::TRect(0, 0, W, H), radius, radius), canvas, clip, 1);
+        return;
+    }
+    for (const RowSpan& span : masks_->Shape) {
+        const plat::TRect row(span.From, span.Y, span.To, span.Y + 1);
+        canvas.CopyRect(row, source, row);
+    }
+}
+
+}  // namespace kiv
