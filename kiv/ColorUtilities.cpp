@@ -58,4 +58,19 @@ plat::TColor FontColorForBackground(plat::TColor bgcolor)
     return GetColorSat(bgcolor, 100) >= 65 ? plat::clBlack : plat::clWhite;
 }
 
+plat::TColor Blend(plat::TColor Color1, plat::TColor Color2, quint8 A)
+{
+    const quint8 a = quint8(RoundHalfEven(A * 2.55));
+    const CRGB c1 = GetRGB(Color1);
+    const CRGB c2 = GetRGB(Color2);
+    const auto mix = [a](int from, int to) { return quint8(to + (((from - to) * a) >> 8)); };
+    return plat::RGB(mix(c1.R, c2.R), mix(c1.G, c2.G), mix(c1.B, c2.B));
+}
+
+plat::TColor ClrGray(plat::TColor clr)
+{
+    const CRGB c = GetRGB(clr);
+    return plat::TColor((c.R + c.G + c.B) / 3) * 0x010101u;
+}
+
 }  // namespace kiv

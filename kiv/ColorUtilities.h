@@ -34,4 +34,12 @@ plat::TColor ColorBlend(plat::TColor Color1, plat::TColor Color2, quint8 percent
 // Black on light backgrounds (lightness 65 of 100 or more), white otherwise.
 plat::TColor FontColorForBackground(plat::TColor bgcolor);
 
+// The controls' fade step: `A` percent (0..100) of Color1 over Color2, the weight
+// round(A * 2.55) kept in a byte, each channel floored toward Color2. The last step lands
+// 255/256 of the way, so a channel rising by 255 stops one short.
+plat::TColor Blend(plat::TColor Color1, plat::TColor Color2, quint8 A);
+
+// The grey of equal lightness: the mean of the three channels in each channel.
+plat::TColor ClrGray(plat::TColor clr);
+
 }  // namespace kiv

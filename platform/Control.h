@@ -26,6 +26,8 @@ enum TShiftStateFlag : quint8 { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddl
 using TShiftState = TSet<TShiftStateFlag>;
 
 enum TAlignment : quint8 { taLeftJustify, taRightJustify, taCenter };
+// A check box's state: the grey state is the third one of a box that allows it.
+enum TCheckBoxState : quint8 { cbUnchecked, cbChecked, cbGrayed };
 
 enum TCursor : quint8 {
     crDefault,

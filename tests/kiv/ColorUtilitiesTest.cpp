@@ -87,3 +87,36 @@ TEST(ColorUtilities, FontColorForBackgroundPicksBlackOnLight)
     for (const auto& c : cases)
         EXPECT_EQ(FontColorForBackground(c.background), c.text) << std::hex << c.background;
 }
+
+TEST(ColorUtilities, BlendWeighsByAPercentTimes255Hundredths)
+{
+    // Unlike ColorBlend the weight is A * 2.55, whose double product falls just below the
+    // half at 50 and 90.
+    const struct {
+        TColor color1;
+        TColor color2;
+        quint8 a;
+        TColor result;
+    } cases[] = {
+        {0xFFFFFF, 0x000000, 50, 0x7E7E7E},  // weight 127
+        {0xFFFFFF, 0x000000, 90, 0xE4E4E4},  // weight 229
+        {0xFFFFFF, 0x000000, 10, 0x191919},  // 25.5 rounds to the even 26
+        {0xFFFFFF, 0x000000, 100, 0xFEFEFE}, // one step short going up
+        {0x000000, 0xFFFFFF, 100, 0x000000}, // reaches the end going down
+        {0xABCDEF, 0x123456, 0, 0x123456},
+        {0x0000FF, 0xFF0000, 50, 0x80007E},  // the falling channel floors toward minus infinity
+        {plat::clWindow, plat::clBlack, 100, 0xFEFEFE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Blend(c.color1, c.color2, c.a), c.result)
+            << std::hex << c.color1 << " over " << c.color2 << " at " << std::dec << int(c.a);
+}
+
+TEST(ColorUtilities, ClrGrayIsTheChannelMeanInEveryChannel)
+{
+    EXPECT_EQ(ClrGray(0x0000FF), 0x555555u);
+    EXPECT_EQ(ClrGray(0xC57517), 0x707070u);  // (23 + 117 + 197) div 3 = 112
+    EXPECT_EQ(ClrGray(0x020100), 0x010101u);  // 3 div 3
+    EXPECT_EQ(ClrGray(0x010100), 0x000000u);  // 2 div 3 truncates
+    EXPECT_EQ(ClrGray(plat::clWindow), 0xFFFFFFu);
+}
