@@ -254,6 +254,42 @@ private:
     bool dragging_ = false;
 };
 
+// A one-pixel outline over the whole frameless window, so a dialog in the same colour as the
+// window behind it still shows its edge. It lets the mouse through.
+class WindowOutline : public QWidget {
+public:
+    WindowOutline(QWidget* form, plat::TColor formColor) : QWidget(form)
+    {
+        setObjectName(QStringLiteral("WindowOutline"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        const plat::TColor resolved = plat::ColorToRGB(formColor);
+        color_ = ChangeColorSat(resolved, GetColorSat(resolved, 100) < 50 ? 60 : -60);
+        setGeometry(form->rect());
+        form->installEventFilter(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(plat::ToQColor(color_));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize) {
+            setGeometry(parentWidget()->rect());
+            raise();
+        }
+        return false;
+    }
+
+private:
+    plat::TColor color_;
+};
+
 // What both dialogs build first: the form in its colour, the character size of its font and
 // the caption strip's height.
 struct DialogFrame {
@@ -351,6 +387,8 @@ void centreOnScreen(plat::Form* form)
 // Shows the finished form at its fixed size, centred, application-modal.
 int showDialog(plat::Form* form)
 {
+    if (QWidget* outline = form->findChild<QWidget*>(QStringLiteral("WindowOutline"), Qt::FindDirectChildrenOnly))
+        outline->raise();
     form->setFixedSize(form->size());
     centreOnScreen(form);
     return form->ShowModal();
@@ -399,6 +437,7 @@ int CDialogBox::ApplyTitleBarSettings(plat::Form* Form, plat::TColor FormColor, 
         Form->SetBorderIcons(0);
     if (NTKernelVersion() < 6)
         return 0;
+    new WindowOutline(Form, FormColor);
     auto* strip = new CaptionStrip(Form, FormColor);
     // The frame's own title and buttons go: with them Qt would keep the frame. The border
     // icons stay recorded on the form and decide the strip's close glyph.
