@@ -249,10 +249,12 @@ void TForm1::FormSizes(bool load)
         return;
     // Bounds that lie off every screen (a monitor since removed) come back onto the nearest one.
     const QRect outer = PlaceOnScreens(QRect(sizes->Left, sizes->Top, sizes->Width, sizes->Height), screenAreas());
-    const QRect frame = frameGeometry(), client = geometry();
-    const int dl = client.left() - frame.left(), dt = client.top() - frame.top();
-    const int dw = frame.width() - client.width(), dh = frame.height() - client.height();
-    setGeometry(outer.left() + dl, outer.top() + dt, outer.width() - dw, outer.height() - dh);
+    // The bounds are the outer ones: the frame's size is known once the native window exists.
+    if (!(windowFlags() & Qt::FramelessWindowHint))
+        winId();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    move(outer.topLeft());
+    resize(outer.width() - frame.left() - frame.right(), outer.height() - frame.top() - frame.bottom());
     if (sizes->Maximised)
         setWindowState(windowState() | Qt::WindowMaximized);
 }

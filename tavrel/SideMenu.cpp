@@ -3,6 +3,7 @@
 #include "kiv/Button.h"
 #include "platform/Label.h"
 #include "platform/Timer.h"
+#include "tavrel/EditorPage.h"
 #include "tavrel/Looks.h"
 #include "tavrel/MainWindow.h"
 #include "tavrel/TitleBar.h"
@@ -67,6 +68,7 @@ TSideMenu::TSideMenu(TForm1& form, TWindowState& state, QWidget* parent)
     Editor_Close->SetHint(QStringLiteral("Close the document"));
     Editor_Close->SetShowHint(true);
     Editor_Close->setVisible(false);
+    Editor_Close->OnClick = [this](QObject*) { form_.UI_Editor->CloseDocument(); };
 
     Indic = new kiv::CButton(this);
     Indic->setObjectName(QStringLiteral("Indic"));
