@@ -33,15 +33,14 @@ TAboutPage::TAboutPage(TForm1& form, QWidget* parent) : plat::Panel(parent)
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setFrameShape(QFrame::NoFrame);
-    ScrollBox1->setWidgetResizable(false);
+    ScrollBox1->setWidgetResizable(true);
     plat::SetAlign(ScrollBox1, plat::alClient);
 
     auto* content = new plat::Panel;
-    content->resize(600, 460);
+    ScrollContent = content;
+    // The content fills the box and scrolls once the box is smaller than this.
+    content->setMinimumSize(560, 360);
     ScrollBox1->setWidget(content);
-    // The box's background shows the content panel's colour.
-    ScrollBox1->viewport()->setAutoFillBackground(false);
-    content->SetParentColor(true);
 
     ProgramIcon = new TPictureBox(content, QStringLiteral(":/icon.png"));
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));

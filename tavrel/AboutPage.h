@@ -21,6 +21,7 @@ public:
     TAboutPage(TForm1& form, QWidget* parent);
 
     QScrollArea* ScrollBox1;
+    plat::Panel* ScrollContent;  // what the box scrolls
     TPictureBox* ProgramIcon;
     TPictureBox* AuthorPicture;
     plat::Label* AuthorName;

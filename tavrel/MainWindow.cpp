@@ -35,6 +35,13 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+// The pictures live in the static core library, whose resource initialiser the linker would
+// otherwise drop.
+static void initResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
 namespace tavrel {
 
 // A few pixels along an edge or in a corner of the frameless window that resize it.
@@ -116,6 +123,7 @@ const QString RiddleText = QStringLiteral(
 
 TForm1::TForm1(QWidget* parent) : plat::Form(parent)
 {
+    initResources();
     setObjectName(QStringLiteral("Form1"));
     SetCaption(QStringLiteral("Tavrel"));
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
@@ -341,6 +349,7 @@ void TForm1::SetTheme(bool light)
 {
     const TThemeColors theme = ThemeColors(light);
     MainInterface->SetColor(theme.ctrlcolor);
+    UI_About->ScrollContent->SetColor(theme.ctrlcolor);
     MenuBar->SetColor(theme.buttoncolor);
     TitleBar->Titlebar_Menu->SetColor(MenuBar->Color());
     TitleBar->Titlebar_Fill->SetColor(theme.ctrlcolor);

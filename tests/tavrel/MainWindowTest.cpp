@@ -297,14 +297,13 @@ TEST(MainWindowTest, AWheelNotchOverTheAboutPageScrollsOneDelta)
     form.resize(900, 500);
     form.show();
     form.MenuClick(form.MenuBar->About_1);
+    form.UI_About->ScrollContent->setMinimumHeight(2000);
     QCoreApplication::processEvents();
     QWidget* viewport = form.UI_About->ScrollBox1->viewport();
     QWheelEvent wheel(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(viewport, &wheel);
-    EXPECT_EQ(form.UI_About->ScrollBox1->verticalScrollBar()->value(),
-              qMin(120, form.UI_About->ScrollBox1->verticalScrollBar()->maximum()));
-    EXPECT_GT(form.UI_About->ScrollBox1->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(form.UI_About->ScrollBox1->verticalScrollBar()->value(), 120);
 }
 
 TEST(MainWindowTest, DoubleClickOnTheLogoClosesThroughTheCloseSequence)
