@@ -196,7 +196,8 @@ private:
     bool FEnabled = false;
 };
 
-// Caption size from the button width; -1 means no limit.
+// Caption size from the button width; -1 means no limit. An empty caption has no width to
+// scale by and keeps the font's size.
 class CButtonFontAutoSize : public TMPersistent {
 public:
     using TMPersistent::TMPersistent;

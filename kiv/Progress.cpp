@@ -476,15 +476,22 @@ void CProgress::paintFadeHighlight(int bw, int bh)
     const int F = truncToInt(double(bw) / (double(FMax) - FMin) * (double(FPosition) - FMin));
     const qint64 c = FProgAnim->currentp;
     const qint64 s = FProgAnim->fadesize;
-    plat::Canvas& canvas = work_.GetCanvas();
     // Both runs (c up to c + s, c down to c - s) give column x the amount s - |x - c|; only
-    // columns inside the filled part (x + 1 <= F) and the picture are drawn.
+    // columns inside the filled part (x + 1 <= F) and the picture are drawn. Each is a
+    // one-pixel line from (x, 0) to (x, bh), written straight into the rows instead of
+    // through a call per pixel.
     const qint64 first = std::max<qint64>(c - s, 0);
     const qint64 last = std::min<qint64>({c + s, qint64(F) - 1, qint64(bw) - 1});
-    for (qint64 x = first; x <= last; ++x) {
-        canvas.Pen().SetColor(ChangeColorSat(FColors->FForeground, int(s - std::abs(x - c))));
-        canvas.MoveTo(int(x), 0);
-        canvas.LineTo(int(x), bh);
+    if (first <= last && bh > 0) {
+        columnColours_.resize(size_t(last - first + 1));
+        for (qint64 x = first; x <= last; ++x) {
+            const plat::TColor rgb = ChangeColorSat(FColors->FForeground, int(s - std::abs(x - c)));
+            columnColours_[size_t(x - first)] = qRgb(plat::GetRValue(rgb), plat::GetGValue(rgb), plat::GetBValue(rgb));
+        }
+        for (int y = 0; y < bh; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(work_.ScanLine(y));
+            std::copy(columnColours_.begin(), columnColours_.end(), row + first);
+        }
     }
     FProgAnim->currentp = saturate(c + FProgAnim->aincspeed);
     if (qint64(FProgAnim->currentp) - s > F)

@@ -10,10 +10,12 @@
 #include "platform/Bitmap.h"
 #include "platform/Control.h"
 
+#include <QRgb>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace plat {
 class Timer;
@@ -252,6 +254,7 @@ private:
     // The two off-screen pictures, kept between paints so a paint allocates nothing.
     plat::Bitmap work_;
     plat::Bitmap frame_;
+    std::vector<QRgb> columnColours_;
     std::unique_ptr<CornerMasks> masks_;
 };
 

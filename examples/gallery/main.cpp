@@ -1,13 +1,52 @@
-#include "platform/Application.h"
+// The control gallery: every control of the kit in its settings and states, once on a light
+// and once on a dark form, the two windows side by side. The kit's controls take their
+// background from the form that holds them, so each background has a form of its own.
+#include "GalleryPage.h"
 
-#include <QWidget>
+#include "platform/Application.h"
+#include "platform/Form.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int PageWidth = 780;
+
+std::unique_ptr<plat::Form> makeWindow(const gallery::PageTheme& theme, int left, int maxHeight)
+{
+    auto form = std::make_unique<plat::Form>();
+    form->SetColor(theme.Background);
+    form->SetCaption(QStringLiteral("Kivra control gallery: %1").arg(theme.Name));
+    auto* scroll = new QScrollArea(form.get());
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Built inside the form, so controls that render once take the form's colour from the start.
+    auto* page = new gallery::GalleryPage(form.get(), theme, PageWidth);
+    scroll->setWidget(page);
+    const int height = std::min(page->height(), maxHeight);
+    const int scrollBar = page->height() > maxHeight ? scroll->verticalScrollBar()->sizeHint().width() : 0;
+    form->resize(PageWidth + scrollBar, height);
+    scroll->setGeometry(0, 0, form->width(), height);
+    form->move(left, 0);
+    return form;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     plat::Application app(argc, argv);
-    QWidget window;
-    window.setWindowTitle("Kivra control gallery");
-    window.resize(900, 600);
-    window.show();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int maxHeight = screen.height() - 40;
+    auto light = makeWindow({QStringLiteral("light"), 0xF3F3F3, 0x000000}, screen.left(), maxHeight);
+    auto dark = makeWindow({QStringLiteral("dark"), 0x202020, 0xFFFFFF}, screen.left() + light->width() + 10, maxHeight);
+    light->show();
+    dark->show();
     return app.exec();
 }

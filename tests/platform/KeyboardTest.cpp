@@ -309,12 +309,12 @@ TEST(Keyboard, ShortCutCodesReadAsMenuText)
         {scCtrl | 'S', "Ctrl+S"},
         {'S', "S"},
         {scShift | scCtrl | scAlt | '7', "Shift+Ctrl+Alt+7"},
-        {scAlt | scShift | VK_F5, "Shift+Alt+F5"},
+        {scAlt | scShift | (VK_F1 + 4), "Shift+Alt+F5"},
         {scCtrl | VK_F24, "Ctrl+F24"},
         {scCtrl | VK_DELETE, "Ctrl+Del"},
         {VK_ESCAPE, "Esc"},
         {scShift | VK_TAB, "Shift+Tab"},
-        {scCtrl | VK_NUMPAD0 + 3, "Ctrl+Num 3"},
+        {scCtrl | (VK_NUMPAD0 + 3), "Ctrl+Num 3"},
         {scCtrl | VK_OEM_PLUS, "Ctrl+="},
         {scCtrl, ""},          // no key
         {scCtrl | 0xFF, ""},   // a key without a name

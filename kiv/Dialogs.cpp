@@ -1,0 +1,632 @@
+#include "kiv/Dialogs.h"
+
+#include "kiv/ColorUtilities.h"
+#include "kiv/StandardIcons.h"
+#include "kiv/SysUtils.h"
+#include "platform/Align.h"
+#include "platform/Canvas.h"
+#include "platform/Form.h"
+#include "platform/Label.h"
+#include "platform/Shell.h"
+#include "platform/Style.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QPointer>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QWindow>
+
+#include <limits>
+
+namespace kiv {
+
+const std::array<QString, MsgDlgBtnCount> buttonlabels = {
+    QStringLiteral("Yes"),   QStringLiteral("No"),         QStringLiteral("Ok"),        QStringLiteral("Cancel"),
+    QStringLiteral("Abort"), QStringLiteral("Retry"),      QStringLiteral("Ignore"),    QStringLiteral("All"),
+    QStringLiteral("Yes to All"), QStringLiteral("No to All"), QStringLiteral("Help"), QStringLiteral("Close"),
+};
+
+TDialogButtonInfo DialogButtonInfo(TMsgDlgBtn button)
+{
+    // The caption table lists "Yes to All" before "No to All", the button set the other way
+    // round; each button takes the caption that names its own result.
+    switch (button) {
+    case mbYes:
+        return {plat::mrYes, buttonlabels[0], cicYes};
+    case mbNo:
+        return {plat::mrNo, buttonlabels[1], cicNo};
+    case mbOK:
+        return {plat::mrOk, buttonlabels[2], cicTrueYes};
+    case mbCancel:
+        return {plat::mrCancel, buttonlabels[3], cicNoAllow};
+    case mbAbort:
+        return {plat::mrAbort, buttonlabels[4], cicNoAllow};
+    case mbRetry:
+        return {plat::mrRetry, buttonlabels[5], cicRetry};
+    case mbIgnore:
+        return {plat::mrIgnore, buttonlabels[6], cicNoAllow};
+    case mbAll:
+        return {plat::mrAll, buttonlabels[7], cicTrueYes};
+    case mbNoToAll:
+        return {plat::mrNoToAll, buttonlabels[9], cicNo};
+    case mbYesToAll:
+        return {plat::mrYesToAll, buttonlabels[8], cicYes};
+    case mbHelp:
+        return {plat::mrHelp, buttonlabels[10], cicQuestion};
+    case mbClose:
+    default:
+        return {plat::mrClose, buttonlabels[11], cicNo};
+    }
+}
+
+int MulDiv(int a, int b, int c)
+{
+    if (c == 0)
+        return -1;
+    const qint64 product = qint64(a) * b;
+    const bool negative = (product < 0) != (c < 0);
+    const quint64 num = product < 0 ? quint64(-product) : quint64(product);
+    const quint64 den = c < 0 ? quint64(-qint64(c)) : quint64(c);
+    // Halves go away from zero: (2n + d) / 2d on the magnitudes.
+    const qint64 magnitude = qint64((2 * num + den) / (2 * den));
+    const qint64 result = negative ? -magnitude : magnitude;
+    if (result > std::numeric_limits<int>::max() || result < std::numeric_limits<int>::min())
+        return -1;
+    return int(result);
+}
+
+plat::TPoint GetCharSize(plat::Canvas& Canvas)
+{
+    static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const QSize extent = Canvas.TextExtent(alphabet);
+    return {extent.width() / 52, extent.height()};
+}
+
+namespace {
+
+constexpr int CaptionStripHeight = 31;
+constexpr int CloseGlyphWidth = 46;
+
+std::function<void(unsigned)>& beepOverride()
+{
+    static std::function<void(unsigned)> beep;
+    return beep;
+}
+
+void dialogBeep(unsigned code)
+{
+    if (beepOverride())
+        beepOverride()(code);
+    else
+        plat::Shell::MessageBeep(code);
+}
+
+// The icon of each message kind, and the code handed to the message beep exactly as listed
+// for the kind (not the system's icon sound constants).
+struct KindLook {
+    KivIconType Icon;
+    unsigned Beep;
+};
+
+KindLook kindLook(CMessageType kind)
+{
+    switch (kind) {
+    case ctError:
+        return {ciconError, 20};
+    case ctQuestion:
+        return {ciconQuestion, 70};
+    case ctSucess:
+        return {ciconCheckmark, 50};
+    case ctWarning:
+        return {ciconWarning, 50};
+    case ctStar:
+        return {ciconStar, 0};
+    case ctInformation:
+    default:
+        return {ciconInformation, 0};
+    }
+}
+
+plat::TColor captionTextColor(plat::TColor formColor)
+{
+    return GetColorSat(formColor, 100) < 66 ? plat::clWhite : plat::clBlack;
+}
+
+// The close glyph at the right end of the caption strip.
+class CaptionCloseButton : public QWidget {
+public:
+    CaptionCloseButton(QWidget* parent, plat::TColor background, plat::TColor foreground)
+        : QWidget(parent), background_(background), foreground_(foreground)
+    {
+        setObjectName(QStringLiteral("TitleBarClose"));
+        setAccessibleName(QStringLiteral("Close window"));
+        setToolTip(QStringLiteral("Close"));
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::ArrowCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        plat::TColor face = background_;
+        plat::TColor glyph = foreground_;
+        if (underMouse()) {
+            face = pressed_ ? 0x1C3CF1 : 0x2311E8;  // the close button's warning red
+            glyph = plat::clWhite;
+        }
+        painter.fillRect(rect(), plat::ToQColor(face));
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        const plat::FontRenderer font(plat::TFont(QStringLiteral("Segoe Fluent Icons"), 8));
+        const QString close(QChar(0xE711));
+        font.Draw(painter, (width() - font.Width(close)) / 2, (height() - font.LineHeight()) / 2, close,
+                  plat::ToQColor(glyph));
+    }
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override
+    {
+        pressed_ = false;
+        update();
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton) {
+            pressed_ = true;
+            update();
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+        pressed_ = false;
+        update();
+        if (click)
+            window()->close();  // the modal form turns this into the cancel result
+    }
+
+private:
+    plat::TColor background_;
+    plat::TColor foreground_;
+    bool pressed_ = false;
+};
+
+// The caption strip of a frameless dialog: the caption in the form colour with white or
+// black text, the close glyph, and dragging by the desktop's own window move.
+class CaptionStrip : public QWidget {
+public:
+    CaptionStrip(plat::Form* form, plat::TColor formColor) : QWidget(form), background_(plat::ColorToRGB(formColor))
+    {
+        setObjectName(QStringLiteral("TitleBar"));
+        foreground_ = captionTextColor(background_);
+        setGeometry(0, 0, form->width(), CaptionStripHeight);
+        if (form->BorderIcons() & plat::biSystemMenu)
+            close_ = new CaptionCloseButton(this, background_, foreground_);
+        plat::SetAlign(this, plat::alTop);
+        placeClose();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), plat::ToQColor(background_));
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        const plat::FontRenderer font(plat::TFont(QStringLiteral("Segoe UI"), 9));
+        const int reserved = close_ ? close_->width() : 0;
+        const QString caption = QFontMetrics(plat::TFont(QStringLiteral("Segoe UI"), 9).toQFont())
+                                    .elidedText(window()->windowTitle(), Qt::ElideRight, width() - 20 - reserved);
+        font.Draw(painter, 10, (height() - font.LineHeight()) / 2, caption, plat::ToQColor(foreground_));
+    }
+    void resizeEvent(QResizeEvent*) override { placeClose(); }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        QWindow* handle = window()->windowHandle();
+        if (handle && handle->startSystemMove())
+            return;
+        // Without the desktop's move the strip moves the window itself.
+        dragOffset_ = event->globalPosition().toPoint() - window()->pos();
+        dragging_ = true;
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (dragging_ && (event->buttons() & Qt::LeftButton))
+            window()->move(event->globalPosition().toPoint() - dragOffset_);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { dragging_ = false; }
+
+private:
+    void placeClose()
+    {
+        if (close_)
+            close_->setGeometry(width() - CloseGlyphWidth, 0, CloseGlyphWidth, height());
+    }
+
+    plat::TColor background_;
+    plat::TColor foreground_;
+    CaptionCloseButton* close_ = nullptr;
+    QPoint dragOffset_;
+    bool dragging_ = false;
+};
+
+// A one-pixel outline over the whole frameless window, so a dialog in the same colour as the
+// window behind it still shows its edge. It lets the mouse through.
+class WindowOutline : public QWidget {
+public:
+    WindowOutline(QWidget* form, plat::TColor formColor) : QWidget(form)
+    {
+        setObjectName(QStringLiteral("WindowOutline"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        const plat::TColor resolved = plat::ColorToRGB(formColor);
+        color_ = ChangeColorSat(resolved, GetColorSat(resolved, 100) < 50 ? 60 : -60);
+        setGeometry(form->rect());
+        form->installEventFilter(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(plat::ToQColor(color_));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize) {
+            setGeometry(parentWidget()->rect());
+            raise();
+        }
+        return false;
+    }
+
+private:
+    plat::TColor color_;
+};
+
+// What both dialogs build first: the form in its colour, the character size of its font and
+// the caption strip's height.
+struct DialogFrame {
+    std::unique_ptr<plat::Form> Form;
+    plat::TColor FontColor;
+    int cw;
+    int ch;
+    int T;
+};
+
+DialogFrame createDialogFrame(const QString& caption, plat::TColor formColor, int minHeight)
+{
+    DialogFrame frame;
+    frame.Form = std::make_unique<plat::Form>();
+    plat::Form* form = frame.Form.get();
+    form->setMinimumHeight(minHeight);
+    frame.FontColor = GetColorSat(formColor, 100) < 50 ? plat::clWhite : plat::clBlack;
+    form->SetColor(formColor);
+    QPalette palette = form->palette();
+    palette.setColor(QPalette::WindowText, plat::ToQColor(frame.FontColor));
+    form->setPalette(palette);
+    plat::TFont formFont;  // the platform's default form font
+    formFont.SetColor(frame.FontColor);
+    form->setFont(formFont.toQFont());
+    plat::Canvas measuring;
+    measuring.Font() = formFont;
+    const plat::TPoint charSize = GetCharSize(measuring);
+    frame.cw = charSize.X;
+    frame.ch = charSize.Y;
+
+    // A dialog border: a window of its own with only the close button.
+    form->setWindowFlags(Qt::Dialog);
+    form->SetBorderIcons(plat::biSystemMenu);
+    form->SetCaption(caption);
+    form->resize(MulDiv(260, frame.cw, 4), form->height());
+    frame.T = CDialogBox::ApplyTitleBarSettings(form, formColor, true);
+    return frame;
+}
+
+// The darker strip behind the buttons, from `top` to the window's bottom edge.
+plat::Label* createFooter(plat::Form* form, plat::TColor formColor, int top, bool fixHeight, bool visible)
+{
+    auto* footer = new plat::Label(form);
+    footer->setObjectName(QStringLiteral("Footer"));
+    footer->SetAutoSize(false);
+    footer->SetTransparent(false);
+    footer->SetColor(ChangeColorSat(formColor, -20));
+    const int height = form->height() - top;
+    footer->SetBounds(0, top, form->width(), height);
+    if (fixHeight)
+        plat::SetConstraints(footer, {0, 0, 0, height});
+    footer->setVisible(visible);
+    return footer;
+}
+
+// The styling every dialog button gets after its own caption, icon and result.
+void styleDialogButton(CButton* button, CButton* design, bool globalSync, const plat::Label* footer, bool enableFooter,
+                       plat::TColor formColor)
+{
+    button->Preset()->SetIgnoreGlobalSync(!globalSync);
+    button->Font().SetSize(11);
+    button->SetParentColor(false);
+    CDialogBox::ApplyButtonSettings(design, button);
+    // The rounded Fluent looks would take the form's colour at every paint and hide the
+    // footer colour behind the buttons.
+    if (button->Preset()->Kind() == cbprFluent || button->Preset()->Kind() == cbprFluentRound)
+        button->Preset()->SetKind(cbprCustom);
+    if (enableFooter) {
+        button->Pen()->SetFormSyncedColor(false);
+        button->Pen()->SetColor(footer->Color());
+    } else {
+        button->Pen()->SetColor(formColor);
+    }
+    button->Repaint();
+}
+
+CButton* createDialogButton(plat::Form* form, int modalResult, const QString& caption, CButtonIcon icon)
+{
+    auto* button = new CButton(form);
+    button->SetModalResult(modalResult);
+    button->SetText(caption);
+    button->SetButtonIcon(icon);
+    return button;
+}
+
+void centreOnScreen(plat::Form* form)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    form->move(area.center() - QPoint(form->width() / 2, form->height() / 2));
+}
+
+// Shows the finished form at its fixed size, centred, application-modal.
+int showDialog(plat::Form* form)
+{
+    if (QWidget* outline = form->findChild<QWidget*>(QStringLiteral("WindowOutline"), Qt::FindDirectChildrenOnly))
+        outline->raise();
+    form->setFixedSize(form->size());
+    centreOnScreen(form);
+    return form->ShowModal();
+}
+
+}  // namespace
+
+void SetDialogBeepForTesting(std::function<void(unsigned code)> beep)
+{
+    beepOverride() = std::move(beep);
+}
+
+// ---- CDialogBox ------------------------------------------------------------------------------
+
+void CDialogBox::ApplyButtonSettings(CButton* frombt, CButton* tobt)
+{
+    tobt->Colors()->SetLeave(frombt->Colors()->Leave());
+    tobt->Colors()->SetEnter(frombt->Colors()->Enter());
+    tobt->Colors()->SetDown(frombt->Colors()->Down());
+    tobt->Colors()->SetBLine(frombt->Colors()->BLine());
+    tobt->SetFlatButton(frombt->FlatButton());
+    tobt->SetFlatComplete(frombt->FlatComplete());
+    tobt->SetCursor(frombt->Cursor());
+    tobt->SetFont(frombt->Font());
+    tobt->SetFontAutoSize(*frombt->FontAutoSize());
+    tobt->SetGradientOptions(*frombt->GradientOptions());
+    tobt->SetRoundAmount(frombt->RoundAmount());
+    tobt->SetRoundTransparent(frombt->RoundTransparent());
+    tobt->SetUseAccentColor(frombt->UseAccentColor());
+    tobt->TextColors()->SetLeave(frombt->TextColors()->Leave());
+    tobt->TextColors()->SetEnter(frombt->TextColors()->Enter());
+    tobt->TextColors()->SetDown(frombt->TextColors()->Down());
+    tobt->TextColors()->SetBLine(frombt->TextColors()->BLine());
+    tobt->UnderLine()->SetUnderLineRound(frombt->UnderLine()->UnderLineRound());
+    tobt->UnderLine()->SetUnderLineThicknes(frombt->UnderLine()->UnderLineThicknes());
+    tobt->UnderLine()->SetEnable(frombt->UnderLine()->Enable());
+    tobt->Preset()->SetColor(frombt->Preset()->Color());
+    tobt->Preset()->SetKind(frombt->Preset()->Kind());
+    tobt->Preset()->SetPenColorAuto(frombt->Preset()->PenColorAuto());
+    tobt->Preset()->SetApplyOnce(frombt->Preset()->ApplyOnce());
+}
+
+int CDialogBox::ApplyTitleBarSettings(plat::Form* Form, plat::TColor FormColor, bool EnableButtons)
+{
+    if (!EnableButtons)
+        Form->SetBorderIcons(0);
+    if (NTKernelVersion() < 6)
+        return 0;
+    new WindowOutline(Form, FormColor);
+    auto* strip = new CaptionStrip(Form, FormColor);
+    // The frame's own title and buttons go: with them Qt would keep the frame. The border
+    // icons stay recorded on the form and decide the strip's close glyph.
+    const Qt::WindowFlags frameHints = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                       | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
+                                       | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint;
+    Form->setWindowFlags((Form->windowFlags() & ~frameHints) | Qt::FramelessWindowHint);
+    return strip->height();
+}
+
+// ---- CDialog ---------------------------------------------------------------------------------
+
+CDialog::CDialog()
+    : FTextFont(QStringLiteral("Segoe UI"), 10, plat::clBlack), FButtonDesign(std::make_unique<CButton>())
+{
+    FButtonDesign->Preset()->SetColor(0xFFA028);
+}
+
+CDialog::~CDialog() = default;
+
+int CDialog::Execute()
+{
+    if (FFormColor == plat::clWindow)
+        FFormColor = plat::StyleSystemColor(plat::clBtnFace);
+    DialogFrame frame = createDialogFrame(FCaption, FFormColor, 135);
+    plat::Form* form = frame.Form.get();
+    const int T = frame.T;
+
+    const int count = FButtons.Count();
+    if (count > 3)
+        form->resize(100 * count, form->height());
+    if (8 * FText.length() > form->width())
+        form->resize(form->width() + 100, form->height());
+    const int W = form->width();
+
+    auto* message = new plat::Label(form);
+    message->setObjectName(QStringLiteral("Message"));
+    message->SetCaption(FText);
+    message->SetFont(FTextFont);
+    message->SetLayout(plat::tlCenter);
+    message->move(MulDiv(8, frame.cw, 4) + 50, T + MulDiv(8, frame.ch, 8));
+    plat::SetConstraints(message, {W - 80, 30, W - 80, 0});
+    message->SetWordWrap(true);
+
+    const KindLook look = kindLook(FKind);
+    auto* icon = new CStandardIcon(form);
+    icon->setObjectName(QStringLiteral("Icon"));
+    icon->SetBounds(10, T + 10, 40, icon->Height());
+    icon->SetIcon(look.Icon);
+    dialogBeep(look.Beep);
+
+    form->resize(W, message->height() + 80);
+    const int B = form->height() - 35;
+
+    // The footer runs from 5 pixels above the buttons to the bottom edge of the window.
+    const plat::Label* footer = createFooter(form, FFormColor, B - 5, true, FEnableFooter);
+
+    int k = 0;
+    for (int b = 0; b < MsgDlgBtnCount; ++b) {
+        const auto kind = TMsgDlgBtn(b);
+        if (!FButtons.Contains(kind))
+            continue;
+        ++k;
+        const TDialogButtonInfo info = DialogButtonInfo(kind);
+        CButton* button = createDialogButton(form, info.ModalResult, info.Caption, info.Icon);
+        button->SetBounds(W - 95 * k - 15, B, 90, 30);
+        plat::SetAnchors(button, plat::akRight | plat::akBottom);
+        styleDialogButton(button, FButtonDesign.get(), FToggleGlobalSync, footer, FEnableFooter, FFormColor);
+    }
+
+    return showDialog(form);
+}
+
+// ---- CInputDialog ----------------------------------------------------------------------------
+
+CInputDialog::CInputDialog()
+    : FTextFont(QStringLiteral("Segoe UI"), 10, plat::clBlack), FButtonDesign(std::make_unique<CButton>())
+{
+    FButtonDesign->Preset()->SetColor(0xFFA028);
+}
+
+CInputDialog::~CInputDialog() = default;
+
+QString CInputDialog::Execute()
+{
+    if (FFormColor == plat::clWindow)
+        FFormColor = plat::StyleSystemColor(plat::clBtnFace);
+    DialogFrame frame = createDialogFrame(FCaption, FFormColor, 150);
+    plat::Form* form = frame.Form.get();
+    const int T = frame.T;
+
+    // The prompt takes its text's width, at most the maximum, and wraps within it.
+    auto* prompt = new plat::Label(form);
+    prompt->setObjectName(QStringLiteral("Prompt"));
+    prompt->SetCaption(FText);
+    prompt->SetFont(FTextFont);
+    prompt->move(MulDiv(8, frame.cw, 4), MulDiv(8, frame.ch, 8) + T);
+    const int promptMaxWidth = MulDiv(246, frame.cw, 4);
+    plat::SetConstraints(prompt, {0, 0, promptMaxWidth, 0});
+    prompt->SetWordWrap(true);
+
+    form->resize(form->width(), prompt->height() + 130);
+    const int BT = form->height() - 35;
+    const int BL = form->width() - 95;
+
+    const plat::Label* footer = createFooter(form, FFormColor, BT - 5, false, FEnableFooter);
+
+    auto* edit = new QLineEdit(form);
+    edit->setObjectName(QStringLiteral("Edit"));
+    edit->setText(FValue);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, plat::ToQColor(ChangeColorSat(FFormColor, -20)));
+    palette.setColor(QPalette::Text, plat::ToQColor(frame.FontColor));
+    edit->setPalette(palette);
+    edit->setFont(plat::TFont(QStringLiteral("Segoe UI"), 12).toQFont());
+    if (!FPasswordChar.isNull())
+        edit->setEchoMode(QLineEdit::Password);
+    if (FNumbersOnly) {
+        static const QRegularExpression digits(QStringLiteral("[0-9]*"));
+        edit->setValidator(new QRegularExpressionValidator(digits, edit));
+    }
+    edit->setGeometry(prompt->x(), prompt->y() + prompt->height() + 10, promptMaxWidth, edit->sizeHint().height());
+    plat::SetAnchors(edit, plat::akLeft | plat::akBottom);
+
+    CButton* ok = createDialogButton(form, plat::mrOk, buttonlabels[2], cicYes);
+    ok->SetBounds(BL, BT, 90, 30);
+    ok->SetDefault(true);
+    styleDialogButton(ok, FButtonDesign.get(), FToggleGlobalSync, footer, FEnableFooter, FFormColor);
+
+    if (FCanCancel) {
+        CButton* cancel = createDialogButton(form, plat::mrCancel, buttonlabels[3], cicNo);
+        cancel->SetBounds(BL - 95, BT, 90, 30);
+        cancel->SetCancel(true);
+        styleDialogButton(cancel, FButtonDesign.get(), FToggleGlobalSync, footer, FEnableFooter, FFormColor);
+    }
+
+    edit->setFocus();
+    if (showDialog(form) == plat::mrOk) {
+        DialogResult = cidrOk;
+        return edit->text();
+    }
+    DialogResult = cidrCancel;
+    return FValue;
+}
+
+// ---- One-line wrappers -----------------------------------------------------------------------
+
+int KivDialog(const QString& Title, const QString& Text, CMessageType Kind, TMsgDlgButtons Buttons,
+              CButtonPreset BtPreset, plat::TColor FormColor, bool ShowFooter, plat::TColor BtColor,
+              bool GlobalSyncToggle, bool Accent)
+{
+    CDialog dialog;
+    dialog.SetCaption(Title);
+    dialog.SetText(Text);
+    dialog.SetKind(Kind);
+    dialog.SetButtons(Buttons);
+    dialog.SetFormColor(FormColor);
+    dialog.SetEnableFooter(ShowFooter);
+    dialog.SetGlobalSyncTogle(GlobalSyncToggle);
+    dialog.TextFont().SetColor(FontColorForBackground(FormColor));
+    dialog.ButtonDesign()->Preset()->SetKind(BtPreset);
+    dialog.ButtonDesign()->Preset()->SetColor(BtColor);
+    dialog.ButtonDesign()->SetUseAccentColor(Accent ? acAccentAdjust : acNone);
+    return dialog.Execute();
+}
+
+bool KivInputQuery(const QString& Caption, const QString& Text, QString& Value, bool CanCancel, bool NumbersOnly,
+                   QChar PasswordChar, CButtonPreset BtPreset, plat::TColor FormColor, bool ShowFooter,
+                   plat::TColor BtColor, bool GlobalSyncToggle, bool Accent)
+{
+    CInputDialog dialog;
+    dialog.SetCaption(Caption);
+    dialog.SetText(Text);
+    dialog.SetValue(Value);
+    dialog.SetCanCancel(CanCancel);
+    dialog.SetNumbersOnly(NumbersOnly);
+    dialog.SetPasswordChar(PasswordChar);
+    dialog.SetFormColor(FormColor);
+    dialog.SetEnableFooter(ShowFooter);
+    dialog.SetGlobalSyncTogle(GlobalSyncToggle);
+    dialog.TextFont().SetColor(FontColorForBackground(FormColor));
+    dialog.ButtonDesign()->Preset()->SetKind(BtPreset);
+    dialog.ButtonDesign()->Preset()->SetColor(BtColor);
+    dialog.ButtonDesign()->SetUseAccentColor(Accent ? acAccentAdjust : acNone);
+    const QString typed = dialog.Execute();
+    if (dialog.DialogResult != cidrOk)
+        return false;
+    Value = typed;
+    return true;
+}
+
+}  // namespace kiv
