@@ -230,7 +230,14 @@ void TDocumentsPage::SetListColors(plat::TColor background, plat::TColor text)
 void TDocumentsPage::IndexDocuments()
 {
     state_.docs = tavrel::IndexDocuments(state_.DocumentsFolder());
+    indexed_ = true;
     model_->Rebuilt();
+}
+
+void TDocumentsPage::EnsureIndexed()
+{
+    if (!indexed_)
+        IndexDocuments();
 }
 
 QString TDocumentsPage::DocListBeforeDrawItem(int index) const

@@ -58,6 +58,9 @@ public:
 
     // Rebuilds the index from the Documents folder and the list from the index.
     void IndexDocuments();
+    // Builds the index unless it has been built since the start.
+    void EnsureIndexed();
+    bool Indexed() const { return indexed_; }
     void NewDocClick();
     void RefreshDocsClick() { IndexDocuments(); }
     // The caption of a row's title.
@@ -76,6 +79,7 @@ private:
     TForm1& form_;
     TWindowState& state_;
     TDocumentListModel* model_;
+    bool indexed_ = false;
 };
 
 }  // namespace tavrel

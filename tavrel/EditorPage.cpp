@@ -117,6 +117,7 @@ bool TEditorPage::eventFilter(QObject* watched, QEvent* event)
 void TEditorPage::OpenDocument(int index, int memoindex)
 {
     form_.CheckSave(true);
+    form_.UI_Documents->EnsureIndexed();
     if (index < 0 || index >= state_.docs.size())
         return;
     const document& doc = state_.docs[index];

@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -134,7 +135,11 @@ TForm1::TForm1(QWidget* parent) : plat::Form(parent)
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    if (indexAfterFirstPaint_)
+        qApp->removeEventFilter(this);
+}
 
 void TForm1::buildRegions()
 {
@@ -215,7 +220,14 @@ void TForm1::FormCreate()
         UI_Settings->CustomTitleBarToggle->SetChecked(false);
         CustomTitleBarToggleClick(UI_Settings->CustomTitleBarToggle);
     }
-    UI_Documents->IndexDocuments();
+    // Reading every document takes long in a large folder: a window not yet shown builds the
+    // index right after its first paint (or earlier, when something needs it), so it shows at once.
+    if (isVisible()) {
+        UI_Documents->IndexDocuments();
+    } else {
+        indexAfterFirstPaint_ = true;
+        qApp->installEventFilter(this);
+    }
     FormSizes(true);
     FontOptions(true);
     MenuClick(MenuBar->Home_1);
@@ -337,6 +349,8 @@ void TForm1::MenuClick(QObject* sender)
     for (const PageEntry& entry : entries) {
         if (entry.Tag != control->Tag())
             continue;
+        if (entry.Page == UI_Documents)
+            UI_Documents->EnsureIndexed();
         HideAllPages();
         PageTitle->SetCaption(QString::fromUtf8(entry.Title));
         entry.Page->setVisible(true);
@@ -442,6 +456,12 @@ void TForm1::HookScrollBox(QAbstractScrollArea* box)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (indexAfterFirstPaint_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        indexAfterFirstPaint_ = false;
+        qApp->removeEventFilter(this);
+        QTimer::singleShot(0, UI_Documents, [this] { UI_Documents->EnsureIndexed(); });
+    }
     if (event->type() == QEvent::Wheel) {
         auto* viewport = qobject_cast<QWidget*>(watched);
         auto* box = viewport ? qobject_cast<QAbstractScrollArea*>(viewport->parentWidget()) : nullptr;

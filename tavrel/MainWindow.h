@@ -108,6 +108,7 @@ private:
 
     TWindowState state_;
     bool customTitleBar_ = true;
+    bool indexAfterFirstPaint_ = false;
     QList<TResizeGrip*> grips_;
     QList<QRect> screenAreasForTesting_;
 };

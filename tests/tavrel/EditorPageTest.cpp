@@ -25,6 +25,7 @@ std::unique_ptr<TForm1> windowOver(const QList<std::pair<QString, QByteArray>>& 
         WriteBytes(Documents(name), bytes);
     auto form = std::make_unique<TForm1>();
     form->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->UI_Documents->Indexed(); }));
     return form;
 }
 

@@ -74,6 +74,24 @@ TEST(MainWindowTest, FirstStartCreatesTheFoldersAndWritesNoSettings)
     EXPECT_EQ(form.MenuBar->Color(), 0xEDEDEDu);
 }
 
+TEST(MainWindowTest, DocumentsAreIndexedRightAfterTheFirstPaintOrWhenNeeded)
+{
+    WriteBytes(Documents("document1.doc"), "One");
+    {
+        TForm1 form;
+        EXPECT_FALSE(form.UI_Documents->Indexed());
+        EXPECT_TRUE(form.State().docs.isEmpty());
+        form.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.UI_Documents->Indexed(); }));
+        ASSERT_EQ(form.State().docs.size(), 1);
+        EXPECT_EQ(form.State().docs[0].name, QStringLiteral("One"));
+    }
+    TForm1 hidden;
+    hidden.MenuClick(hidden.MenuBar->Documents_1);
+    EXPECT_TRUE(hidden.UI_Documents->Indexed());
+    EXPECT_EQ(hidden.State().docs.size(), 1);
+}
+
 TEST(MainWindowTest, CloseWritesTheSettingsAndTheNextStartRestoresThem)
 {
     {
