@@ -342,3 +342,37 @@ TEST(MainWindowTest, RiddleShowsTheInformationDialogTitledWithTheCaption)
     EXPECT_TRUE(ok.answered());
     EXPECT_EQ(ok.windowTitle(), QStringLiteral("Tavrel"));
 }
+
+TEST(MainWindowTest, EdgesOfTheFramelessWindowResizeIt)
+{
+    TForm1 form;
+    form.setGeometry(100, 100, 937, 547);
+    form.show();
+    QWidget* corner = form.childAt(form.width() - 2, form.height() - 2);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->cursor().shape(), Qt::SizeFDiagCursor);
+    const QPoint start = corner->rect().center();
+    QTest::mousePress(corner, Qt::LeftButton, {}, start);
+    QTest::mouseMove(corner, start + QPoint(60, 40));
+    QTest::mouseRelease(corner, Qt::LeftButton, {}, start + QPoint(60, 40));
+    // The offscreen desktop cannot resize windows itself, so the grip follows the mouse.
+    EXPECT_EQ(form.geometry(), QRect(100, 100, 997, 587));
+
+    // The minimum holds when dragging the left edge inward.
+    QWidget* left = form.childAt(1, form.height() / 2);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->cursor().shape(), Qt::SizeHorCursor);
+    QTest::mousePress(left, Qt::LeftButton, {}, QPoint(2, 10));
+    QTest::mouseMove(left, QPoint(600, 10));
+    QTest::mouseRelease(left, Qt::LeftButton, {}, QPoint(600, 10));
+    EXPECT_EQ(form.geometry(), QRect(100 + 997 - 800, 100, 800, 587));
+
+    // No grips on a maximised window nor under the system's title bar.
+    form.showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_NE(form.childAt(form.width() - 2, form.height() - 2), corner);
+    form.showNormal();
+    form.UI_Settings->CustomTitleBarToggle->Click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(corner->isVisible());
+}
