@@ -15,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
-#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QWindow>
