@@ -98,3 +98,19 @@ TEST(TitleBarTest, LabelFadesTakeTenTicksAndAStartedFadeFinishesTheRunningOne)
     EXPECT_EQ(bar.Menu_C->Color(), fill);
     EXPECT_EQ(form.State().toblend, bar.Menu_M);
 }
+
+TEST(TitleBarTest, DraggingTheStripMovesTheWindow)
+{
+    TForm1 form;
+    form.setGeometry(100, 100, 937, 547);
+    form.show();
+    plat::Label* fill = form.TitleBar->Titlebar_Fill;
+    QTest::mousePress(fill, Qt::LeftButton, {}, QPoint(400, 20));
+    // The offscreen desktop cannot move windows itself: the strip follows the mouse.
+    QCursor::setPos(fill->mapToGlobal(QPoint(400, 20)));
+    QTest::mouseMove(fill, QPoint(401, 20));
+    QCursor::setPos(fill->mapToGlobal(QPoint(400, 20)) + QPoint(50, 30));
+    QTest::mouseMove(fill, QPoint(450, 50));
+    QTest::mouseRelease(fill, Qt::LeftButton, {}, QPoint(450, 50));
+    EXPECT_EQ(form.pos(), QPoint(150, 130));
+}
