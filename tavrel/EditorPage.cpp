@@ -105,10 +105,11 @@ void TEditorPage::SetMemoText(const QString& crlfText)
 
 bool TEditorPage::eventFilter(QObject* watched, QEvent* event)
 {
-    // Any character typed into the text box is an unsaved change.
+    // Any character typed into the text box is an unsaved change; the Delete key alone types
+    // none, though X11 gives it the character DEL.
     if (watched == Memo && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->text().isEmpty())
+        if (!key->text().isEmpty() && key->key() != Qt::Key_Delete)
             state_.saved = false;
     }
     return plat::Panel::eventFilter(watched, event);

@@ -50,6 +50,10 @@ TEST(EditorPageTest, TypingMarksAChangeAndSavingWritesTheDocumentFormat)
     form->UI_Editor->SaveCurrentDocument();
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("\xEF\xBB\xBFOnly a title\r\n0\r\n"));
 
+    // Keys that type nothing leave the document unchanged, as far as the flag goes.
+    QTest::keyClick(form->UI_Editor->Memo, Qt::Key_Right);
+    QTest::keyClick(form->UI_Editor->Memo, Qt::Key_Delete);
+    EXPECT_TRUE(form->State().saved);
     QTest::keyClicks(form->UI_Editor->Memo, QStringLiteral("line one"));
     QTest::keyClick(form->UI_Editor->Memo, Qt::Key_Return);
     QTest::keyClicks(form->UI_Editor->Memo, QStringLiteral("two"));
