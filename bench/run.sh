@@ -11,7 +11,11 @@ bench_dir=$(cd "$(dirname "$0")" && pwd)
 data_dir="$bench_dir/data"
 RUNS=${RUNS:-7}
 
-SECTIONS=(treesize)
+SECTIONS=(treesize index startup)
+
+# The documents' generator and their index section.
+# shellcheck source=run_documents.sh
+source "$bench_dir/run_documents.sh"
 
 # --- shared helpers --------------------------------------------------------------------
 
@@ -100,6 +104,54 @@ section_treesize() {
     start_ms=$(time_median_ms du -sb "$empty")
     rmdir "$empty"
     echo "the tool's figure includes starting its process (du -sb of an empty folder: $start_ms ms); ours is the walk alone"
+}
+
+# --- documents: the index and New Document beside cat (functions of run_documents.sh) ---------
+
+# The folder of 10,000 documents of 5 KB the document sections share, generated once.
+documents_folder() {
+    local dir="$data_dir/documents"
+    if [ ! -f "$dir/document10000.doc" ]; then
+        echo "generating $dir ..." >&2
+        rm -rf "$dir"
+        documents_generate "$dir" 10000 5120
+    fi
+    echo "$dir"
+}
+
+section_index() {
+    command -v hyperfine >/dev/null || die "hyperfine is needed (scripts/install-deps.sh)"
+    local dir
+    dir=$(documents_folder)
+    DOCUMENTS_RUNS=$RUNS section_documents "$build_dir" "$dir"
+}
+
+# --- Tavrel's start: main to the first painted window, and to the documents listed ---------
+
+section_startup() {
+    local program="$build_dir/bench/bench_startup" dir i painted=() listed=()
+    [ -x "$program" ] || die "missing $program (build the benchmarks first)"
+    dir=$(documents_folder)
+    cat "$dir"/* >/dev/null
+    "$program" --first-paint >/dev/null 2>&1 || true
+    for ((i = 0; i < RUNS; i++)); do
+        read -r p l < <(KIV_BENCH_DOCS="$dir" "$program" --first-paint 2>/dev/null) || die "bench_startup failed"
+        painted+=("$p")
+        listed+=("$l")
+    done
+    local paint_ms list_ms cat_ms new_ms core_new_ms
+    paint_ms=$(printf '%s\n' "${painted[@]}" | median)
+    list_ms=$(printf '%s\n' "${listed[@]}" | median)
+    cat_ms=$(time_median_ms sh -c "cat '$dir'/* >/dev/null")
+    new_ms=$(KIV_BENCH_DOCS="$dir" bench_median_ms "$program" BM_NewDocumentInWindow) || die "BM_NewDocumentInWindow did not run"
+    core_new_ms=$(KIV_BENCH_DOCS="$dir" bench_median_ms "$build_dir/bench/bench_documents" BM_NewDocument) ||
+        die "BM_NewDocument did not run"
+
+    print_header "Tavrel start with $(find "$dir" -maxdepth 1 -type f | wc -l) documents of 5 KB, warm cache, median of $RUNS processes"
+    print_row "main to first paint vs budget 500" "$paint_ms" 500
+    print_row "main to documents listed vs cat" "$list_ms" "$cat_ms"
+    print_row "New Document in the window vs core" "$new_ms" "$core_new_ms"
+    echo "the window paints before the index is built; the list fills right after (offscreen platform)"
 }
 
 # --- main ----------------------------------------------------------------------------------

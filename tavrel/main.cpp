@@ -1,17 +1,17 @@
 #include "platform/Application.h"
-
-#include <QWidget>
+#include "platform/Form.h"
+#include "tavrel/MainWindow.h"
 
 int main(int argc, char** argv)
 {
     plat::Application app(argc, argv);
-    QApplication::setApplicationName("Tavrel");
+    QApplication::setApplicationName(QStringLiteral("Tavrel"));
 
-    QWidget window;
-    window.setWindowTitle("Tavrel");
-    window.resize(937, 547);
-    window.setMinimumSize(800, 500);
-    app.SetMainForm(&window);
-    window.show();
+    tavrel::TForm1 form;
+    app.SetMainForm(&form);
+    // The font picker lives hidden beside the main window for the whole run.
+    plat::Form fontPicker;
+    fontPicker.SetCaption(QStringLiteral("Fonts"));
+    form.show();
     return app.exec();
 }

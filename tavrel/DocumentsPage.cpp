@@ -1,0 +1,313 @@
+#include "tavrel/DocumentsPage.h"
+
+#include "kiv/Button.h"
+#include "kiv/ColorUtilities.h"
+#include "platform/Align.h"
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/Form.h"
+#include "platform/Keyboard.h"
+#include "tavrel/Document.h"
+#include "tavrel/EditorPage.h"
+#include "tavrel/KitDialogs.h"
+#include "tavrel/Looks.h"
+#include "tavrel/MainWindow.h"
+#include "tavrel/Notifications.h"
+#include "tavrel/WindowState.h"
+
+#include <QAbstractListModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace tavrel {
+
+class TDocumentListModel : public QAbstractListModel {
+public:
+    TDocumentListModel(const TDocumentsPage& page, const TWindowState& state, QObject* parent)
+        : QAbstractListModel(parent), page_(page), state_(state)
+    {
+    }
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(state_.docs.size()); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.isValid() && index.row() < state_.docs.size())
+            return page_.DocListBeforeDrawItem(index.row());
+        return {};
+    }
+    // The index changed as a whole: every row is new.
+    void Rebuilt()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+private:
+    const TDocumentsPage& page_;
+    const TWindowState& state_;
+};
+
+namespace {
+
+constexpr char16_t DocIcoGlyph = 0xE7C3;
+constexpr char16_t ClearGlyph = 0xE894;
+
+// Paints a row from the three template labels: the glyph, the title and the delete glyph.
+class TDocRowDelegate : public QStyledItemDelegate {
+public:
+    TDocRowDelegate(const TDocumentsPage& page, QObject* parent) : QStyledItemDelegate(parent), page_(page) {}
+
+    plat::TColor Background = 0xF4F4F4;
+    plat::TColor Text = plat::clWindowText;
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return {100, TDocList::RowHeight};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QRect row = option.rect;
+        plat::TColor face = Background;
+        if (option.state & QStyle::State_Selected)
+            face = kiv::ChangeColorSat(Background, -18);
+        else if (option.state & QStyle::State_MouseOver)
+            face = kiv::ChangeColorSat(Background, -8);
+        painter->fillRect(row.adjusted(0, 2, 0, -2), plat::ToQColor(face));
+        const QColor text = plat::ToQColor(plat::ColorToRGB(Text));
+
+        paintText(*painter, page_.DocIcoFont, Glyph(DocIcoGlyph), row.left() + 12, row, text);
+        paintText(*painter, page_.DocNameFont, index.data(Qt::DisplayRole).toString(), row.left() + 56, row, text,
+                  TDocList::ClearGlyphRect(row).left() - row.left() - 66);
+        const QRect clear = TDocList::ClearGlyphRect(row);
+        paintText(*painter, page_.ClearFont, Glyph(ClearGlyph), clear.left() + 6, row, text);
+    }
+
+private:
+    void paintText(QPainter& painter, const plat::TFont& font, const QString& text, int left, const QRect& row,
+                   const QColor& color, int maxWidth = -1) const
+    {
+        const plat::FontRenderer& renderer = rendererFor(font);
+        QString shown = text;
+        if (maxWidth > 0 && renderer.Width(shown) > maxWidth) {
+            while (!shown.isEmpty() && renderer.Width(shown + u'…') > maxWidth)
+                shown.chop(1);
+            shown += u'…';
+        }
+        renderer.Draw(painter, left, row.top() + (row.height() - renderer.LineHeight()) / 2, shown, color);
+    }
+
+    const plat::FontRenderer& rendererFor(const plat::TFont& font) const
+    {
+        for (const auto& renderer : renderers_)
+            if (renderer->Renders(font))
+                return *renderer;
+        renderers_.push_back(std::make_unique<plat::FontRenderer>(font));
+        return *renderers_.back();
+    }
+
+    const TDocumentsPage& page_;
+    mutable std::vector<std::unique_ptr<plat::FontRenderer>> renderers_;
+};
+
+}  // namespace
+
+TDocList::TDocList(QWidget* parent) : QListView(parent)
+{
+    setObjectName(QStringLiteral("DocList"));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+}
+
+QRect TDocList::ClearGlyphRect(const QRect& row)
+{
+    return {row.right() - 44, row.top() + 10, 36, row.height() - 20};
+}
+
+void TDocList::mouseMoveEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const bool overClear = index.isValid() && ClearGlyphRect(visualRect(index)).contains(event->position().toPoint());
+    viewport()->setCursor(overClear ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QListView::mouseMoveEvent(event);
+}
+
+void TDocList::mouseReleaseEvent(QMouseEvent* event)
+{
+    QListView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && ClearGlyphRect(visualRect(index)).contains(event->position().toPoint()) && OnClearClick)
+        OnClearClick(index.row());
+}
+
+void TDocList::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!event->isAutoRepeat() && OnKeyUp)
+        OnKeyUp(quint16(plat::VirtualKeyFromQt(event)));
+    QListView::keyReleaseEvent(event);
+}
+
+TDocumentsPage::TDocumentsPage(TForm1& form, TWindowState& state, QWidget* parent)
+    : plat::Panel(parent),
+      DocIcoFont(PixelFont(IconFace, 27)),
+      DocNameFont(PixelFont(QStringLiteral("Segoe UI"), 19)),
+      ClearFont(PixelFont(IconFace, 16, plat::clWindowText, plat::TFontStyles{plat::fsBold})),
+      form_(form),
+      state_(state)
+{
+    setObjectName(QStringLiteral("UI_Documents"));
+    SetBounds(0, 0, 682, 441);
+
+    NewDoc = new kiv::CButton(this);
+    NewDoc->setObjectName(QStringLiteral("NewDoc"));
+    NewDoc->SetBounds(20, 30, 200, 40);
+    NewDoc->SetText(Glyph(0xE710) + QStringLiteral(" New Document"));
+    NewDoc->SetFont(PixelFont(IconFace, 16));
+    NewDoc->Preset()->SetKind(kiv::cbprFluent);
+    NewDoc->Preset()->SetColor(DialogButtonColor);
+    NewDoc->UnderLine()->SetEnable(false);
+    NewDoc->OnClick = [this](QObject*) { NewDocClick(); };
+
+    RefreshDocs = new kiv::CButton(this);
+    RefreshDocs->setObjectName(QStringLiteral("RefreshDocs"));
+    RefreshDocs->SetBounds(Width() - 60, 30, 40, 40);
+    plat::SetAnchors(RefreshDocs, plat::akTop | plat::akRight);
+    RefreshDocs->SetShowCaption(false);
+    RefreshDocs->SetButtonIcon(kiv::cicSegoeFluent);
+    RefreshDocs->SetBSegoeIcon(Glyph(0xE72C));
+    RefreshDocs->SetFont(PixelFont(QStringLiteral("Segoe UI"), 17));
+    RefreshDocs->SetUseAccentColor(kiv::acNone);
+    RefreshDocs->SetFlatButton(true);
+    RefreshDocs->UnderLine()->SetEnable(false);
+    RefreshDocs->Colors()->SetLeave(MenuTextColor);
+    RefreshDocs->Colors()->SetEnter(MenuTextHover);
+    RefreshDocs->SetHint(QStringLiteral("Refresh"));
+    RefreshDocs->SetShowHint(true);
+    RefreshDocs->OnClick = [this](QObject*) { RefreshDocsClick(); };
+
+    DocList = new TDocList(this);
+    model_ = new TDocumentListModel(*this, state_, this);
+    DocList->setModel(model_);
+    DocList->setItemDelegate(new TDocRowDelegate(*this, DocList));
+    plat::SetMargins(DocList, {20, 90, 20, 40});
+    plat::SetAlignWithMargins(DocList, true);
+    plat::SetAlign(DocList, plat::alClient);
+    DocList->OnClearClick = [this](int row) {
+        SelectRow(row);
+        dop_clearClick();
+    };
+    DocList->OnKeyUp = [this](quint16 key) { DocListKeyUp(key); };
+    connect(DocList, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
+        // The delete glyph has its own click.
+        if (!TDocList::ClearGlyphRect(DocList->visualRect(index)).contains(DocList->viewport()->mapFromGlobal(QCursor::pos())))
+            DocListItemClick();
+    });
+    SetListColors(0xF4F4F4, plat::clWindowText);
+}
+
+TDocumentsPage::~TDocumentsPage() = default;
+
+void TDocumentsPage::SetListColors(plat::TColor background, plat::TColor text)
+{
+    auto* delegate = static_cast<TDocRowDelegate*>(DocList->itemDelegate());
+    delegate->Background = background;
+    delegate->Text = text;
+    QPalette palette = DocList->palette();
+    palette.setColor(QPalette::Base, plat::ToQColor(background));
+    DocList->setPalette(palette);
+    DocList->viewport()->update();
+}
+
+void TDocumentsPage::IndexDocuments()
+{
+    state_.docs = tavrel::IndexDocuments(state_.DocumentsFolder());
+    indexed_ = true;
+    model_->Rebuilt();
+}
+
+void TDocumentsPage::EnsureIndexed()
+{
+    if (!indexed_)
+        IndexDocuments();
+}
+
+QString TDocumentsPage::DocListBeforeDrawItem(int index) const
+{
+    return state_.docs[index].name;
+}
+
+int TDocumentsPage::SelectedRow() const
+{
+    const QModelIndex current = DocList->currentIndex();
+    if (!current.isValid() || !DocList->selectionModel()->isSelected(current))
+        return -1;
+    return current.row();
+}
+
+void TDocumentsPage::SelectRow(int row)
+{
+    const QModelIndex index = model_->index(row, 0);
+    DocList->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void TDocumentsPage::DocListItemClick()
+{
+    const int row = SelectedRow();
+    if (row >= 0)
+        form_.UI_Editor->OpenDocument(row, 0);
+}
+
+void TDocumentsPage::DocListKeyUp(quint16 key)
+{
+    if (key == plat::VK_DELETE)
+        dop_clearClick();
+    if (key == plat::VK_RETURN)
+        DocListItemClick();
+}
+
+void TDocumentsPage::NewDocClick()
+{
+    QString name;
+    if (!TavrelInputQuery(QStringLiteral("Create new document"), QStringLiteral("Please give your new document a name"),
+                          name, form_.MainInterface->Color()))
+        return;
+    const QString path = CreateNewDocument(state_.DocumentsFolder(), name);
+    IndexDocuments();
+    const int index = FindDocument(state_.docs, path);
+    if (index >= 0)
+        form_.UI_Editor->OpenDocument(index, 0);
+}
+
+void TDocumentsPage::dop_clearClick()
+{
+    const int row = SelectedRow();
+    if (row < 0 || row >= state_.docs.size())
+        return;
+    // The path is taken before closing the open document, which rebuilds the index.
+    const QString location = state_.docs[row].location;
+    if (row == state_.openindex)
+        form_.UI_Editor->CloseDocument();
+    try {
+        const int answer = TavrelDialog(QStringLiteral("Are you sure?"),
+                                        QStringLiteral("Are you sure you want to delete this document?"), akQuestion,
+                                        abYesNo, form_.MainInterface->Color());
+        if (answer == plat::mrYes && !plat::DeleteFile(location))
+            throw plat::EInOutError(QStringLiteral("The document could not be deleted"));
+    } catch (const plat::EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        form_.Notifications->ShowMsg(QStringLiteral("The document could not be deleted"));
+    }
+    IndexDocuments();
+}
+
+}  // namespace tavrel

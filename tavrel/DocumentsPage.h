@@ -1,0 +1,85 @@
+#pragma once
+
+// The Documents page: New Document, Refresh, and the list of documents drawn row by row from
+// the index (a virtual list: only the visible rows are painted). A row shows the document
+// glyph, the title and the delete glyph; a double click or Enter opens it, Delete or the
+// delete glyph deletes it.
+
+#include "platform/Fonts.h"
+#include "platform/Panel.h"
+
+#include <QListView>
+#include <QRect>
+
+namespace kiv {
+class CButton;
+}
+
+namespace tavrel {
+
+struct TWindowState;
+class TForm1;
+class TDocumentListModel;
+
+// The list of documents.
+class TDocList : public QListView {
+    Q_OBJECT
+public:
+    static constexpr int RowHeight = 60;
+
+    explicit TDocList(QWidget* parent);
+
+    // Where a row's delete glyph sits, for a row's rectangle.
+    static QRect ClearGlyphRect(const QRect& row);
+
+    std::function<void(int row)> OnClearClick;
+    std::function<void(quint16 key)> OnKeyUp;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+};
+
+class TDocumentsPage : public plat::Panel {
+    Q_OBJECT
+public:
+    TDocumentsPage(TForm1& form, TWindowState& state, QWidget* parent);
+    ~TDocumentsPage() override;
+
+    kiv::CButton* NewDoc;
+    kiv::CButton* RefreshDocs;
+    TDocList* DocList;
+
+    // The row templates' fonts and glyphs.
+    plat::TFont DocIcoFont;
+    plat::TFont DocNameFont;
+    plat::TFont ClearFont;
+
+    // Rebuilds the index from the Documents folder and the list from the index.
+    void IndexDocuments();
+    // Builds the index unless it has been built since the start.
+    void EnsureIndexed();
+    bool Indexed() const { return indexed_; }
+    void NewDocClick();
+    void RefreshDocsClick() { IndexDocuments(); }
+    // The caption of a row's title.
+    QString DocListBeforeDrawItem(int index) const;
+    void DocListItemClick();
+    void DocListKeyUp(quint16 key);
+    void dop_clearClick();
+    // The selected row, -1 for none.
+    int SelectedRow() const;
+    void SelectRow(int row);
+
+    // Colours the rows are painted in.
+    void SetListColors(plat::TColor background, plat::TColor text);
+
+private:
+    TForm1& form_;
+    TWindowState& state_;
+    TDocumentListModel* model_;
+    bool indexed_ = false;
+};
+
+}  // namespace tavrel

@@ -1,0 +1,508 @@
+#include "tavrel/MainWindow.h"
+
+#include "kiv/Button.h"
+#include "kiv/CheckBox.h"
+#include "kiv/Components.h"
+#include "kiv/SysUtils.h"
+#include "platform/Align.h"
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/Label.h"
+#include "platform/Panel.h"
+#include "tavrel/AboutPage.h"
+#include "tavrel/DocumentsPage.h"
+#include "tavrel/EditorPage.h"
+#include "tavrel/HomePage.h"
+#include "tavrel/KitDialogs.h"
+#include "tavrel/Looks.h"
+#include "tavrel/Notifications.h"
+#include "tavrel/SettingsFiles.h"
+#include "tavrel/SettingsPage.h"
+#include "tavrel/SideMenu.h"
+#include "tavrel/TitleBar.h"
+#include "tavrel/ToolsPage.h"
+#include "tavrel/WindowGeometry.h"
+
+#include <QAbstractScrollArea>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
+
+// The pictures live in the static core library, whose resource initialiser the linker would
+// otherwise drop.
+static void initResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace tavrel {
+
+// A few pixels along an edge or in a corner of the frameless window that resize it.
+class TResizeGrip : public QWidget {
+public:
+    static constexpr int Thickness = 5;
+
+    TResizeGrip(QWidget* window, Qt::Edges edges) : QWidget(window), edges_(edges)
+    {
+        if (edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge))
+            setCursor(Qt::SizeFDiagCursor);
+        else if (edges == (Qt::RightEdge | Qt::TopEdge) || edges == (Qt::LeftEdge | Qt::BottomEdge))
+            setCursor(Qt::SizeBDiagCursor);
+        else if (edges & (Qt::LeftEdge | Qt::RightEdge))
+            setCursor(Qt::SizeHorCursor);
+        else
+            setCursor(Qt::SizeVerCursor);
+    }
+
+    Qt::Edges Edges() const { return edges_; }
+
+    void Place(const QSize& window)
+    {
+        const int t = Thickness, w = window.width(), h = window.height();
+        const int left = edges_ & Qt::RightEdge ? w - t : 0;
+        const int top = edges_ & Qt::BottomEdge ? h - t : 0;
+        const int width = edges_ & (Qt::LeftEdge | Qt::RightEdge) ? t : w;
+        const int height = edges_ & (Qt::TopEdge | Qt::BottomEdge) ? t : h;
+        setGeometry(left, top, width, height);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        QWindow* handle = window()->windowHandle();
+        if (handle && handle->startSystemResize(edges_))
+            return;
+        // The desktop cannot resize the window for us: follow the mouse by hand.
+        resizing_ = true;
+        start_ = event->globalPosition().toPoint();
+        startGeometry_ = window()->geometry();
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (!resizing_)
+            return;
+        const QPoint delta = event->globalPosition().toPoint() - start_;
+        QRect g = startGeometry_;
+        const QSize minimum = window()->minimumSize();
+        if (edges_ & Qt::LeftEdge)
+            g.setLeft(qMin(g.left() + delta.x(), g.right() - minimum.width() + 1));
+        if (edges_ & Qt::RightEdge)
+            g.setRight(qMax(g.right() + delta.x(), g.left() + minimum.width() - 1));
+        if (edges_ & Qt::TopEdge)
+            g.setTop(qMin(g.top() + delta.y(), g.bottom() - minimum.height() + 1));
+        if (edges_ & Qt::BottomEdge)
+            g.setBottom(qMax(g.bottom() + delta.y(), g.top() + minimum.height() - 1));
+        window()->setGeometry(g);
+    }
+
+    void mouseReleaseEvent(QMouseEvent*) override { resizing_ = false; }
+
+private:
+    Qt::Edges edges_;
+    bool resizing_ = false;
+    QPoint start_;
+    QRect startGeometry_;
+};
+
+namespace {
+
+const QString RiddleText = QStringLiteral(
+    "Whats black, with two shiny like eyes and is the cutest thing in the world? \r\rMy cat, Star!\r=^._.^= ∫");
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : plat::Form(parent)
+{
+    initResources();
+    setObjectName(QStringLiteral("Form1"));
+    SetCaption(QStringLiteral("Tavrel"));
+    setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    resize(DesignedClientWidth, DesignedClientHeight);
+    setMinimumSize(800, 500);
+    buildRegions();
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    if (indexAfterFirstPaint_)
+        qApp->removeEventFilter(this);
+}
+
+void TForm1::buildRegions()
+{
+    TitleBar = new TTitleBar(*this, state_, this);
+    plat::SetAlign(TitleBar, plat::alTop);
+
+    MenuBar = new TSideMenu(*this, state_, this);
+    plat::SetAlign(MenuBar, plat::alLeft);
+
+    MainInterface = new plat::Panel(this);
+    MainInterface->setObjectName(QStringLiteral("MainInterface"));
+    MainInterface->SetBounds(255, TTitleBar::BarHeight, DesignedClientWidth - 255,
+                             DesignedClientHeight - TTitleBar::BarHeight);
+    plat::SetAlign(MainInterface, plat::alClient);
+
+    Info = new plat::Panel(MainInterface);
+    Info->setObjectName(QStringLiteral("Info"));
+    Info->SetBounds(0, 0, MainInterface->Width(), 75);
+    plat::SetAlign(Info, plat::alTop);
+    PageTitle = new plat::Label(Info);
+    PageTitle->setObjectName(QStringLiteral("PageTitle"));
+    PageTitle->SetFont(PixelFont(QStringLiteral("Segoe UI Semilight"), 29));
+    PageTitle->SetTransparent(true);
+    PageTitle->SetBounds(24, 22, 200, 40);
+    PageTitle->SetCaption(QStringLiteral("Home"));
+
+    UI_Home = new THomePage(*this, MainInterface);
+    UI_Documents = new TDocumentsPage(*this, state_, MainInterface);
+    UI_Editor = new TEditorPage(*this, state_, MainInterface);
+    UI_Tools = new TToolsPage(MainInterface);
+    UI_About = new TAboutPage(*this, MainInterface);
+    UI_Settings = new TSettingsPage(*this, MainInterface);
+    for (plat::Panel* page : Pages()) {
+        page->setVisible(false);
+        plat::SetAlign(page, plat::alClient);
+    }
+
+    Notifications = new TNotifications(*this, state_, MainInterface, UI_Editor->savestat);
+
+    for (Qt::Edges edges : {Qt::Edges(Qt::LeftEdge), Qt::Edges(Qt::RightEdge), Qt::Edges(Qt::TopEdge),
+                            Qt::Edges(Qt::BottomEdge), Qt::LeftEdge | Qt::TopEdge, Qt::RightEdge | Qt::TopEdge,
+                            Qt::LeftEdge | Qt::BottomEdge, Qt::RightEdge | Qt::BottomEdge})
+        grips_.append(new TResizeGrip(this, edges));
+    placeResizeGrips();
+    plat::Realign(this);
+    plat::Realign(MainInterface);
+}
+
+QList<plat::Panel*> TForm1::Pages() const
+{
+    return {UI_Home, UI_Documents, UI_Editor, UI_Tools, UI_About, UI_Settings};
+}
+
+void TForm1::FormCreate()
+{
+    state_.AppData = kiv::GetPathInAppData(QStringLiteral("Tavrel"), true, true, kiv::adtLocal);
+    kiv::SetTheme(kiv::ctLight);
+    if (!plat::DirectoryExists(state_.DocumentsFolder()))
+        plat::ForceDirectories(state_.DocumentsFolder());
+    if (!plat::DirectoryExists(state_.SettingsFolder()))
+        plat::ForceDirectories(state_.SettingsFolder());
+
+    state_.MENU_EXTEND = MenuBar->Width();
+    state_.MENU_COMPACT = int(state_.MENU_EXTEND * 0.25);
+
+    const QString settings = state_.SettingsFolder();
+    if (ReadFlag(settings, sfMinimiseMenu)) {
+        state_.dirclose = false;
+        MenuBar->SetMenuWidth(65);
+    }
+    if (ReadFlag(settings, sfThemeToggle)) {
+        UI_Settings->ThemeOpt->SetChecked(false);
+        SetTheme(false);
+    } else {
+        SetTheme(true);
+    }
+    if (ReadFlag(settings, sfLegacyTitlebar)) {
+        UI_Settings->CustomTitleBarToggle->SetChecked(false);
+        CustomTitleBarToggleClick(UI_Settings->CustomTitleBarToggle);
+    }
+    // Reading every document takes long in a large folder: a window not yet shown builds the
+    // index right after its first paint (or earlier, when something needs it), so it shows at once.
+    if (isVisible()) {
+        UI_Documents->IndexDocuments();
+    } else {
+        indexAfterFirstPaint_ = true;
+        qApp->installEventFilter(this);
+    }
+    FormSizes(true);
+    FontOptions(true);
+    MenuClick(MenuBar->Home_1);
+}
+
+bool TForm1::FormCloseQuery()
+{
+    CheckSave(true);
+    const QString settings = state_.SettingsFolder();
+    WriteFlag(settings, sfMinimiseMenu, !state_.dirclose);
+    WriteFlag(settings, sfThemeToggle, !UI_Settings->ThemeOpt->Checked());
+    WriteFlag(settings, sfLegacyTitlebar, !UI_Settings->CustomTitleBarToggle->Checked());
+    FormSizes(false);
+    FontOptions(false);
+    return true;
+}
+
+QList<QRect> TForm1::screenAreas() const
+{
+    if (!screenAreasForTesting_.isEmpty())
+        return screenAreasForTesting_;
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    return areas;
+}
+
+void TForm1::FormSizes(bool load)
+{
+    const QString settings = state_.SettingsFolder();
+    if (!load) {
+        const QRect outer = frameGeometry();
+        WriteFormSizes(settings, {outer.width(), outer.height(), outer.left(), outer.top(), isMaximized()});
+        return;
+    }
+    // A file that cannot be applied is ignored as a whole and the start goes on.
+    const std::optional<TFormSizes> sizes = ReadFormSizes(settings);
+    if (!sizes)
+        return;
+    // Bounds that lie off every screen (a monitor since removed) come back onto the nearest one.
+    const QRect outer = PlaceOnScreens(QRect(sizes->Left, sizes->Top, sizes->Width, sizes->Height), screenAreas());
+    // The bounds are the outer ones: the frame's size is known once the native window exists.
+    if (!(windowFlags() & Qt::FramelessWindowHint))
+        winId();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    move(outer.topLeft());
+    resize(outer.width() - frame.left() - frame.right(), outer.height() - frame.top() - frame.bottom());
+    if (sizes->Maximised)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TForm1::FontOptions(bool load)
+{
+    const QString settings = state_.SettingsFolder();
+    if (!load) {
+        WriteFontOptions(settings, UI_Editor->MemoFont().Name(), UI_Editor->MemoFont().Size());
+        return;
+    }
+    if (!plat::FileExists(FontOptionsPath(settings)))
+        return;
+    // A bad size line leaves the name applied and the size as it was, without a message.
+    const TFontOptions options = ReadFontOptions(settings);
+    plat::TFont font = UI_Editor->MemoFont();
+    if (options.Name)
+        font.SetName(*options.Name);
+    if (options.Size)
+        font.SetSize(*options.Size);
+    UI_Editor->SetMemoFont(font);
+}
+
+bool TForm1::CheckSave(bool alsoabort)
+{
+    if (state_.saved)
+        return true;
+    const int answer = TavrelDialog(QStringLiteral("Discard Changes?"), QStringLiteral("Would you like to save changes?"),
+                                    akQuestion, abYesNoCancel, MainInterface->Color());
+    switch (answer) {
+    case plat::mrYes:
+        UI_Editor->SaveCurrentDocument();
+        return true;
+    case plat::mrNo:
+        state_.saved = true;
+        return false;
+    case plat::mrCancel:
+        if (alsoabort)
+            throw plat::EAbort();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TForm1::HideAllPages()
+{
+    for (plat::Panel* page : Pages())
+        page->setVisible(false);
+}
+
+void TForm1::MenuClick(QObject* sender)
+{
+    const auto* control = qobject_cast<plat::Control*>(sender);
+    if (!control)
+        return;
+    struct PageEntry {
+        int Tag;
+        const char* Title;
+        plat::Panel* Page;
+        kiv::CButton* Button;
+        plat::TAnchors Anchors;
+    };
+    const PageEntry entries[] = {
+        {1, "Home", UI_Home, MenuBar->Home_1, plat::akLeft | plat::akTop},
+        {2, "About", UI_About, MenuBar->About_1, plat::akLeft | plat::akBottom},
+        {3, "Settings", UI_Settings, MenuBar->Settings_1, plat::akLeft | plat::akBottom},
+        {4, "Editor", UI_Editor, MenuBar->Editor_1, plat::akLeft | plat::akTop},
+        {5, "Tools", UI_Tools, MenuBar->Tools_1, plat::akLeft | plat::akTop},
+        {6, "Documents", UI_Documents, MenuBar->Documents_1, plat::akLeft | plat::akTop},
+    };
+    for (const PageEntry& entry : entries) {
+        if (entry.Tag != control->Tag())
+            continue;
+        if (entry.Page == UI_Documents)
+            UI_Documents->EnsureIndexed();
+        HideAllPages();
+        PageTitle->SetCaption(QString::fromUtf8(entry.Title));
+        entry.Page->setVisible(true);
+        MenuBar->SlideIndicatorTo(entry.Button, entry.Anchors);
+        return;
+    }
+}
+
+void TForm1::SetTheme(bool light)
+{
+    const TThemeColors theme = ThemeColors(light);
+    MainInterface->SetColor(theme.ctrlcolor);
+    UI_About->ScrollContent->SetColor(theme.ctrlcolor);
+    MenuBar->SetColor(theme.buttoncolor);
+    TitleBar->Titlebar_Menu->SetColor(MenuBar->Color());
+    TitleBar->Titlebar_Fill->SetColor(theme.ctrlcolor);
+    TitleBar->update();
+    for (plat::Label* label : {TitleBar->Menu_M, TitleBar->Menu_MA, TitleBar->Menu_C})
+        label->SetColor(theme.ctrlcolor);
+    for (kiv::CButton* button : MenuBar->MenuButtons())
+        button->Colors()->SetDown(theme.menuitempress);
+
+    const QColor text = plat::ToQColor(plat::ColorToRGB(theme.fontcolor));
+    const QColor base = plat::ToQColor(theme.ctrlcolor);
+    for (QObject* child : findChildren<QObject*>()) {
+        if (auto* label = qobject_cast<plat::Label*>(child)) {
+            label->Font().SetColor(theme.fontcolor);
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(child)) {
+            QPalette palette = memo->palette();
+            palette.setColor(QPalette::Text, text);
+            palette.setColor(QPalette::Base, base);
+            memo->setPalette(palette);
+            memo->setFrameShape(theme.memobevel ? QFrame::Box : QFrame::NoFrame);
+        } else if (auto* box = qobject_cast<kiv::CCheckBox*>(child)) {
+            box->Font().SetColor(theme.fontcolor);
+            box->Invalidate();
+        }
+    }
+    UI_Documents->SetListColors(theme.ctrlcolor, theme.fontcolor);
+    kiv::SetTheme(light ? kiv::ctLight : kiv::ctDark);
+    update();
+}
+
+void TForm1::CustomTitleBarToggleClick(QObject*)
+{
+    customTitleBar_ = UI_Settings->CustomTitleBarToggle->Checked();
+    TitleBar->setVisible(customTitleBar_);
+    placeResizeGrips();
+    if (customTitleBar_ == bool(windowFlags() & Qt::FramelessWindowHint))
+        return;
+    // Changing the frame re-creates the native window; it keeps its place and shows again.
+    const bool wasVisible = isVisible();
+    const QRect bounds = geometry();
+    setWindowFlag(Qt::FramelessWindowHint, customTitleBar_);
+    setGeometry(bounds);
+    if (wasVisible)
+        show();
+}
+
+void TForm1::AppClose()
+{
+    close();
+}
+
+void TForm1::AppMaximize()
+{
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
+}
+
+void TForm1::AppMinimise()
+{
+    showMinimized();
+}
+
+void TForm1::Menu_LogoDblClick()
+{
+    AppClose();
+}
+
+void TForm1::About1Click()
+{
+    MenuClick(MenuBar->About_1);
+}
+
+void TForm1::Riddle1Click()
+{
+    Notifications->ShowMsg(RiddleText);
+}
+
+void TForm1::ScrollBox1MouseWheel(QAbstractScrollArea* box, Qt::KeyboardModifiers shift, int wheelDelta)
+{
+    QScrollBar* bar = shift == Qt::ShiftModifier ? box->horizontalScrollBar() : box->verticalScrollBar();
+    bar->setValue(bar->value() - wheelDelta);
+}
+
+void TForm1::HookScrollBox(QAbstractScrollArea* box)
+{
+    box->viewport()->installEventFilter(this);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (indexAfterFirstPaint_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        indexAfterFirstPaint_ = false;
+        qApp->removeEventFilter(this);
+        QTimer::singleShot(0, UI_Documents, [this] { UI_Documents->EnsureIndexed(); });
+    }
+    if (event->type() == QEvent::Wheel) {
+        auto* viewport = qobject_cast<QWidget*>(watched);
+        auto* box = viewport ? qobject_cast<QAbstractScrollArea*>(viewport->parentWidget()) : nullptr;
+        if (box && box->viewport() == viewport) {
+            const auto* wheel = static_cast<QWheelEvent*>(event);
+            const QPoint angle = wheel->angleDelta();
+            ScrollBox1MouseWheel(box, wheel->modifiers(), angle.y() != 0 ? angle.y() : angle.x());
+            // The box's own wheel handling would scroll a second time.
+            return true;
+        }
+    }
+    return plat::Form::eventFilter(watched, event);
+}
+
+void TForm1::placeResizeGrips()
+{
+    const bool show = customTitleBar_ && !isMaximized() && !isFullScreen();
+    for (TResizeGrip* grip : grips_) {
+        grip->Place(size());
+        grip->setVisible(show);
+        grip->raise();
+    }
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    plat::Form::resizeEvent(event);
+    if (!TitleBar)
+        return;
+    TitleBar->FormCanResize();
+    TitleBar->OnResize();
+    placeResizeGrips();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    plat::Form::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && TitleBar) {
+        TitleBar->FormCanResize();
+        placeResizeGrips();
+    }
+}
+
+}  // namespace tavrel

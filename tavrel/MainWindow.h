@@ -1,0 +1,116 @@
+#pragma once
+
+// Tavrel's main window: a frameless form with its own caption strip, the side menu, the
+// content area with the page header and one visible page at a time. It runs the start and the
+// close sequence, keeps the window-wide state and owns the page objects.
+
+#include "platform/Form.h"
+#include "tavrel/WindowState.h"
+
+#include <QList>
+#include <QRect>
+
+#include <memory>
+
+class QAbstractScrollArea;
+
+namespace plat {
+class Label;
+class Panel;
+}
+
+namespace tavrel {
+
+class TTitleBar;
+class TSideMenu;
+class TNotifications;
+class THomePage;
+class TDocumentsPage;
+class TEditorPage;
+class TToolsPage;
+class TAboutPage;
+class TSettingsPage;
+class TResizeGrip;
+
+class TForm1 : public plat::Form {
+    Q_OBJECT
+public:
+    static constexpr int DesignedClientWidth = 937;
+    static constexpr int DesignedClientHeight = 547;
+
+    // Builds the window and runs the start sequence.
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    TWindowState& State() { return state_; }
+
+    TTitleBar* TitleBar = nullptr;
+    TSideMenu* MenuBar = nullptr;
+    plat::Panel* MainInterface = nullptr;
+    plat::Panel* Info = nullptr;
+    plat::Label* PageTitle = nullptr;
+    THomePage* UI_Home = nullptr;
+    TDocumentsPage* UI_Documents = nullptr;
+    TEditorPage* UI_Editor = nullptr;
+    TToolsPage* UI_Tools = nullptr;
+    TAboutPage* UI_About = nullptr;
+    TSettingsPage* UI_Settings = nullptr;
+    TNotifications* Notifications = nullptr;
+
+    // Start and close.
+    void FormCreate();
+    bool FormCloseQuery();
+    void FormSizes(bool load);
+    void FontOptions(bool load);
+    // The unsaved-changes question: true when nothing is left to save or the user saved.
+    // Cancel raises plat::EAbort when `alsoabort`.
+    bool CheckSave(bool alsoabort);
+
+    // Pages.
+    void MenuClick(QObject* sender);
+    void HideAllPages();
+    QList<plat::Panel*> Pages() const;
+
+    void SetTheme(bool light);
+    // Our caption strip on a frameless window when the check box is on, the system's
+    // title bar otherwise; the window stays open.
+    void CustomTitleBarToggleClick(QObject* sender);
+    bool CustomTitleBar() const { return customTitleBar_; }
+
+    // Window actions.
+    void AppClose();
+    void AppMaximize();
+    void AppMinimise();
+    void Menu_LogoDblClick();
+    void About1Click();
+    void Riddle1Click();
+
+    // The wheel over a scroll box: Shift alone scrolls horizontally, anything else
+    // vertically, by the wheel's delta.
+    static void ScrollBox1MouseWheel(QAbstractScrollArea* box, Qt::KeyboardModifiers shift, int wheelDelta);
+    // Lets `box` scroll with ScrollBox1MouseWheel.
+    void HookScrollBox(QAbstractScrollArea* box);
+
+    // The screens' areas the window may be restored onto; tests replace them.
+    void SetScreenAreasForTesting(QList<QRect> areas) { screenAreasForTesting_ = std::move(areas); }
+
+    bool CloseQuery() override { return FormCloseQuery(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildRegions();
+    void placeResizeGrips();
+    QList<QRect> screenAreas() const;
+
+    TWindowState state_;
+    bool customTitleBar_ = true;
+    bool indexAfterFirstPaint_ = false;
+    QList<TResizeGrip*> grips_;
+    QList<QRect> screenAreasForTesting_;
+};
+
+}  // namespace tavrel

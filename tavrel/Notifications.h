@@ -1,0 +1,47 @@
+#pragma once
+
+// The window's three ways to tell the user something: the banner that grows in along the
+// bottom of the content, the status line under the editor with its dots, and the information
+// dialog.
+
+#include "platform/Color.h"
+
+#include <QObject>
+#include <QString>
+
+namespace plat {
+class Label;
+class Timer;
+}
+namespace kiv {
+class CButton;
+}
+
+namespace tavrel {
+
+struct TWindowState;
+class TForm1;
+
+class TNotifications : public QObject {
+public:
+    // The banner is made on `content`; `statusLabel` is the editor page's status line.
+    TNotifications(TForm1& form, TWindowState& state, QWidget* content, plat::Label* statusLabel);
+
+    kiv::CButton* animui;     // the banner
+    plat::Label* savestat;    // the status line
+    plat::Timer* MessageClip;
+    plat::Timer* StatAnim;
+
+    void InitMessage(const QString& text, plat::TColor color);
+    void MessageClipTimer();
+    void ShowStatut(int index);
+    void StatAnimTimer();
+    // The kit's information dialog with the window's caption as title; waits until closed.
+    void ShowMsg(const QString& text);
+
+private:
+    TForm1& form_;
+    TWindowState& state_;
+};
+
+}  // namespace tavrel

@@ -1,0 +1,205 @@
+#include "tavrel/TitleBar.h"
+
+#include "kiv/ColorUtilities.h"
+#include "platform/Align.h"
+#include "platform/Label.h"
+#include "platform/Timer.h"
+#include "tavrel/Looks.h"
+#include "tavrel/MainWindow.h"
+#include "tavrel/PictureBox.h"
+#include "tavrel/WindowState.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QWindow>
+
+namespace tavrel {
+
+namespace {
+
+constexpr plat::TColor FadeRed = 0x0000FF;
+
+}  // namespace
+
+TTitleBar::TTitleBar(TForm1& form, TWindowState& state, QWidget* parent)
+    : plat::Panel(parent), form_(form), state_(state)
+{
+    setObjectName(QStringLiteral("TitleBar"));
+    SetColor(plat::clWhite);
+    SetBounds(0, 0, 937, BarHeight);
+
+    Titlebar_Fill = new plat::Label(this);
+    Titlebar_Fill->setObjectName(QStringLiteral("Titlebar_Fill"));
+    Titlebar_Fill->SetAutoSize(false);
+    Titlebar_Fill->SetBounds(0, -10, 937, 41);
+    Titlebar_Menu = new plat::Label(this);
+    Titlebar_Menu->setObjectName(QStringLiteral("Titlebar_Menu"));
+    Titlebar_Menu->SetAutoSize(false);
+    Titlebar_Menu->SetBounds(0, -10, 255, 41);
+    hookMouse(Titlebar_Fill);
+    hookMouse(Titlebar_Menu);
+
+    Menu_Logo = new TPictureBox(this, QStringLiteral(":/logo.png"));
+    Menu_Logo->setObjectName(QStringLiteral("Menu_Logo"));
+    Menu_Logo->SetBounds(0, 0, 21, 26);
+    plat::SetMargins(Menu_Logo, {20, 5, 5, 0});
+    plat::SetAlignWithMargins(Menu_Logo, true);
+    plat::SetAlign(Menu_Logo, plat::alLeft);
+    Menu_Logo->SetCursor(plat::crHandPoint);
+    Menu_Logo->OnClick = [this](QObject*) { Menu_LogoClick(); };
+    Menu_Logo->OnDblClick = [this](QObject*) { form_.Menu_LogoDblClick(); };
+
+    Menu_M = makeCaptionLabel(802, 0xE738, 16, QStringLiteral("Minimise"));
+    Menu_M->setObjectName(QStringLiteral("Menu_M"));
+    Menu_M->SetLayout(plat::tlBottom);
+    Menu_MA = makeCaptionLabel(845, 0xE8AF, 16, QStringLiteral("Maximize"));
+    Menu_MA->setObjectName(QStringLiteral("Menu_MA"));
+    Menu_C = makeCaptionLabel(891, 0xE711, 19, QStringLiteral("Close"));
+    Menu_C->setObjectName(QStringLiteral("Menu_C"));
+    Menu_M->OnClick = [this](QObject*) { form_.AppMinimise(); };
+    Menu_MA->OnClick = [this](QObject*) { form_.AppMaximize(); };
+    Menu_C->OnClick = [this](QObject*) { form_.AppClose(); };
+    Menu_M->OnMouseEnter = [this](QObject*) { MenuToLight(Menu_M); };
+    Menu_MA->OnMouseEnter = [this](QObject*) { MenuToLight(Menu_MA); };
+    Menu_C->OnMouseEnter = [this](QObject*) { MenuToRed(Menu_C); };
+    for (plat::Label* label : {Menu_M, Menu_MA, Menu_C})
+        label->OnMouseLeave = [this, label](QObject*) { MenuToTitle(label); };
+
+    CornerAbout = new QMenu(this);
+    CornerAbout->setObjectName(QStringLiteral("CornerAbout"));
+    MaximiseItem = CornerAbout->addAction(QStringLiteral("Maximise"), [this] { form_.AppMaximize(); });
+    CornerAbout->addAction(QStringLiteral("Minimise"), [this] { form_.AppMinimise(); });
+    CornerAbout->addSeparator();
+    CornerAbout->addAction(QStringLiteral("About"), [this] { form_.About1Click(); });
+    CornerAbout->addAction(QStringLiteral("Riddle"), [this] { form_.Riddle1Click(); });
+    CornerAbout->addSeparator();
+    CornerAbout->addAction(QStringLiteral("╳ Close"), [this] { form_.AppClose(); });
+
+    Blender = new plat::Timer(this);
+    Blender->SetEnabled(false);
+    Blender->SetInterval(1);
+    Blender->SetOnTimer([this] { BlenderTimer(); });
+}
+
+TTitleBar::~TTitleBar() = default;
+
+plat::Label* TTitleBar::makeCaptionLabel(int left, char16_t glyph, int pixels, const QString& hint)
+{
+    auto* label = new plat::Label(this);
+    label->SetAutoSize(false);
+    label->SetFont(PixelFont(IconFace, pixels));
+    label->SetCaption(Glyph(glyph));
+    label->SetAlignment(plat::taCenter);
+    label->SetLayout(plat::tlCenter);
+    label->SetBounds(left, 0, 46, BarHeight);
+    plat::SetAnchors(label, plat::akTop | plat::akRight);
+    label->SetHint(hint);
+    label->SetShowHint(true);
+    return label;
+}
+
+void TTitleBar::hookMouse(plat::Label* label)
+{
+    label->OnMouseMove = [this](QObject*, plat::TShiftState shift, int, int) {
+        MoveClick(shift.Contains(plat::ssLeft) ? Qt::LeftButton : Qt::NoButton);
+    };
+    label->OnMouseUp = [this](QObject*, plat::TMouseButton, plat::TShiftState, int, int) { dragging_ = false; };
+}
+
+void TTitleBar::MoveClick(Qt::MouseButtons buttons)
+{
+    if (!(buttons & Qt::LeftButton)) {
+        dragging_ = false;
+        return;
+    }
+    if (dragging_) {
+        form_.move(windowStart_ + (QCursor::pos() - dragStart_));
+        return;
+    }
+    QWindow* handle = form_.windowHandle();
+    if (handle && handle->startSystemMove())
+        return;
+    // The desktop cannot move the window for us: follow the mouse by hand.
+    if (form_.isMaximized())
+        return;
+    dragging_ = true;
+    dragStart_ = QCursor::pos();
+    windowStart_ = form_.pos();
+}
+
+void TTitleBar::FormCanResize()
+{
+    update();
+    const bool maximised = form_.isMaximized();
+    Menu_MA->SetCaption(Glyph(maximised ? 0xE73F : 0xE8AF));
+    Menu_MA->SetHint(maximised ? QStringLiteral("Restore") : QStringLiteral("Maximise"));
+    const int top = maximised ? 5 : 0;
+    for (plat::Label* label : {Menu_M, Menu_MA, Menu_C})
+        label->SetTop(top);
+    plat::TMargins margins = plat::Margins(Menu_Logo);
+    margins.Top = maximised ? 12 : 5;
+    plat::SetMargins(Menu_Logo, margins);
+    MaximiseItem->setText(Menu_MA->Hint());
+}
+
+void TTitleBar::OnResize()
+{
+    Titlebar_Fill->SetWidth(form_.width());
+    SetWidth(form_.width());
+}
+
+QPoint TTitleBar::LogoMenuPoint() const
+{
+    const QRect frame = form_.frameGeometry();
+    return {frame.left() + frame.width() - form_.width(),
+            frame.top() + frame.height() + Menu_Logo->Top() + Menu_Logo->Height() - form_.height()};
+}
+
+void TTitleBar::Menu_LogoClick()
+{
+    CornerAbout->popup(LogoMenuPoint());
+}
+
+void TTitleBar::MenuToLight(plat::Label* label)
+{
+    BlendLabelColor(label, label->Color(), Titlebar_Menu->Color());
+}
+
+void TTitleBar::MenuToRed(plat::Label* label)
+{
+    label->Font().SetColor(plat::clWhite);
+    BlendLabelColor(label, label->Color(), FadeRed);
+}
+
+void TTitleBar::MenuToTitle(plat::Label* label)
+{
+    if (state_.newcolor == FadeRed)
+        label->Font().SetColor(form_.PageTitle->Font().Color());
+    BlendLabelColor(label, label->Color(), Titlebar_Fill->Color());
+}
+
+void TTitleBar::BlendLabelColor(plat::Label* labelcomp, plat::TColor fromcolor, plat::TColor tocolor)
+{
+    if (Blender->Enabled()) {
+        Blender->SetEnabled(false);
+        if (state_.toblend)
+            state_.toblend->SetColor(state_.newcolor);
+    }
+    state_.toblend = labelcomp;
+    state_.blendprg = 0;
+    state_.orgcolor = fromcolor;
+    state_.newcolor = tocolor;
+    Blender->SetEnabled(true);
+}
+
+void TTitleBar::BlenderTimer()
+{
+    state_.blendprg += 10;
+    if (state_.toblend)
+        state_.toblend->SetColor(kiv::ColorBlend(state_.newcolor, state_.orgcolor, quint8(state_.blendprg)));
+    if (state_.blendprg >= 100)
+        Blender->SetEnabled(false);
+}
+
+}  // namespace tavrel

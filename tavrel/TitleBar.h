@@ -1,0 +1,72 @@
+#pragma once
+
+// The caption strip the program draws itself on its frameless window: the fills behind it,
+// the logo with its menu, and the minimise, maximise-or-restore and close labels. Dragging the
+// strip moves the window.
+
+#include "platform/Panel.h"
+
+#include <QPoint>
+#include <QRect>
+
+class QMenu;
+class QAction;
+
+namespace plat {
+class Label;
+class Timer;
+}
+
+namespace tavrel {
+
+struct TWindowState;
+class TForm1;
+class TPictureBox;
+
+class TTitleBar : public plat::Panel {
+    Q_OBJECT
+public:
+    static constexpr int BarHeight = 31;
+
+    TTitleBar(TForm1& form, TWindowState& state, QWidget* parent);
+    ~TTitleBar() override;
+
+    plat::Label* Titlebar_Fill;
+    plat::Label* Titlebar_Menu;
+    TPictureBox* Menu_Logo;
+    plat::Label* Menu_M;
+    plat::Label* Menu_MA;
+    plat::Label* Menu_C;
+    QMenu* CornerAbout;
+    QAction* MaximiseItem;  // the logo menu's first item
+    plat::Timer* Blender;   // label colour fade
+
+    // The resize check: adapts the maximise label and the logo to the window's state.
+    void FormCanResize();
+    // After a size change: the fill and the strip follow the window's width.
+    void OnResize();
+    // Mouse movement over the fills: a held left button drags the window.
+    void MoveClick(Qt::MouseButtons buttons);
+    void Menu_LogoClick();
+    // Where the logo menu unrolls, in screen coordinates: just below the logo.
+    QPoint LogoMenuPoint() const;
+
+    void MenuToLight(plat::Label* label);
+    void MenuToRed(plat::Label* label);
+    void MenuToTitle(plat::Label* label);
+    void BlendLabelColor(plat::Label* labelcomp, plat::TColor fromcolor, plat::TColor tocolor);
+    void BlenderTimer();
+
+private:
+    plat::Label* makeCaptionLabel(int left, char16_t glyph, int pixels, const QString& hint);
+    void hookMouse(plat::Label* label);
+
+    TForm1& form_;
+    TWindowState& state_;
+    // Dragging by hand where the desktop cannot move the window itself.
+    bool dragging_ = false;
+    QPoint dragStart_;
+    QPoint windowStart_;
+};
+
+}  // namespace tavrel

@@ -1,0 +1,209 @@
+#include "tavrel/DocumentsPage.h"
+
+#include "WindowFixture.h"
+#include "kiv/Button.h"
+#include "platform/Label.h"
+#include "support/ModalAnswer.h"
+#include "tavrel/EditorPage.h"
+#include "tavrel/MainWindow.h"
+#include "tavrel/SideMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace windowtest;
+using tavrel::TForm1;
+
+namespace {
+
+// A window on the Documents page over the given document files.
+struct DocumentsWindow {
+    explicit DocumentsWindow(std::initializer_list<std::pair<QString, QByteArray>> files = {})
+    {
+        for (const auto& [name, bytes] : files)
+            WriteBytes(Documents(name), bytes);
+        form = std::make_unique<TForm1>();
+        form->show();
+        form->MenuClick(form->MenuBar->Documents_1);
+        QCoreApplication::processEvents();
+    }
+
+    tavrel::TDocumentsPage& page() { return *form->UI_Documents; }
+    QStringList files() const { return QDir(Documents()).entryList(QDir::Files); }
+    QStringList titles()
+    {
+        QStringList result;
+        for (int row = 0; row < page().DocList->model()->rowCount(); ++row)
+            result << page().DocList->model()->index(row, 0).data().toString();
+        return result;
+    }
+    void keyRelease(Qt::Key key) { QTest::keyRelease(page().DocList, key); }
+
+    std::unique_ptr<TForm1> form;
+};
+
+}  // namespace
+
+TEST(DocumentsPageTest, ListShowsEveryFileInListingOrderWithItsTitle)
+{
+    DocumentsWindow w({{"document2.doc", "Second"},
+                       {"document10.doc", "Tenth\r\n3\r\ntext"},
+                       {"empty.doc", ""},
+                       {"broken.doc", "bad \xFF bytes"}});
+    EXPECT_EQ(w.titles(), QStringList({"", "Tenth", "Second", "Unnamed"}));
+    EXPECT_EQ(w.page().DocList->sizeHintForRow(0), 60);
+    EXPECT_EQ(w.page().DocList->geometry(), QRect(20, 90, w.page().Width() - 40, w.page().Height() - 130));
+}
+
+TEST(DocumentsPageTest, NewDocumentWritesTheNameAndOpensIt)
+{
+    DocumentsWindow w({{"document1.doc", "One"}, {"document3.doc", "Three"}});
+    testsupport::ModalAnswer ok(QStringLiteral("Ok"), QStringLiteral("Grocery list"));
+    QTest::mouseClick(w.page().NewDoc, Qt::LeftButton);
+    ASSERT_TRUE(ok.answered());
+    EXPECT_EQ(ok.windowTitle(), QStringLiteral("Create new document"));
+    EXPECT_EQ(ReadBytes(Documents("document2.doc")), QStringLiteral("Grocery list").toUtf8());
+    EXPECT_EQ(w.form->State().openindex, 1);
+    EXPECT_EQ(w.form->PageTitle->Caption(), QStringLiteral("Editor"));
+    EXPECT_EQ(w.form->UI_Editor->DocumentTitle->Caption(), QStringLiteral("Grocery list"));
+    EXPECT_TRUE(w.form->MenuBar->Editor_1->isVisible());
+    EXPECT_TRUE(w.form->UI_Editor->Memo->toPlainText().isEmpty());
+}
+
+TEST(DocumentsPageTest, NewDocumentWithAnEmptyNameAndWithCancel)
+{
+    DocumentsWindow w;
+    {
+        testsupport::ModalAnswer cancel(QStringLiteral("Cancel"), QStringLiteral("never"));
+        w.page().NewDocClick();
+        ASSERT_TRUE(cancel.answered());
+        EXPECT_TRUE(w.files().isEmpty());
+    }
+    testsupport::ModalAnswer ok(QStringLiteral("Ok"), QString(""));
+    w.page().NewDocClick();
+    ASSERT_TRUE(ok.answered());
+    EXPECT_EQ(w.files(), QStringList({"document1.doc"}));
+    EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray());
+    EXPECT_EQ(w.form->State().docs.first().name, QStringLiteral("Unnamed"));
+}
+
+TEST(DocumentsPageTest, DeleteKeyAsksAndDeletesOnlyOnYes)
+{
+    DocumentsWindow w({{"document1.doc", "One"}, {"document2.doc", "Two"}});
+    w.page().SelectRow(1);
+    {
+        testsupport::ModalAnswer no(QStringLiteral("No"));
+        w.keyRelease(Qt::Key_Delete);
+        ASSERT_TRUE(no.answered());
+        EXPECT_EQ(no.windowTitle(), QStringLiteral("Are you sure?"));
+        EXPECT_EQ(w.files().size(), 2);
+    }
+    w.page().SelectRow(1);
+    testsupport::ModalAnswer yes(QStringLiteral("Yes"));
+    w.keyRelease(Qt::Key_Delete);
+    ASSERT_TRUE(yes.answered());
+    EXPECT_EQ(w.files(), QStringList({"document1.doc"}));
+    EXPECT_EQ(w.titles(), QStringList({"One"}));
+}
+
+TEST(DocumentsPageTest, ClickingARowsDeleteGlyphDeletesThatRow)
+{
+    DocumentsWindow w({{"document1.doc", "One"}, {"document2.doc", "Two"}, {"document3.doc", "Three"}});
+    const QRect row = w.page().DocList->visualRect(w.page().DocList->model()->index(1, 0));
+    testsupport::ModalAnswer yes(QStringLiteral("Yes"));
+    QTest::mouseClick(w.page().DocList->viewport(), Qt::LeftButton, {}, tavrel::TDocList::ClearGlyphRect(row).center());
+    ASSERT_TRUE(yes.answered());
+    EXPECT_EQ(w.files(), QStringList({"document1.doc", "document3.doc"}));
+}
+
+TEST(DocumentsPageTest, KeysWithoutASelectedRowDoNothing)
+{
+    DocumentsWindow w({{"document1.doc", "One"}});
+    testsupport::ModalAnswer unexpected(QStringLiteral("Yes"), {}, 300);
+    w.keyRelease(Qt::Key_Delete);
+    w.keyRelease(Qt::Key_Return);
+    QTest::qWait(400);
+    EXPECT_FALSE(unexpected.answered());
+    EXPECT_EQ(w.files().size(), 1);
+    EXPECT_EQ(w.form->State().openindex, -1);
+}
+
+TEST(DocumentsPageTest, EnterAndDoubleClickOpenTheSelectedDocument)
+{
+    DocumentsWindow w({{"document1.doc", "One\r\n0\r\nfirst line\r\nsecond"}, {"document2.doc", "Two"}});
+    w.page().SelectRow(0);
+    w.keyRelease(Qt::Key_Return);
+    EXPECT_EQ(w.form->State().openindex, 0);
+    EXPECT_EQ(w.form->UI_Editor->Memo->toPlainText(), QStringLiteral("first line\nsecond"));
+
+    w.form->MenuClick(w.form->MenuBar->Documents_1);
+    const QRect row = w.page().DocList->visualRect(w.page().DocList->model()->index(1, 0));
+    QTest::mouseClick(w.page().DocList->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(w.page().DocList->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(w.form->State().openindex, 1);
+    EXPECT_EQ(w.form->UI_Editor->DocumentTitle->Caption(), QStringLiteral("Two"));
+}
+
+TEST(DocumentsPageTest, FailedDeleteSaysSoAndRebuildsTheList)
+{
+    DocumentsWindow w({{"document1.doc", "One"}});
+    w.page().SelectRow(0);
+    // The file goes away behind the program's back, so its delete fails.
+    QFile::remove(Documents("document1.doc"));
+    testsupport::ModalAnswer yes(QStringLiteral("Yes"));
+    testsupport::ModalAnswer ok(QStringLiteral("Ok"));
+    w.page().dop_clearClick();
+    EXPECT_TRUE(yes.answered());
+    ASSERT_TRUE(ok.answered());
+    EXPECT_EQ(ok.windowTitle(), QStringLiteral("Tavrel"));
+    EXPECT_TRUE(w.titles().isEmpty());
+}
+
+TEST(DocumentsPageTest, CancelWhenDeletingTheOpenDocumentLeavesEverything)
+{
+    DocumentsWindow w({{"document1.doc", "One\r\n0\r\nbody"}});
+    w.form->UI_Editor->OpenDocument(0, 0);
+    QTest::keyClick(w.form->UI_Editor->Memo, Qt::Key_Z);
+    ASSERT_FALSE(w.form->State().saved);
+    w.form->MenuClick(w.form->MenuBar->Documents_1);
+    w.page().SelectRow(0);
+    testsupport::ModalAnswer cancel(QStringLiteral("Cancel"));
+    // Should the delete question come up anyway, it is answered No and remembered.
+    bool deleteAsked = false;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->windowTitle() == QStringLiteral("Are you sure?")) {
+            deleteAsked = true;
+            QTest::mouseClick(testsupport::FindByCaption(modal, QStringLiteral("No")), Qt::LeftButton);
+        }
+    });
+    guard.start(20);
+    w.keyRelease(Qt::Key_Delete);
+    ASSERT_TRUE(cancel.answered());
+    EXPECT_EQ(cancel.windowTitle(), QStringLiteral("Discard Changes?"));
+    EXPECT_FALSE(deleteAsked);
+    EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("One\r\n0\r\nbody"));
+    EXPECT_EQ(w.form->State().openindex, 0);
+    EXPECT_FALSE(w.form->State().saved);
+    EXPECT_EQ(w.form->UI_Editor->Memo->toPlainText(), QStringLiteral("zbody"));
+    w.form->State().saved = true;
+}
+
+TEST(DocumentsPageTest, DeletingTheOpenSavedDocumentClosesItFirst)
+{
+    DocumentsWindow w({{"document1.doc", "One"}, {"document2.doc", "Two"}});
+    w.form->UI_Editor->OpenDocument(1, 0);
+    w.page().SelectRow(1);
+    testsupport::ModalAnswer yes(QStringLiteral("Yes"));
+    w.page().dop_clearClick();
+    ASSERT_TRUE(yes.answered());
+    EXPECT_EQ(w.files(), QStringList({"document1.doc"}));
+    EXPECT_EQ(w.form->State().openindex, -1);
+    EXPECT_FALSE(w.form->MenuBar->Editor_1->isVisible());
+}

@@ -1,0 +1,378 @@
+#include "tavrel/MainWindow.h"
+
+#include "WindowFixture.h"
+#include "kiv/Button.h"
+#include "kiv/CheckBox.h"
+#include "platform/Label.h"
+#include "platform/Panel.h"
+#include "support/ModalAnswer.h"
+#include "tavrel/AboutPage.h"
+#include "tavrel/DocumentsPage.h"
+#include "tavrel/EditorPage.h"
+#include "tavrel/HomePage.h"
+#include "tavrel/PictureBox.h"
+#include "tavrel/ToolsPage.h"
+#include "tavrel/SettingsPage.h"
+#include "tavrel/SideMenu.h"
+#include "tavrel/TitleBar.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace windowtest;
+using tavrel::TForm1;
+
+namespace {
+
+QStringList settingsFiles()
+{
+    return QDir(Settings()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+void collapseMenu(TForm1& form)
+{
+    form.MenuBar->Menu_1Click();
+    RunTicks(form.MenuBar->MenuTg, [&] { form.MenuBar->MenuTgTimer(); });
+}
+
+// A document open in the editor with one typed character not yet saved.
+void openWithUnsavedChange(TForm1& form, const QByteArray& fileBytes)
+{
+    WriteBytes(Documents("document1.doc"), fileBytes);
+    form.UI_Documents->IndexDocuments();
+    form.UI_Editor->OpenDocument(0, 0);
+    form.show();
+    QTest::keyClick(form.UI_Editor->Memo, Qt::Key_X);
+    ASSERT_FALSE(form.State().saved);
+}
+
+}  // namespace
+
+TEST(MainWindowTest, FirstStartCreatesTheFoldersAndWritesNoSettings)
+{
+    TForm1 form;
+    EXPECT_TRUE(form.State().AppData.endsWith(QStringLiteral("/KivraSoftware/Tavrel/")));
+    EXPECT_TRUE(plat::DirectoryExists(Documents()));
+    EXPECT_TRUE(plat::DirectoryExists(Settings()));
+    EXPECT_TRUE(settingsFiles().isEmpty());
+    EXPECT_EQ(form.PageTitle->Caption(), QStringLiteral("Home"));
+    EXPECT_TRUE(form.UI_Home->Visible());
+    EXPECT_EQ(form.MenuBar->Width(), 255);
+    EXPECT_EQ(form.State().MENU_EXTEND, 255);
+    EXPECT_EQ(form.State().MENU_COMPACT, 63);
+    EXPECT_TRUE(form.UI_Settings->ThemeOpt->Checked());
+    EXPECT_TRUE(form.UI_Settings->CustomTitleBarToggle->Checked());
+    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(form.size(), QSize(937, 547));
+    EXPECT_EQ(form.minimumSize(), QSize(800, 500));
+    EXPECT_EQ(form.MainInterface->Color(), 0xF4F4F4u);
+    EXPECT_EQ(form.MenuBar->Color(), 0xEDEDEDu);
+}
+
+TEST(MainWindowTest, DocumentsAreIndexedRightAfterTheFirstPaintOrWhenNeeded)
+{
+    WriteBytes(Documents("document1.doc"), "One");
+    {
+        TForm1 form;
+        EXPECT_FALSE(form.UI_Documents->Indexed());
+        EXPECT_TRUE(form.State().docs.isEmpty());
+        form.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.UI_Documents->Indexed(); }));
+        ASSERT_EQ(form.State().docs.size(), 1);
+        EXPECT_EQ(form.State().docs[0].name, QStringLiteral("One"));
+    }
+    TForm1 hidden;
+    hidden.MenuClick(hidden.MenuBar->Documents_1);
+    EXPECT_TRUE(hidden.UI_Documents->Indexed());
+    EXPECT_EQ(hidden.State().docs.size(), 1);
+}
+
+TEST(MainWindowTest, CloseWritesTheSettingsAndTheNextStartRestoresThem)
+{
+    {
+        TForm1 form;
+        form.SetScreenAreasForTesting({QRect(0, 0, 1280, 800)});
+        form.setGeometry(100, 120, 900, 600);
+        collapseMenu(form);
+        form.UI_Settings->ThemeOpt->Click();
+        form.UI_Settings->CustomTitleBarToggle->Click();
+        form.show();
+        const QRect outer = form.frameGeometry();
+        ASSERT_TRUE(form.close());
+        for (const char* flag : {"minimise_menu.dat", "theme_toggle.dat", "legacy_titlebar.dat"}) {
+            EXPECT_TRUE(plat::FileExists(Settings(flag))) << flag;
+            EXPECT_EQ(ReadBytes(Settings(flag)), QByteArray()) << flag;
+        }
+        EXPECT_EQ(ReadBytes(Settings("formset.ini")), QStringLiteral("%1\r\n%2\r\n%3\r\n%4\r\nrestored\r\n")
+                                                          .arg(outer.width())
+                                                          .arg(outer.height())
+                                                          .arg(outer.left())
+                                                          .arg(outer.top())
+                                                          .toUtf8());
+        EXPECT_EQ(ReadBytes(Settings("fontoptions.ini")), QByteArray("Segoe UI\r\n11\r\n"));
+    }
+    {
+        TForm1 form;
+        EXPECT_FALSE(form.State().dirclose);
+        EXPECT_EQ(form.MenuBar->Width(), 65);
+        EXPECT_EQ(form.TitleBar->Titlebar_Menu->Width(), 65);
+        EXPECT_FALSE(form.UI_Settings->ThemeOpt->Checked());
+        EXPECT_EQ(form.MainInterface->Color(), 0x202020u);
+        EXPECT_FALSE(form.UI_Settings->CustomTitleBarToggle->Checked());
+        EXPECT_FALSE(form.TitleBar->Visible());
+        EXPECT_FALSE(form.windowFlags() & Qt::FramelessWindowHint);
+        form.show();
+        const QByteArray stored = ReadBytes(Settings("formset.ini"));
+        const QList<QByteArray> lines = stored.split('\n');
+        EXPECT_EQ(form.frameGeometry(),
+                  QRect(lines[2].trimmed().toInt(), lines[3].trimmed().toInt(), lines[0].trimmed().toInt(),
+                        lines[1].trimmed().toInt()));
+
+        // Expanding a menu restored collapsed reaches the full width; collapsing again ends at 55.
+        form.MenuBar->Menu_1Click();
+        RunTicks(form.MenuBar->MenuTg, [&] { form.MenuBar->MenuTgTimer(); });
+        EXPECT_EQ(form.MenuBar->Width(), 255);
+        collapseMenu(form);
+        EXPECT_EQ(form.MenuBar->Width(), 55);
+
+        // Everything switched back: the flags are deleted at the next close.
+        form.MenuBar->Menu_1Click();
+        RunTicks(form.MenuBar->MenuTg, [&] { form.MenuBar->MenuTgTimer(); });
+        form.UI_Settings->ThemeOpt->Click();
+        form.UI_Settings->CustomTitleBarToggle->Click();
+        EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_TRUE(form.TitleBar->Visible());
+        ASSERT_TRUE(form.close());
+    }
+    EXPECT_EQ(settingsFiles(), QStringList({"fontoptions.ini", "formset.ini"}));
+}
+
+TEST(MainWindowTest, OnlyMaxedInLowerCaseRestoresTheMaximisedState)
+{
+    const struct {
+        const char* state;
+        bool maximised;
+    } cases[] = {{"maxed", true}, {"Maxed", false}, {"MAXED", false}, {"restored", false}};
+    for (const auto& c : cases) {
+        WriteBytes(Settings("formset.ini"), QByteArray("910\r\n520\r\n30\r\n40\r\n") + c.state + "\r\n");
+        TForm1 form;
+        form.SetScreenAreasForTesting({QRect(0, 0, 1280, 800)});
+        form.FormSizes(true);
+        EXPECT_EQ(bool(form.windowState() & Qt::WindowMaximized), c.maximised) << c.state;
+        if (!c.maximised) {
+            EXPECT_EQ(form.geometry(), QRect(30, 40, 910, 520)) << c.state;
+        }
+    }
+}
+
+TEST(MainWindowTest, FormsetThatCannotBeAppliedIsIgnoredAndTheStartGoesOn)
+{
+    const QByteArray bad[] = {"", "910\r\n520\r\n30\r\n40\r\n", "wide\r\n520\r\n30\r\n40\r\nrestored\r\n",
+                              "910\r\n520\r\n3.5\r\n40\r\nrestored\r\n"};
+    for (const QByteArray& bytes : bad) {
+        WriteBytes(Settings("formset.ini"), bytes);
+        WriteBytes(Settings("fontoptions.ini"), "DejaVu Sans\r\n14\r\n");
+        TForm1 form;
+        EXPECT_EQ(form.size(), QSize(937, 547)) << bytes.constData();
+        // The steps after the geometry ran: the font and the Home page.
+        EXPECT_EQ(form.UI_Editor->MemoFont().Name(), QStringLiteral("DejaVu Sans")) << bytes.constData();
+        EXPECT_EQ(form.UI_Editor->MemoFont().Size(), 14) << bytes.constData();
+        EXPECT_EQ(form.PageTitle->Caption(), QStringLiteral("Home")) << bytes.constData();
+    }
+}
+
+TEST(MainWindowTest, BoundsOffEveryScreenArePulledBack)
+{
+    TForm1 form;
+    form.SetScreenAreasForTesting({QRect(0, 0, 1280, 800)});
+    WriteBytes(Settings("formset.ini"), "900\r\n600\r\n-4000\r\n2000\r\nrestored\r\n");
+    form.FormSizes(true);
+    EXPECT_EQ(form.geometry(), QRect(0, 200, 900, 600));
+}
+
+TEST(MainWindowTest, FontOptionsWithABadSizeApplyTheNameOnly)
+{
+    WriteBytes(Settings("fontoptions.ini"), "DejaVu Sans\r\nbig\r\n");
+    TForm1 form;
+    EXPECT_EQ(form.UI_Editor->MemoFont().Name(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(form.UI_Editor->MemoFont().Height(), 15);
+    EXPECT_EQ(form.UI_Editor->Memo->font().pixelSize(), 15);
+}
+
+TEST(MainWindowTest, CancelInTheSaveQuestionKeepsTheWindowOpenAndWritesNothing)
+{
+    TForm1 form;
+    openWithUnsavedChange(form, "Title");
+    testsupport::ModalAnswer cancel(QStringLiteral("Cancel"));
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(cancel.answered());
+    EXPECT_EQ(cancel.windowTitle(), QStringLiteral("Discard Changes?"));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(settingsFiles().isEmpty());
+    EXPECT_EQ(form.UI_Editor->Memo->toPlainText(), QStringLiteral("x"));
+    EXPECT_FALSE(form.State().saved);
+    EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("Title"));
+    form.State().saved = true;
+}
+
+TEST(MainWindowTest, NoInTheSaveQuestionDropsTheChangeAndWritesTheSettings)
+{
+    TForm1 form;
+    openWithUnsavedChange(form, "Title");
+    testsupport::ModalAnswer no(QStringLiteral("No"));
+    EXPECT_TRUE(form.close());
+    EXPECT_TRUE(no.answered());
+    EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("Title"));
+    EXPECT_EQ(settingsFiles(), QStringList({"fontoptions.ini", "formset.ini"}));
+}
+
+TEST(MainWindowTest, YesInTheSaveQuestionSavesTheDocument)
+{
+    TForm1 form;
+    openWithUnsavedChange(form, "Title\r\n7\r\nold");
+    testsupport::ModalAnswer yes(QStringLiteral("Yes"));
+    EXPECT_TRUE(form.CheckSave(true));
+    EXPECT_TRUE(yes.answered());
+    EXPECT_TRUE(form.State().saved);
+    EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("\xEF\xBB\xBFTitle\r\n7\r\nxold\r\n"));
+}
+
+TEST(MainWindowTest, MenuClickShowsThePageOfTheSendersTag)
+{
+    TForm1 form;
+    form.MenuBar->SetDocumentOpen(true);
+    const struct {
+        kiv::CButton* sender;
+        const char* title;
+        plat::Panel* page;
+        plat::TAnchors anchors;
+    } cases[] = {
+        {form.MenuBar->Documents_1, "Documents", form.UI_Documents, plat::akLeft | plat::akTop},
+        {form.MenuBar->About_1, "About", form.UI_About, plat::akLeft | plat::akBottom},
+        {form.MenuBar->Settings_1, "Settings", form.UI_Settings, plat::akLeft | plat::akBottom},
+        {form.MenuBar->Editor_1, "Editor", form.UI_Editor, plat::akLeft | plat::akTop},
+        {form.MenuBar->Tools_1, "Tools", form.UI_Tools, plat::akLeft | plat::akTop},
+        {form.MenuBar->Logo_1, "Home", form.UI_Home, plat::akLeft | plat::akTop},
+        {form.MenuBar->Home_1, "Home", form.UI_Home, plat::akLeft | plat::akTop},
+    };
+    for (const auto& c : cases) {
+        form.MenuClick(c.sender);
+        EXPECT_EQ(form.PageTitle->Caption(), QString::fromUtf8(c.title));
+        for (plat::Panel* page : form.Pages())
+            EXPECT_EQ(page->Visible(), page == c.page) << c.title << " " << page->objectName().toStdString();
+        EXPECT_EQ(plat::Anchors(form.MenuBar->Indic), c.anchors) << c.title;
+        const kiv::CButton* button = c.sender == form.MenuBar->Logo_1 ? form.MenuBar->Home_1 : c.sender;
+        EXPECT_EQ(form.State().angoto, button->Top() + button->Height() / 2 - 25 / 2) << c.title;
+        EXPECT_EQ(form.MenuBar->Indic->Left(), 6);
+        RunTicks(form.MenuBar->AnimFast, [&] { form.MenuBar->AnimFastTimer(); });
+        EXPECT_EQ(form.MenuBar->Indic->Top(), form.State().angoto) << c.title;
+        EXPECT_EQ(form.MenuBar->Indic->Height(), 25);
+    }
+}
+
+TEST(MainWindowTest, IndicatorStaysBesideAboutWhenTheWindowGrows)
+{
+    TForm1 form;
+    form.show();
+    form.MenuClick(form.MenuBar->About_1);
+    RunTicks(form.MenuBar->AnimFast, [&] { form.MenuBar->AnimFastTimer(); });
+    const int offset = form.MenuBar->Indic->Top() - form.MenuBar->About_1->Top();
+    form.resize(form.width(), form.height() + 120);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.MenuBar->About_1->Top(), 421 + 120);
+    EXPECT_EQ(form.MenuBar->Indic->Top() - form.MenuBar->About_1->Top(), offset);
+}
+
+TEST(MainWindowTest, WheelScrollsVerticallyAndShiftHorizontally)
+{
+    QScrollArea box;
+    auto* content = new QWidget;
+    content->resize(200, 2000);
+    box.setWidget(content);
+    box.resize(300, 300);
+    box.show();
+    TForm1::ScrollBox1MouseWheel(&box, Qt::NoModifier, -120);
+    EXPECT_EQ(box.verticalScrollBar()->value(), 120);
+    TForm1::ScrollBox1MouseWheel(&box, Qt::ControlModifier | Qt::ShiftModifier, -120);
+    EXPECT_EQ(box.verticalScrollBar()->value(), 240);
+    // No horizontal range: Shift changes nothing.
+    TForm1::ScrollBox1MouseWheel(&box, Qt::ShiftModifier, -120);
+    EXPECT_EQ(box.horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(box.verticalScrollBar()->value(), 240);
+    content->resize(1000, 2000);
+    TForm1::ScrollBox1MouseWheel(&box, Qt::ShiftModifier, -120);
+    EXPECT_EQ(box.horizontalScrollBar()->value(), 120);
+}
+
+TEST(MainWindowTest, AWheelNotchOverTheAboutPageScrollsOneDelta)
+{
+    TForm1 form;
+    form.resize(900, 500);
+    form.show();
+    form.MenuClick(form.MenuBar->About_1);
+    form.UI_About->ScrollContent->setMinimumHeight(2000);
+    QCoreApplication::processEvents();
+    QWidget* viewport = form.UI_About->ScrollBox1->viewport();
+    QWheelEvent wheel(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &wheel);
+    EXPECT_EQ(form.UI_About->ScrollBox1->verticalScrollBar()->value(), 120);
+}
+
+TEST(MainWindowTest, DoubleClickOnTheLogoClosesThroughTheCloseSequence)
+{
+    TForm1 form;
+    form.show();
+    QTest::mouseDClick(form.TitleBar->Menu_Logo, Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(settingsFiles(), QStringList({"fontoptions.ini", "formset.ini"}));
+}
+
+TEST(MainWindowTest, RiddleShowsTheInformationDialogTitledWithTheCaption)
+{
+    TForm1 form;
+    form.show();
+    testsupport::ModalAnswer ok(QStringLiteral("Ok"));
+    form.Riddle1Click();
+    EXPECT_TRUE(ok.answered());
+    EXPECT_EQ(ok.windowTitle(), QStringLiteral("Tavrel"));
+}
+
+TEST(MainWindowTest, EdgesOfTheFramelessWindowResizeIt)
+{
+    TForm1 form;
+    form.setGeometry(100, 100, 937, 547);
+    form.show();
+    QWidget* corner = form.childAt(form.width() - 2, form.height() - 2);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->cursor().shape(), Qt::SizeFDiagCursor);
+    const QPoint start = corner->rect().center();
+    QTest::mousePress(corner, Qt::LeftButton, {}, start);
+    QTest::mouseMove(corner, start + QPoint(60, 40));
+    QTest::mouseRelease(corner, Qt::LeftButton, {}, start + QPoint(60, 40));
+    // The offscreen desktop cannot resize windows itself, so the grip follows the mouse.
+    EXPECT_EQ(form.geometry(), QRect(100, 100, 997, 587));
+
+    // The minimum holds when dragging the left edge inward.
+    QWidget* left = form.childAt(1, form.height() / 2);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->cursor().shape(), Qt::SizeHorCursor);
+    QTest::mousePress(left, Qt::LeftButton, {}, QPoint(2, 10));
+    QTest::mouseMove(left, QPoint(600, 10));
+    QTest::mouseRelease(left, Qt::LeftButton, {}, QPoint(600, 10));
+    EXPECT_EQ(form.geometry(), QRect(100 + 997 - 800, 100, 800, 587));
+
+    // No grips on a maximised window nor under the system's title bar.
+    form.showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_NE(form.childAt(form.width() - 2, form.height() - 2), corner);
+    form.showNormal();
+    form.UI_Settings->CustomTitleBarToggle->Click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(corner->isVisible());
+}

@@ -1,0 +1,81 @@
+#include "tavrel/Notifications.h"
+
+#include "WindowFixture.h"
+#include "kiv/Button.h"
+#include "platform/Align.h"
+#include "platform/Label.h"
+#include "tavrel/MainWindow.h"
+
+#include <gtest/gtest.h>
+
+using namespace windowtest;
+using tavrel::TForm1;
+
+TEST(NotificationsTest, BannerGrowsAsOnePlusKTimesKPlusOneThenShrinksAndHides)
+{
+    TForm1 form;
+    form.show();
+    tavrel::TNotifications& n = *form.Notifications;
+    n.InitMessage(QStringLiteral("📋Copied to clipboard"), 0xC57517);
+    EXPECT_TRUE(n.animui->isVisible());
+    EXPECT_EQ(n.animui->Height(), 40);
+    EXPECT_EQ(n.animui->Colors()->Leave(), 0xC57517u);
+    EXPECT_EQ(plat::Constraints(n.animui).MaxWidth, 1);
+    for (int k = 1; k <= 200; ++k) {
+        n.MessageClipTimer();
+        const int width = plat::Constraints(n.animui).MaxWidth;
+        if (k <= 100) {
+            ASSERT_EQ(width, 1 + k * (k + 1)) << k;
+        }
+        if (k == 150) {
+            EXPECT_EQ(width, 10101 - (50 + 99) * 50);
+        }
+    }
+    EXPECT_EQ(plat::Constraints(n.animui).MaxWidth, 201);
+    EXPECT_FALSE(n.MessageClip->Enabled());
+    EXPECT_FALSE(n.animui->isVisible());
+    EXPECT_EQ(n.animui->Height(), 0);
+
+    // A new banner in the middle of one starts again from width 1.
+    n.InitMessage(QStringLiteral("again"), 0x00FF00);
+    for (int k = 0; k < 30; ++k)
+        n.MessageClipTimer();
+    n.InitMessage(QStringLiteral("again"), 0x00FF00);
+    EXPECT_EQ(plat::Constraints(n.animui).MaxWidth, 1);
+    EXPECT_EQ(form.State().inimsg, 0);
+    n.MessageClipTimer();
+    EXPECT_EQ(plat::Constraints(n.animui).MaxWidth, 3);
+}
+
+TEST(NotificationsTest, StatusLineShowsItsDotsAndHidesAfterTenTicks)
+{
+    TForm1 form;
+    tavrel::TNotifications& n = *form.Notifications;
+    n.ShowStatut(1);
+    EXPECT_TRUE(n.savestat->Visible());
+    EXPECT_EQ(n.savestat->Font().Color(), 0x800080u);
+    QStringList captions{n.savestat->Caption()};
+    while (n.StatAnim->Enabled() && captions.size() < 20) {
+        n.StatAnimTimer();
+        captions << n.savestat->Caption();
+    }
+    const QString s = QStringLiteral("💾 Saving");
+    EXPECT_EQ(captions, QStringList({s, s + ".", s + "..", s + "...", s + ".", s + "..", s + "...", s + ".", s + "..",
+                                     s + "...", s + "..."}));
+    EXPECT_FALSE(n.savestat->Visible());
+
+    // "Found" shows no dots; an unknown kind repeats the previous text and colour.
+    n.ShowStatut(4);
+    n.StatAnimTimer();
+    EXPECT_EQ(n.savestat->Caption(), QStringLiteral("Found"));
+    n.ShowStatut(5);
+    EXPECT_EQ(n.savestat->Caption(), QStringLiteral("Found"));
+    EXPECT_EQ(n.savestat->Font().Color(), 0x00FF00u);
+
+    // A second status restarts the ten ticks.
+    for (int k = 0; k < 8; ++k)
+        n.StatAnimTimer();
+    n.ShowStatut(3);
+    EXPECT_EQ(form.State().animdot, 0);
+    EXPECT_EQ(RunTicks(n.StatAnim, [&] { n.StatAnimTimer(); }), 10);
+}

@@ -1,0 +1,82 @@
+#include "tavrel/SideMenu.h"
+
+#include "WindowFixture.h"
+#include "kiv/Button.h"
+#include "platform/Label.h"
+#include "tavrel/MainWindow.h"
+#include "tavrel/TitleBar.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+using namespace windowtest;
+using tavrel::TForm1;
+
+TEST(SideMenuTest, CollapseAndExpandTakeTwentyTicksOfTenPixels)
+{
+    TForm1 form;
+    tavrel::TSideMenu& menu = *form.MenuBar;
+    form.show();
+    QTest::mouseClick(menu.Menu_1, Qt::LeftButton);
+    ASSERT_TRUE(menu.MenuTg->Enabled());
+    QList<int> widths;
+    while (menu.MenuTg->Enabled() && widths.size() < 100) {
+        menu.MenuTgTimer();
+        widths.append(menu.Width());
+        EXPECT_EQ(form.TitleBar->Titlebar_Menu->Width(), menu.Width());
+        // A second click while the animation runs changes nothing.
+        if (widths.size() == 3)
+            QTest::mouseClick(menu.Menu_1, Qt::LeftButton);
+    }
+    ASSERT_EQ(widths.size(), 20);
+    EXPECT_EQ(widths.first(), 245);
+    EXPECT_EQ(widths.last(), 55);
+    EXPECT_FALSE(form.State().dirclose);
+
+    menu.Menu_1Click();
+    EXPECT_EQ(RunTicks(menu.MenuTg, [&] { menu.MenuTgTimer(); }), 20);
+    EXPECT_EQ(menu.Width(), 255);
+    EXPECT_TRUE(form.State().dirclose);
+    // The buttons keep their sizes; a collapsed menu only clips them.
+    EXPECT_EQ(menu.Home_1->Width(), 230);
+}
+
+TEST(SideMenuTest, IndicatorSlidesWithItsSpeedAndStopsAtRestHeight)
+{
+    TForm1 form;
+    tavrel::TSideMenu& menu = *form.MenuBar;
+    RunTicks(menu.AnimFast, [&] { menu.AnimFastTimer(); });
+    ASSERT_EQ(menu.Indic->Top(), 158);
+
+    // Down to Tools (target 248): the first step is 9 pixels and stretches the indicator.
+    form.MenuClick(menu.Tools_1);
+    ASSERT_EQ(form.State().angoto, 248);
+    menu.AnimFastTimer();
+    EXPECT_EQ(menu.Indic->Top(), 167);
+    EXPECT_EQ(menu.Indic->Height(), 9 * 4 + 25);
+    const int ticks = RunTicks(menu.AnimFast, [&] { menu.AnimFastTimer(); });
+    EXPECT_LT(ticks, 100);
+    EXPECT_EQ(menu.Indic->Top(), 248);
+    EXPECT_EQ(menu.Indic->Height(), 25);
+
+    // Up to Home: while growing it also stretches upward.
+    form.MenuClick(menu.Home_1);
+    menu.AnimFastTimer();
+    EXPECT_EQ(menu.Indic->Height(), 9 * 4 + 25);
+    EXPECT_EQ(menu.Indic->Top(), 248 - 9 - 36);
+    RunTicks(menu.AnimFast, [&] { menu.AnimFastTimer(); });
+    EXPECT_EQ(menu.Indic->Top(), 158);
+    EXPECT_EQ(menu.Indic->Height(), 25);
+}
+
+TEST(SideMenuTest, EditorButtonsShowOnlyWhileADocumentIsOpen)
+{
+    TForm1 form;
+    form.show();
+    EXPECT_FALSE(form.MenuBar->Editor_1->isVisible());
+    EXPECT_FALSE(form.MenuBar->Editor_Close->isVisible());
+    form.MenuBar->SetDocumentOpen(true);
+    EXPECT_TRUE(form.MenuBar->Editor_1->isVisible());
+    EXPECT_TRUE(form.MenuBar->Editor_Close->isVisible());
+}

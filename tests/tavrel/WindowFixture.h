@@ -1,0 +1,57 @@
+#pragma once
+
+// Helpers for the tests of Tavrel's window: the data folder of the test's home, file bytes,
+// and running a timer's ticks by hand.
+
+#include "kiv/SysUtils.h"
+#include "platform/Files.h"
+#include "platform/Timer.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <functional>
+
+namespace windowtest {
+
+inline QString AppData()
+{
+    return kiv::GetPathInAppData(QStringLiteral("Tavrel"), true, false, kiv::adtLocal);
+}
+inline QString Settings(const QString& name = {})
+{
+    return AppData() + QStringLiteral("Settings/") + name;
+}
+inline QString Documents(const QString& name = {})
+{
+    return AppData() + QStringLiteral("Documents/") + name;
+}
+
+inline QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+inline void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+}
+
+// Ticks `tick` while `timer` runs, at most `limit` times; the number of ticks run.
+inline int RunTicks(plat::Timer* timer, const std::function<void()>& tick, int limit = 1000)
+{
+    int ticks = 0;
+    while (timer->Enabled() && ticks < limit) {
+        tick();
+        ++ticks;
+    }
+    return ticks;
+}
+
+}  // namespace windowtest
