@@ -65,26 +65,17 @@ using CButtonStateChange = std::function<void(CButton* Sender, CButtonState Stat
 
 // Face colours (Colors) and caption colours (TextColors). BLine is the underline colour in
 // Colors and the caption colour of a disabled flat button in TextColors.
-class CButtonColors : public TMPersistent {
+class CButtonColors : public TStateColors {
 public:
     CButtonColors(QObject* owner, plat::TColor enter, plat::TColor leave, plat::TColor down, plat::TColor line)
-        : TMPersistent(owner), FEnter(enter), FLeave(leave), FDown(down), FLine(line)
+        : TStateColors(owner, enter, leave, down), FLine(line)
     {
     }
 
-    plat::TColor Enter() const { return FEnter; }
-    void SetEnter(plat::TColor value) { FEnter = value; }
-    plat::TColor Leave() const { return FLeave; }
-    void SetLeave(plat::TColor value) { FLeave = value; }
-    plat::TColor Down() const { return FDown; }
-    void SetDown(plat::TColor value) { FDown = value; }
     plat::TColor BLine() const { return FLine; }
     void SetBLine(plat::TColor value) { FLine = value; }
 
 private:
-    plat::TColor FEnter;
-    plat::TColor FLeave;
-    plat::TColor FDown;
     plat::TColor FLine;
 };
 
@@ -176,23 +167,14 @@ private:
 };
 
 // The right-hand gradient colour per state.
-class CButtonGradientSet : public TMPersistent {
+class CButtonGradientSet : public TStateColors {
 public:
-    using TMPersistent::TMPersistent;
+    explicit CButtonGradientSet(QObject* owner) : TStateColors(owner, 0xFF00FF, 0x0000FF, 0x000080) {}
 
-    plat::TColor Enter() const { return FEnter; }
-    void SetEnter(plat::TColor value) { FEnter = value; }
-    plat::TColor Leave() const { return FLeave; }
-    void SetLeave(plat::TColor value) { FLeave = value; }
-    plat::TColor Down() const { return FDown; }
-    void SetDown(plat::TColor value) { FDown = value; }
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool value) { FEnabled = value; }
 
 private:
-    plat::TColor FEnter = 0xFF00FF;
-    plat::TColor FLeave = 0x0000FF;
-    plat::TColor FDown = 0x000080;
     bool FEnabled = false;
 };
 

@@ -170,9 +170,7 @@ void CCheckBoxAnimation::Assign(const CCheckBoxAnimation& other)
 
 void CCheckBoxColor::Assign(const CCheckBoxColor& other)
 {
-    FEnter = other.FEnter;
-    FLeave = other.FLeave;
-    FDown = other.FDown;
+    AssignStates(other);
     FChecked = other.FChecked;
     FIndicator = other.FIndicator;
     FAutoFont = other.FAutoFont;
@@ -212,9 +210,7 @@ TColor CCheckBoxPreset::ChangeColorSat(TColor clr, int perc) const
 
 void CCheckBoxBorderColor::Assign(const CCheckBoxBorderColor& other)
 {
-    FEnter = other.FEnter;
-    FLeave = other.FLeave;
-    FDown = other.FDown;
+    AssignStates(other);
     FChecked = other.FChecked;
 }
 

@@ -64,17 +64,11 @@ private:
     int FStep = 4;
 };
 
-class CCheckBoxColor : public TMPersistent {
+class CCheckBoxColor : public TStateColors {
 public:
-    using TMPersistent::TMPersistent;
+    explicit CCheckBoxColor(QObject* owner) : TStateColors(owner, 0xEEEEE9, 0xF7F7F2, 0xE5E5E1) {}
     void Assign(const CCheckBoxColor& other);
 
-    plat::TColor Enter() const { return FEnter; }
-    void SetEnter(plat::TColor value) { FEnter = value; }
-    plat::TColor Leave() const { return FLeave; }
-    void SetLeave(plat::TColor value) { FLeave = value; }
-    plat::TColor Down() const { return FDown; }
-    void SetDown(plat::TColor value) { FDown = value; }
     // Box fill when checked or grayed.
     plat::TColor Checked() const { return FChecked; }
     void SetChecked(plat::TColor value) { FChecked = value; }
@@ -87,9 +81,6 @@ public:
     void SetTransparentCenter(bool value) { FTrCenter = value; }
 
 private:
-    plat::TColor FEnter = 0xEEEEE9;
-    plat::TColor FLeave = 0xF7F7F2;
-    plat::TColor FDown = 0xE5E5E1;
     plat::TColor FChecked = 0xC57517;
     plat::TColor FIndicator = plat::clWhite;
     bool FAutoFont = true;
@@ -139,24 +130,15 @@ private:
     bool FAutoPen = true;
 };
 
-class CCheckBoxBorderColor : public TMPersistent {
+class CCheckBoxBorderColor : public TStateColors {
 public:
-    using TMPersistent::TMPersistent;
+    explicit CCheckBoxBorderColor(QObject* owner) : TStateColors(owner, 0x898986, 0x898986, 0xBDBDB9) {}
     void Assign(const CCheckBoxBorderColor& other);
 
-    plat::TColor Enter() const { return FEnter; }
-    void SetEnter(plat::TColor value) { FEnter = value; }
-    plat::TColor Leave() const { return FLeave; }
-    void SetLeave(plat::TColor value) { FLeave = value; }
-    plat::TColor Down() const { return FDown; }
-    void SetDown(plat::TColor value) { FDown = value; }
     plat::TColor Checked() const { return FChecked; }
     void SetChecked(plat::TColor value) { FChecked = value; }
 
 private:
-    plat::TColor FEnter = 0x898986;
-    plat::TColor FLeave = 0x898986;
-    plat::TColor FDown = 0xBDBDB9;
     plat::TColor FChecked = 0xC57517;
 };
 
