@@ -447,20 +447,25 @@ int CDialogBox::ApplyTitleBarSettings(plat::Form* Form, plat::TColor FormColor, 
     return strip->height();
 }
 
-// ---- CDialog ---------------------------------------------------------------------------------
-
-CDialog::CDialog()
+CDialogBox::CDialogBox()
     : FTextFont(QStringLiteral("Segoe UI"), 10, plat::clBlack), FButtonDesign(std::make_unique<CButton>())
 {
     FButtonDesign->Preset()->SetColor(0xFFA028);
 }
 
-CDialog::~CDialog() = default;
+CDialogBox::~CDialogBox() = default;
 
-int CDialog::Execute()
+void CDialogBox::ResolveFormColor()
 {
     if (FFormColor == plat::clWindow)
         FFormColor = plat::StyleSystemColor(plat::clBtnFace);
+}
+
+// ---- CDialog ---------------------------------------------------------------------------------
+
+int CDialog::Execute()
+{
+    ResolveFormColor();
     DialogFrame frame = createDialogFrame(FCaption, FFormColor, 135);
     plat::Form* form = frame.Form.get();
     const int T = frame.T;
@@ -512,18 +517,9 @@ int CDialog::Execute()
 
 // ---- CInputDialog ----------------------------------------------------------------------------
 
-CInputDialog::CInputDialog()
-    : FTextFont(QStringLiteral("Segoe UI"), 10, plat::clBlack), FButtonDesign(std::make_unique<CButton>())
-{
-    FButtonDesign->Preset()->SetColor(0xFFA028);
-}
-
-CInputDialog::~CInputDialog() = default;
-
 QString CInputDialog::Execute()
 {
-    if (FFormColor == plat::clWindow)
-        FFormColor = plat::StyleSystemColor(plat::clBtnFace);
+    ResolveFormColor();
     DialogFrame frame = createDialogFrame(FCaption, FFormColor, 150);
     plat::Form* form = frame.Form.get();
     const int T = frame.T;

@@ -95,25 +95,13 @@ int MulDiv(int a, int b, int c);
 // 52 (integer division) and the line height.
 plat::TPoint GetCharSize(plat::Canvas& Canvas);
 
+// What the message and the input dialog share: caption, text, colours and the button template.
 class CDialogBox {
 public:
-    virtual ~CDialogBox() = default;
-
-    // Copies the template's looks to a dialog button (not the preset's ignore-global-sync flag).
-    static void ApplyButtonSettings(CButton* frombt, CButton* tobt);
-    // Gives the form a caption strip of its own in FormColor (frameless window) and returns the
-    // strip's height; on an old system the standard frame stays and the result is 0. Without
-    // EnableButtons the window has no border icons.
-    static int ApplyTitleBarSettings(plat::Form* Form, plat::TColor FormColor, bool EnableButtons);
-};
-
-// The message dialog.
-class CDialog : public CDialogBox {
-public:
-    CDialog();
-    ~CDialog() override;
-    CDialog(const CDialog&) = delete;
-    CDialog& operator=(const CDialog&) = delete;
+    CDialogBox();
+    virtual ~CDialogBox();
+    CDialogBox(const CDialogBox&) = delete;
+    CDialogBox& operator=(const CDialogBox&) = delete;
 
     QString Caption() const { return FCaption; }
     void SetCaption(const QString& value) { FCaption = value; }
@@ -121,10 +109,6 @@ public:
     void SetText(const QString& value) { FText = value; }
     plat::TFont& TextFont() { return FTextFont; }
     void SetTextFont(const plat::TFont& value) { FTextFont = value; }
-    CMessageType Kind() const { return FKind; }
-    void SetKind(CMessageType value) { FKind = value; }
-    TMsgDlgButtons Buttons() const { return FButtons; }
-    void SetButtons(TMsgDlgButtons value) { FButtons = value; }
     // The template every dialog button copies its looks from; never shown.
     CButton* ButtonDesign() const { return FButtonDesign.get(); }
     plat::TColor FormColor() const { return FFormColor; }
@@ -135,36 +119,46 @@ public:
     bool GlobalSyncTogle() const { return FToggleGlobalSync; }
     void SetGlobalSyncTogle(bool value) { FToggleGlobalSync = value; }
 
-    // Shows the dialog modally; the modal result of the button pressed, the cancel result
-    // when the window is closed.
-    int Execute();
+    // Copies the template's looks to a dialog button (not the preset's ignore-global-sync flag).
+    static void ApplyButtonSettings(CButton* frombt, CButton* tobt);
+    // Gives the form a caption strip of its own in FormColor (frameless window) and returns the
+    // strip's height; on an old system the standard frame stays and the result is 0. Without
+    // EnableButtons the window has no border icons.
+    static int ApplyTitleBarSettings(plat::Form* Form, plat::TColor FormColor, bool EnableButtons);
 
-private:
+protected:
+    // The window colour stands for the system's button face: it becomes that colour.
+    void ResolveFormColor();
+
     QString FCaption;
     QString FText;
     plat::TFont FTextFont;
-    CMessageType FKind = ctInformation;
-    TMsgDlgButtons FButtons{mbOK};
     std::unique_ptr<CButton> FButtonDesign;
     plat::TColor FFormColor = plat::clWindow;
     bool FEnableFooter = true;
     bool FToggleGlobalSync = false;
 };
 
+// The message dialog.
+class CDialog : public CDialogBox {
+public:
+    CMessageType Kind() const { return FKind; }
+    void SetKind(CMessageType value) { FKind = value; }
+    TMsgDlgButtons Buttons() const { return FButtons; }
+    void SetButtons(TMsgDlgButtons value) { FButtons = value; }
+
+    // Shows the dialog modally; the modal result of the button pressed, the cancel result
+    // when the window is closed.
+    int Execute();
+
+private:
+    CMessageType FKind = ctInformation;
+    TMsgDlgButtons FButtons{mbOK};
+};
+
 // The input dialog: a prompt and one text field.
 class CInputDialog : public CDialogBox {
 public:
-    CInputDialog();
-    ~CInputDialog() override;
-    CInputDialog(const CInputDialog&) = delete;
-    CInputDialog& operator=(const CInputDialog&) = delete;
-
-    QString Caption() const { return FCaption; }
-    void SetCaption(const QString& value) { FCaption = value; }
-    QString Text() const { return FText; }
-    void SetText(const QString& value) { FText = value; }
-    plat::TFont& TextFont() { return FTextFont; }
-    void SetTextFont(const plat::TFont& value) { FTextFont = value; }
     // The field's initial text.
     QString Value() const { return FValue; }
     void SetValue(const QString& value) { FValue = value; }
@@ -176,13 +170,6 @@ public:
     // A null character shows the text; any other hides it.
     QChar PasswordChar() const { return FPasswordChar; }
     void SetPasswordChar(QChar value) { FPasswordChar = value; }
-    CButton* ButtonDesign() const { return FButtonDesign.get(); }
-    plat::TColor FormColor() const { return FFormColor; }
-    void SetFormColor(plat::TColor value) { FFormColor = value; }
-    bool EnableFooter() const { return FEnableFooter; }
-    void SetEnableFooter(bool value) { FEnableFooter = value; }
-    bool GlobalSyncTogle() const { return FToggleGlobalSync; }
-    void SetGlobalSyncTogle(bool value) { FToggleGlobalSync = value; }
 
     // Shows the dialog modally. OK: DialogResult cidrOk and the typed text; anything else:
     // cidrCancel and Value unchanged.
@@ -191,17 +178,10 @@ public:
     CInputDialogResult DialogResult = cidrCancel;
 
 private:
-    QString FCaption;
-    QString FText;
-    plat::TFont FTextFont;
     QString FValue;
     bool FCanCancel = true;
     bool FNumbersOnly = false;
     QChar FPasswordChar;
-    std::unique_ptr<CButton> FButtonDesign;
-    plat::TColor FFormColor = plat::clWindow;
-    bool FEnableFooter = true;
-    bool FToggleGlobalSync = false;
 };
 
 // One-line message dialog; returns the modal result.
