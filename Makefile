@@ -3,7 +3,7 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run gallery uninstaller test test-asan test-tsan bench clean
+.PHONY: all deps build run gallery test test-asan test-tsan bench clean
 
 all: build
 
