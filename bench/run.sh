@@ -11,7 +11,7 @@ bench_dir=$(cd "$(dirname "$0")" && pwd)
 data_dir="$bench_dir/data"
 RUNS=${RUNS:-7}
 
-SECTIONS=(treesize index startup)
+SECTIONS=(treesize index startup controls)
 
 # The documents' generator and their index section.
 # shellcheck source=run_documents.sh
@@ -152,6 +152,27 @@ section_startup() {
     print_row "main to documents listed vs cat" "$list_ms" "$cat_ms"
     print_row "New Document in the window vs core" "$new_ms" "$core_new_ms"
     echo "the window paints before the index is built; the list fills right after (offscreen platform)"
+}
+
+# --- the kit's drawing: one paint of each control beside the 16.7 ms of a 60 Hz frame ----------
+
+section_controls() {
+    local row program name label ms
+    printf '\n== %s\n' "control kit drawing, median of $RUNS, beside one frame at 60 Hz"
+    printf '%-34s %12s %12s %8s\n' "measure" "ours ms" "frame ms" "ratio"
+    # program:benchmark:label
+    for row in \
+        "bench_button:BM_ButtonPaintDuringFade:button 110x40, one paint in a fade" \
+        "bench_button:BM_ButtonFullFade:button 110x40, a whole fade" \
+        "bench_button:BM_CopyRoundRect200x20:CopyRoundRect 200x20" \
+        "bench_progress:BM_ProgressPaint/203/5:progress bar 203x5, one paint" \
+        "bench_colorwheel:BM_RenderDisc:hue disc 123x123, render"; do
+        IFS=: read -r program name label <<<"$row"
+        program="$build_dir/bench/$program"
+        [ -x "$program" ] || die "missing $program (build the benchmarks first)"
+        ms=$(bench_median_ms "$program" "$name") || die "$name did not run"
+        awk -v l="$label" -v a="$ms" 'BEGIN { printf "%-34s %12.3f %12.3f %8.3f\n", l, a, 16.667, a / 16.667 }'
+    done
 }
 
 # --- main ----------------------------------------------------------------------------------
