@@ -11,7 +11,7 @@ bench_dir=$(cd "$(dirname "$0")" && pwd)
 data_dir="$bench_dir/data"
 RUNS=${RUNS:-7}
 
-SECTIONS=(treesize index startup)
+SECTIONS=(treesize index startup theme)
 
 # The documents' generator and their index section.
 # shellcheck source=run_documents.sh
@@ -152,6 +152,27 @@ section_startup() {
     print_row "main to documents listed vs cat" "$list_ms" "$cat_ms"
     print_row "New Document in the window vs core" "$new_ms" "$core_new_ms"
     echo "the window paints before the index is built; the list fills right after (offscreen platform)"
+}
+
+# --- the theme: the hue disc and SetTheme of the whole window, beside one frame at 60 Hz ------
+
+section_theme() {
+    local wheel="$build_dir/bench/bench_colorwheel" theme="$build_dir/bench/bench_theme" frame=16.7
+    [ -x "$wheel" ] && [ -x "$theme" ] || die "missing $wheel or $theme (build the benchmarks first)"
+    local disc dark light dark_paint light_paint
+    disc=$(bench_median_ms "$wheel" BM_RenderDisc) || die "BM_RenderDisc did not run"
+    dark=$(bench_median_ms "$theme" "BM_SetTheme/light:0/paint:0") || die "BM_SetTheme did not run"
+    light=$(bench_median_ms "$theme" "BM_SetTheme/light:1/paint:0") || die "BM_SetTheme did not run"
+    dark_paint=$(bench_median_ms "$theme" "BM_SetTheme/light:0/paint:1") || die "BM_SetTheme did not run"
+    light_paint=$(bench_median_ms "$theme" "BM_SetTheme/light:1/paint:1") || die "BM_SetTheme did not run"
+
+    print_header "theme, median of $RUNS, beside one frame ($frame ms)"
+    print_row "hue disc 123 x 123 vs frame" "$disc" "$frame"
+    print_row "SetTheme to dark vs frame" "$dark" "$frame"
+    print_row "SetTheme to light vs frame" "$light" "$frame"
+    print_row "to dark and painted vs frame" "$dark_paint" "$frame"
+    print_row "to light and painted vs frame" "$light_paint" "$frame"
+    echo "the window on the Settings page, painted on the offscreen platform"
 }
 
 # --- main ----------------------------------------------------------------------------------
