@@ -130,6 +130,13 @@ TEST(ThemeTest, DarkAndBackRecolourTheWholeWindow)
         for (const kiv::CButton* button : form.MenuBar->MenuButtons())
             EXPECT_EQ(button->Colors()->Down(), c.menuitempress) << button->objectName().toStdString();
         EXPECT_EQ(form.UI_Settings->ThemeOpt->Font().Color(), c.fontcolor);
+        // The caption, right of the box.
+        const QImage boxImage = grabbed(form.UI_Settings->CustomTitleBarToggle);
+        const auto [boxLightest, boxDarkest] = greyRange(boxImage.copy(30, 0, boxImage.width() - 30, boxImage.height()));
+        if (c.light)
+            EXPECT_LT(boxDarkest, 40);
+        else
+            EXPECT_GT(boxLightest, 215);
         EXPECT_EQ(kiv::CurrentTheme, c.kitTheme);
 
         // The one-line edit and the memo added by a page.
