@@ -106,8 +106,10 @@ void themeComponent(QObject* component, const TThemeColors& theme)
         setPaletteColor(edit, QPalette::Text, theme.fontcolor);
         setPaletteColor(edit, QPalette::Base, theme.ctrlcolor);
     }
-    if (qobject_cast<QPlainTextEdit*>(component) || qobject_cast<QTextEdit*>(component)) {
-        auto* memo = static_cast<QFrame*>(static_cast<QWidget*>(component));
+    QFrame* memo = qobject_cast<QPlainTextEdit*>(component);
+    if (!memo)
+        memo = qobject_cast<QTextEdit*>(component);
+    if (memo) {
         setPaletteColor(memo, QPalette::Text, theme.fontcolor);
         setPaletteColor(memo, QPalette::Base, theme.ctrlcolor);
         setPaletteColor(memo, QPalette::WindowText, MemoBevelColor);
