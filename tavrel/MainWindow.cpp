@@ -30,7 +30,6 @@
 #include <QIcon>
 #include <QListView>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
