@@ -11,7 +11,7 @@ bench_dir=$(cd "$(dirname "$0")" && pwd)
 data_dir="$bench_dir/data"
 RUNS=${RUNS:-7}
 
-SECTIONS=(treesize index startup controls)
+SECTIONS=(treesize index startup controls theme)
 
 # The documents' generator and their index section.
 # shellcheck source=run_documents.sh
@@ -165,14 +165,34 @@ section_controls() {
         "bench_button:BM_ButtonPaintDuringFade:button 110x40, one paint in a fade" \
         "bench_button:BM_ButtonFullFade:button 110x40, a whole fade" \
         "bench_button:BM_CopyRoundRect200x20:CopyRoundRect 200x20" \
-        "bench_progress:BM_ProgressPaint/203/5:progress bar 203x5, one paint" \
-        "bench_colorwheel:BM_RenderDisc:hue disc 123x123, render"; do
+        "bench_progress:BM_ProgressPaint/203/5:progress bar 203x5, one paint"; do
         IFS=: read -r program name label <<<"$row"
         program="$build_dir/bench/$program"
         [ -x "$program" ] || die "missing $program (build the benchmarks first)"
         ms=$(bench_median_ms "$program" "$name") || die "$name did not run"
         awk -v l="$label" -v a="$ms" 'BEGIN { printf "%-34s %12.3f %12.3f %8.3f\n", l, a, 16.667, a / 16.667 }'
     done
+}
+
+# --- the theme: the hue disc and SetTheme of the whole window, beside one frame at 60 Hz ------
+
+section_theme() {
+    local wheel="$build_dir/bench/bench_colorwheel" theme="$build_dir/bench/bench_theme" frame=16.7
+    [ -x "$wheel" ] && [ -x "$theme" ] || die "missing $wheel or $theme (build the benchmarks first)"
+    local disc dark light dark_paint light_paint
+    disc=$(bench_median_ms "$wheel" BM_RenderDisc) || die "BM_RenderDisc did not run"
+    dark=$(bench_median_ms "$theme" "BM_SetTheme/light:0/paint:0") || die "BM_SetTheme did not run"
+    light=$(bench_median_ms "$theme" "BM_SetTheme/light:1/paint:0") || die "BM_SetTheme did not run"
+    dark_paint=$(bench_median_ms "$theme" "BM_SetTheme/light:0/paint:1") || die "BM_SetTheme did not run"
+    light_paint=$(bench_median_ms "$theme" "BM_SetTheme/light:1/paint:1") || die "BM_SetTheme did not run"
+
+    print_header "theme, median of $RUNS, beside one frame ($frame ms)"
+    print_row "hue disc 123 x 123 vs frame" "$disc" "$frame"
+    print_row "SetTheme to dark vs frame" "$dark" "$frame"
+    print_row "SetTheme to light vs frame" "$light" "$frame"
+    print_row "to dark and painted vs frame" "$dark_paint" "$frame"
+    print_row "to light and painted vs frame" "$light_paint" "$frame"
+    echo "the window on the Settings page, painted on the offscreen platform"
 }
 
 # --- main ----------------------------------------------------------------------------------

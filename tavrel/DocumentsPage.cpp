@@ -59,9 +59,6 @@ class TDocRowDelegate : public QStyledItemDelegate {
 public:
     TDocRowDelegate(const TDocumentsPage& page, QObject* parent) : QStyledItemDelegate(parent), page_(page) {}
 
-    plat::TColor Background = 0xF4F4F4;
-    plat::TColor Text = plat::clWindowText;
-
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
         return {100, TDocList::RowHeight};
@@ -69,14 +66,16 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        // The list's item colour fills the rows; the text takes the list's text colour.
         const QRect row = option.rect;
-        plat::TColor face = Background;
+        const plat::TColor item = plat::FromQColor(option.palette.color(QPalette::AlternateBase));
+        plat::TColor face = item;
         if (option.state & QStyle::State_Selected)
-            face = kiv::ChangeColorSat(Background, -18);
+            face = kiv::ChangeColorSat(item, -18);
         else if (option.state & QStyle::State_MouseOver)
-            face = kiv::ChangeColorSat(Background, -8);
+            face = kiv::ChangeColorSat(item, -8);
         painter->fillRect(row.adjusted(0, 2, 0, -2), plat::ToQColor(face));
-        const QColor text = plat::ToQColor(plat::ColorToRGB(Text));
+        const QColor text = option.palette.color(QPalette::Text);
 
         paintText(*painter, page_.DocIcoFont, Glyph(DocIcoGlyph), row.left() + 12, row, text);
         paintText(*painter, page_.DocNameFont, index.data(Qt::DisplayRole).toString(), row.left() + 56, row, text,
@@ -211,21 +210,9 @@ TDocumentsPage::TDocumentsPage(TForm1& form, TWindowState& state, QWidget* paren
         if (!TDocList::ClearGlyphRect(DocList->visualRect(index)).contains(DocList->viewport()->mapFromGlobal(QCursor::pos())))
             DocListItemClick();
     });
-    SetListColors(0xF4F4F4, plat::clWindowText);
 }
 
 TDocumentsPage::~TDocumentsPage() = default;
-
-void TDocumentsPage::SetListColors(plat::TColor background, plat::TColor text)
-{
-    auto* delegate = static_cast<TDocRowDelegate*>(DocList->itemDelegate());
-    delegate->Background = background;
-    delegate->Text = text;
-    QPalette palette = DocList->palette();
-    palette.setColor(QPalette::Base, plat::ToQColor(background));
-    DocList->setPalette(palette);
-    DocList->viewport()->update();
-}
 
 void TDocumentsPage::IndexDocuments()
 {

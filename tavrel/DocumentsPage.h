@@ -72,9 +72,6 @@ public:
     int SelectedRow() const;
     void SelectRow(int row);
 
-    // Colours the rows are painted in.
-    void SetListColors(plat::TColor background, plat::TColor text);
-
 private:
     TForm1& form_;
     TWindowState& state_;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The window's looks in one place: the theme colours and the fonts the design names.
+// The window's looks in one place: fixed colours and the fonts the window uses.
 
 #include "platform/Color.h"
 #include "platform/Fonts.h"
@@ -9,16 +9,6 @@
 #include <QString>
 
 namespace tavrel {
-
-struct TThemeColors {
-    plat::TColor ctrlcolor;      // content, edits, memos, lists, title-bar fill
-    plat::TColor buttoncolor;    // side menu
-    plat::TColor fontcolor;      // text of labels and edits
-    plat::TColor menuitempress;  // pressed colour of the side-menu buttons
-    bool memobevel;              // flat bevel around the memos
-};
-
-TThemeColors ThemeColors(bool light);
 
 // Grey caption of the side-menu buttons at rest and under the mouse.
 constexpr plat::TColor MenuTextColor = 0x5A5A5A;

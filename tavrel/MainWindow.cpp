@@ -19,6 +19,7 @@
 #include "tavrel/SettingsFiles.h"
 #include "tavrel/SettingsPage.h"
 #include "tavrel/SideMenu.h"
+#include "tavrel/Theme.h"
 #include "tavrel/TitleBar.h"
 #include "tavrel/ToolsPage.h"
 #include "tavrel/WindowGeometry.h"
@@ -29,7 +30,6 @@
 #include <QIcon>
 #include <QListView>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -361,37 +361,7 @@ void TForm1::MenuClick(QObject* sender)
 
 void TForm1::SetTheme(bool light)
 {
-    const TThemeColors theme = ThemeColors(light);
-    MainInterface->SetColor(theme.ctrlcolor);
-    UI_About->ScrollContent->SetColor(theme.ctrlcolor);
-    MenuBar->SetColor(theme.buttoncolor);
-    TitleBar->Titlebar_Menu->SetColor(MenuBar->Color());
-    TitleBar->Titlebar_Fill->SetColor(theme.ctrlcolor);
-    TitleBar->update();
-    for (plat::Label* label : {TitleBar->Menu_M, TitleBar->Menu_MA, TitleBar->Menu_C})
-        label->SetColor(theme.ctrlcolor);
-    for (kiv::CButton* button : MenuBar->MenuButtons())
-        button->Colors()->SetDown(theme.menuitempress);
-
-    const QColor text = plat::ToQColor(plat::ColorToRGB(theme.fontcolor));
-    const QColor base = plat::ToQColor(theme.ctrlcolor);
-    for (QObject* child : findChildren<QObject*>()) {
-        if (auto* label = qobject_cast<plat::Label*>(child)) {
-            label->Font().SetColor(theme.fontcolor);
-        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(child)) {
-            QPalette palette = memo->palette();
-            palette.setColor(QPalette::Text, text);
-            palette.setColor(QPalette::Base, base);
-            memo->setPalette(palette);
-            memo->setFrameShape(theme.memobevel ? QFrame::Box : QFrame::NoFrame);
-        } else if (auto* box = qobject_cast<kiv::CCheckBox*>(child)) {
-            box->Font().SetColor(theme.fontcolor);
-            box->Invalidate();
-        }
-    }
-    UI_Documents->SetListColors(theme.ctrlcolor, theme.fontcolor);
-    kiv::SetTheme(light ? kiv::ctLight : kiv::ctDark);
-    update();
+    ApplyTheme(*this, light);
 }
 
 void TForm1::CustomTitleBarToggleClick(QObject*)

@@ -6,6 +6,7 @@
 #include "tavrel/EditorPage.h"
 #include "tavrel/Looks.h"
 #include "tavrel/MainWindow.h"
+#include "tavrel/Theme.h"
 #include "tavrel/TitleBar.h"
 #include "tavrel/WindowState.h"
 

@@ -114,3 +114,93 @@ TEST(TitleBarTest, DraggingTheStripMovesTheWindow)
     QTest::mouseRelease(fill, Qt::LeftButton, {}, QPoint(450, 50));
     EXPECT_EQ(form.pos(), QPoint(150, 130));
 }
+
+namespace {
+
+plat::TColor labelPixel(plat::Label* label)
+{
+    QCoreApplication::processEvents();
+    return plat::FromQColor(label->grab().toImage().pixelColor(2, 2));
+}
+
+// The first move over a window only enters the window itself.
+void enterWindow(TForm1& form)
+{
+    QTest::mouseMove(&form, QPoint(500, 300));
+}
+
+// True when every channel of `color` lies within `tolerance` of `target`'s.
+bool near(plat::TColor color, plat::TColor target, int tolerance = 2)
+{
+    for (int shift : {0, 8, 16}) {
+        if (qAbs(int((color >> shift) & 0xFF) - int((target >> shift) & 0xFF)) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Hovering the close label with the mouse: the glyph turns white at once and the background
+// red over ten ticks; leaving gives the glyph back the page title's colour and fades back.
+TEST(TitleBarTest, CloseLabelFadesToRedAndBackUnderTheMouse)
+{
+    TForm1 form;
+    form.show();
+    tavrel::TTitleBar& bar = *form.TitleBar;
+    const plat::TColor fill = bar.Titlebar_Fill->Color();
+    ASSERT_EQ(fill, 0xF4F4F4u);
+    enterWindow(form);
+
+    QTest::mouseMove(&form, bar.Menu_C->geometry().center());
+    EXPECT_EQ(bar.Menu_C->Font().Color(), plat::clWhite);
+    EXPECT_TRUE(bar.Blender->Enabled());
+    EXPECT_EQ(labelPixel(bar.Menu_C), fill);
+    int previousRed = 0xF4, previousGreen = 0xF4;
+    for (int tick = 1; tick <= 10; ++tick) {
+        ASSERT_TRUE(bar.Blender->Enabled()) << tick;
+        bar.BlenderTimer();
+        const plat::TColor shown = labelPixel(bar.Menu_C);
+        EXPECT_EQ(shown, bar.Menu_C->Color()) << tick;
+        // Toward red: the red channel rises, green and blue fall.
+        EXPECT_GE(int(shown & 0xFF), previousRed) << tick;
+        EXPECT_LT(int((shown >> 8) & 0xFF), previousGreen) << tick;
+        previousRed = shown & 0xFF;
+        previousGreen = (shown >> 8) & 0xFF;
+    }
+    EXPECT_FALSE(bar.Blender->Enabled());
+    EXPECT_TRUE(near(labelPixel(bar.Menu_C), 0x0000FF));
+
+    QTest::mouseMove(&form, QPoint(500, 15));
+    EXPECT_EQ(bar.Menu_C->Font().Color(), form.PageTitle->Font().Color());
+    EXPECT_EQ(RunTicks(bar.Blender, [&] { bar.BlenderTimer(); }), 10);
+    EXPECT_TRUE(near(labelPixel(bar.Menu_C), fill));
+}
+
+// From maximise to minimise quickly: each fade started ends the running one at its end colour.
+TEST(TitleBarTest, QuickMoveFromMaximiseToMinimise)
+{
+    TForm1 form;
+    form.show();
+    tavrel::TTitleBar& bar = *form.TitleBar;
+    const plat::TColor fill = bar.Titlebar_Fill->Color();
+    const plat::TColor menu = bar.Titlebar_Menu->Color();
+    enterWindow(form);
+
+    QTest::mouseMove(&form, bar.Menu_MA->geometry().center());
+    ASSERT_EQ(form.State().toblend, bar.Menu_MA);
+    bar.BlenderTimer();
+    bar.BlenderTimer();
+    const plat::TColor midway = bar.Menu_MA->Color();
+    EXPECT_NE(midway, fill);
+    EXPECT_NE(midway, menu);
+
+    QTest::mouseMove(&form, bar.Menu_M->geometry().center());
+    // Leaving the maximise label started its fade back; entering minimise ended it at once.
+    EXPECT_EQ(bar.Menu_MA->Color(), fill);
+    EXPECT_EQ(labelPixel(bar.Menu_MA), fill);
+    EXPECT_EQ(form.State().toblend, bar.Menu_M);
+    EXPECT_EQ(RunTicks(bar.Blender, [&] { bar.BlenderTimer(); }), 10);
+    EXPECT_TRUE(near(labelPixel(bar.Menu_M), menu));
+    EXPECT_EQ(bar.Menu_MA->Color(), fill);
+}

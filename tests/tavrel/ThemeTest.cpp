@@ -1,0 +1,279 @@
+#include "tavrel/Theme.h"
+
+#include "WindowFixture.h"
+#include "kiv/Button.h"
+#include "kiv/CheckBox.h"
+#include "kiv/ColorBright.h"
+#include "kiv/ColorUtilities.h"
+#include "kiv/Components.h"
+#include "kiv/Progress.h"
+#include "platform/Label.h"
+#include "platform/Panel.h"
+#include "tavrel/DocumentsPage.h"
+#include "tavrel/EditorPage.h"
+#include "tavrel/HomePage.h"
+#include "tavrel/MainWindow.h"
+#include "tavrel/SettingsPage.h"
+#include "tavrel/SideMenu.h"
+#include "tavrel/TitleBar.h"
+#include "tavrel/ToolsPage.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace windowtest;
+using tavrel::TForm1;
+
+namespace {
+
+QImage grabbed(QWidget* widget)
+{
+    QCoreApplication::processEvents();
+    return widget->grab().toImage();
+}
+
+plat::TColor pixelAt(const QImage& image, int x, int y)
+{
+    return plat::FromQColor(image.pixelColor(x, y));
+}
+
+plat::TColor pixelOf(QWidget* widget, int x, int y)
+{
+    return pixelAt(grabbed(widget), x, y);
+}
+
+// The lightest and the darkest grey level of an image: its text against its background.
+std::pair<int, int> greyRange(const QImage& image)
+{
+    int lightest = 0, darkest = 255;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = qGray(image.pixel(x, y));
+            lightest = qMax(lightest, grey);
+            darkest = qMin(darkest, grey);
+        }
+    }
+    return {lightest, darkest};
+}
+
+struct ThemeCase {
+    bool light;
+    plat::TColor ctrlcolor;
+    plat::TColor buttoncolor;
+    plat::TColor fontcolor;
+    plat::TColor menuitempress;
+    kiv::CCurrentTheme kitTheme;
+};
+
+const ThemeCase Dark = {false, 0x202020, 0x1A1A1A, 0xFFFFFF, 0xCDCDCD, kiv::ctDark};
+const ThemeCase Light = {true, 0xF4F4F4, 0xEDEDED, plat::clWindowText, 0x000000, kiv::ctLight};
+
+}  // namespace
+
+TEST(ThemeTest, ValuesOfBothThemes)
+{
+    const tavrel::TThemeColors light = tavrel::ThemeColors(true);
+    const tavrel::TThemeColors dark = tavrel::ThemeColors(false);
+    EXPECT_EQ(light.ctrlcolor, 0xF4F4F4u);
+    EXPECT_EQ(light.buttoncolor, 0xEDEDEDu);
+    EXPECT_EQ(light.fontcolor, plat::clWindowText);
+    EXPECT_EQ(light.menuitempress, 0x000000u);
+    EXPECT_TRUE(light.memobevel);
+    EXPECT_EQ(dark.ctrlcolor, 0x202020u);
+    EXPECT_EQ(dark.buttoncolor, 0x1A1A1Au);
+    EXPECT_EQ(dark.fontcolor, 0xFFFFFFu);
+    EXPECT_EQ(dark.menuitempress, kiv::ChangeColorSat(0xFFFFFF, -50));
+    EXPECT_FALSE(dark.memobevel);
+}
+
+// To dark and back: what the window shows, probed on its pixels, and what its parts hold.
+TEST(ThemeTest, DarkAndBackRecolourTheWholeWindow)
+{
+    WriteBytes(Documents("document1.doc"), "A title\r\n0\r\nSome text\r\n");
+    TForm1 form;
+    form.show();
+    form.UI_Documents->IndexDocuments();
+    // Controls a page adds later take the theme by their kind too.
+    auto* edit = new QLineEdit(form.UI_Home);
+    edit->setGeometry(30, 300, 200, 26);
+    auto* memo = new QPlainTextEdit(form.UI_Home);
+    memo->setGeometry(30, 340, 200, 60);
+
+    for (const ThemeCase& c : {Dark, Light}) {
+        SCOPED_TRACE(c.light ? "light" : "dark");
+        form.SetTheme(c.light);
+        const plat::TColor text = plat::ColorToRGB(c.fontcolor);
+
+        // Content, side menu, and the caption strip over each.
+        EXPECT_EQ(form.MainInterface->Color(), c.ctrlcolor);
+        EXPECT_EQ(pixelOf(form.MainInterface, 600, 300), c.ctrlcolor);
+        EXPECT_EQ(pixelOf(form.MenuBar, 120, 360), c.buttoncolor);
+        const QImage strip = grabbed(form.TitleBar);
+        EXPECT_EQ(pixelAt(strip, 150, 15), c.buttoncolor);
+        EXPECT_EQ(pixelAt(strip, 500, 15), c.ctrlcolor);
+        for (const plat::Label* label : {form.TitleBar->Menu_M, form.TitleBar->Menu_MA, form.TitleBar->Menu_C})
+            EXPECT_EQ(label->Color(), c.ctrlcolor) << label->objectName().toStdString();
+        EXPECT_EQ(pixelAt(strip, 937 - 4, 2), c.ctrlcolor);
+
+        // Every label writes in the font colour; the page title shows it.
+        for (const plat::Label* label : form.findChildren<plat::Label*>())
+            EXPECT_EQ(label->Font().Color(), c.fontcolor) << label->objectName().toStdString();
+        const auto [lightest, darkest] = greyRange(grabbed(form.PageTitle));
+        if (c.light)
+            EXPECT_LT(darkest, 40);
+        else
+            EXPECT_GT(lightest, 215);
+
+        for (const kiv::CButton* button : form.MenuBar->MenuButtons())
+            EXPECT_EQ(button->Colors()->Down(), c.menuitempress) << button->objectName().toStdString();
+        EXPECT_EQ(form.UI_Settings->ThemeOpt->Font().Color(), c.fontcolor);
+        // The caption, right of the box.
+        const QImage boxImage = grabbed(form.UI_Settings->CustomTitleBarToggle);
+        const auto [boxLightest, boxDarkest] = greyRange(boxImage.copy(30, 0, boxImage.width() - 30, boxImage.height()));
+        if (c.light)
+            EXPECT_LT(boxDarkest, 40);
+        else
+            EXPECT_GT(boxLightest, 215);
+        EXPECT_EQ(kiv::CurrentTheme, c.kitTheme);
+
+        // The one-line edit and the memo added by a page.
+        EXPECT_EQ(plat::FromQColor(edit->palette().color(QPalette::Base)), c.ctrlcolor);
+        EXPECT_EQ(plat::FromQColor(edit->palette().color(QPalette::Text)), text);
+        EXPECT_EQ(pixelOf(memo, 100, 30), c.ctrlcolor);
+
+        // The document list's rows.
+        form.MenuClick(form.MenuBar->Documents_1);
+        QListView* list = form.UI_Documents->DocList;
+        const QRect row = list->visualRect(list->model()->index(0, 0));
+        ASSERT_TRUE(row.isValid());
+        EXPECT_EQ(pixelOf(list->viewport(), row.left() + 4, row.center().y()), c.ctrlcolor);
+
+        // The editor: a flat bevel in the light theme, none in the dark one.
+        form.UI_Editor->OpenDocument(0, 0);
+        QPlainTextEdit* editor = form.UI_Editor->Memo;
+        const QImage box = grabbed(editor);
+        const plat::TColor edge = pixelAt(box, 0, box.height() / 2);
+        EXPECT_EQ(pixelAt(box, box.width() / 2, box.height() - 6), c.ctrlcolor);
+        if (c.light)
+            EXPECT_EQ(edge, plat::ColorToRGB(tavrel::MemoBevelColor));
+        else
+            EXPECT_EQ(edge, c.ctrlcolor);
+        form.MenuClick(form.MenuBar->Home_1);
+    }
+}
+
+// The tools page's controls take the theme where they exist; the steps find nothing otherwise.
+TEST(ThemeTest, ToolsControlsWhereTheyExist)
+{
+    TForm1 form;
+    ASSERT_EQ(form.findChild<QWidget*>(QStringLiteral("ToolIcons")), nullptr);
+
+    auto* toolback = new kiv::CButton(form.UI_Tools);
+    toolback->setObjectName(QStringLiteral("toolback"));
+    auto* copy = new kiv::CButton(form.UI_Tools);
+    copy->setObjectName(QStringLiteral("CopyColorBt"));
+    auto* bright = new kiv::CColorBright(form.UI_Tools);
+    bright->setObjectName(QStringLiteral("CColorBright1"));
+    auto* sizeAnim = new kiv::CProgress(form.UI_Tools);
+    sizeAnim->setObjectName(QStringLiteral("Size_Anim_1"));
+    auto* icons = new plat::Panel(form.UI_Tools);
+    icons->setObjectName(QStringLiteral("ToolIcons"));
+    auto* tool = new kiv::CButton(icons);
+    tool->setObjectName(QStringLiteral("ColorTool"));
+    auto* other = new kiv::CButton(icons);
+    other->setObjectName(QStringLiteral("Help"));
+    // Their colours are the theme's, not the accent's.
+    for (kiv::CButton* button : {toolback, copy, tool, other})
+        button->SetUseAccentColor(kiv::acNone);
+    const plat::TColor otherLeave = other->Colors()->Leave();
+
+    form.SetTheme(false);
+    for (const kiv::CButton* button : {toolback, copy}) {
+        EXPECT_EQ(button->Colors()->Leave(), 0xFFFFFFu);
+        EXPECT_EQ(button->Colors()->Enter(), 0xFAFAFAu);
+        EXPECT_EQ(button->Colors()->Down(), 0xF5F5F5u);
+    }
+    EXPECT_EQ(bright->BackGroundColor(), 0x202020u);
+    EXPECT_EQ(sizeAnim->ProgressbarOptions()->BorderColor(), 0x202020u);
+    EXPECT_EQ(tool->Color(), 0x202020u);
+    EXPECT_EQ(tool->Pen()->Color(), 0x202020u);
+    EXPECT_EQ(tool->TextColors()->Leave(), 0xFFFFFFu);
+    EXPECT_EQ(tool->TextColors()->Enter(), 0xFAFAFAu);
+    EXPECT_EQ(tool->TextColors()->Down(), 0xF5F5F5u);
+    EXPECT_EQ(tool->Colors()->Leave(), 0x1A1A1Au);
+    EXPECT_EQ(tool->Colors()->Enter(), 0x151515u);
+    EXPECT_EQ(tool->Colors()->Down(), 0x101010u);
+    EXPECT_EQ(other->Colors()->Leave(), otherLeave);
+
+    // Light: the window-text colour, resolved to black before it is darkened.
+    form.SetTheme(true);
+    EXPECT_EQ(toolback->Colors()->Leave(), plat::clWindowText);
+    EXPECT_EQ(toolback->Colors()->Enter(), 0x000000u);
+    EXPECT_EQ(tool->Colors()->Enter(), 0xE8E8E8u);
+    EXPECT_EQ(bright->BackGroundColor(), 0xF4F4F4u);
+}
+
+// The Settings page's check boxes, clicked with the mouse.
+TEST(ThemeTest, CheckBoxesClickedSwitchThemeAndTitleBar)
+{
+    TForm1 form;
+    form.show();
+    form.MenuClick(form.MenuBar->Settings_1);
+    kiv::CCheckBox* theme = form.UI_Settings->ThemeOpt;
+    kiv::CCheckBox* titleBar = form.UI_Settings->CustomTitleBarToggle;
+    const QPoint box(10, theme->height() / 2);
+
+    QTest::mouseClick(theme, Qt::LeftButton, {}, box);
+    EXPECT_FALSE(theme->Checked());
+    EXPECT_EQ(pixelOf(form.MainInterface, 600, 300), 0x202020u);
+    EXPECT_EQ(pixelOf(form.MenuBar, 120, 360), 0x1A1A1Au);
+    QTest::mouseClick(theme, Qt::LeftButton, {}, box);
+    EXPECT_TRUE(theme->Checked());
+    EXPECT_EQ(pixelOf(form.MainInterface, 600, 300), 0xF4F4F4u);
+
+    QTest::mouseClick(titleBar, Qt::LeftButton, {}, box);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(titleBar->Checked());
+    EXPECT_FALSE(form.TitleBar->isVisible());
+    EXPECT_FALSE(form.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(form.isVisible());
+    // The page is reached again in the re-made window and the box clicked back.
+    QTest::mouseClick(form.UI_Settings->CustomTitleBarToggle, Qt::LeftButton, {}, box);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(titleBar->Checked());
+    EXPECT_TRUE(form.TitleBar->isVisible());
+    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(form.MenuBar->y(), tavrel::TTitleBar::BarHeight);
+}
+
+// A start with the theme flag shows the dark theme with the box unchecked; the next close
+// keeps the flag, and checking the box again removes it.
+TEST(ThemeTest, ThemeFlagRoundTripsAcrossRestarts)
+{
+    WriteBytes(Settings("theme_toggle.dat"), {});
+    {
+        TForm1 form;
+        form.show();
+        EXPECT_FALSE(form.UI_Settings->ThemeOpt->Checked());
+        EXPECT_EQ(pixelOf(form.MainInterface, 600, 300), 0x202020u);
+        EXPECT_EQ(pixelOf(form.MenuBar, 120, 360), 0x1A1A1Au);
+        EXPECT_EQ(kiv::CurrentTheme, kiv::ctDark);
+        ASSERT_TRUE(form.close());
+    }
+    EXPECT_TRUE(plat::FileExists(Settings("theme_toggle.dat")));
+    {
+        TForm1 form;
+        form.show();
+        EXPECT_EQ(pixelOf(form.MainInterface, 600, 300), 0x202020u);
+        form.UI_Settings->ThemeOpt->Click();
+        EXPECT_EQ(pixelOf(form.MainInterface, 600, 300), 0xF4F4F4u);
+        ASSERT_TRUE(form.close());
+    }
+    EXPECT_FALSE(plat::FileExists(Settings("theme_toggle.dat")));
+    TForm1 form;
+    EXPECT_TRUE(form.UI_Settings->ThemeOpt->Checked());
+    EXPECT_EQ(form.MainInterface->Color(), 0xF4F4F4u);
+}
