@@ -6,6 +6,7 @@
 #include "support/ModalAnswer.h"
 #include "tavrel/DocumentsPage.h"
 #include "tavrel/MainWindow.h"
+#include "tavrel/MemoBox.h"
 #include "tavrel/Notifications.h"
 #include "tavrel/SideMenu.h"
 
@@ -37,6 +38,8 @@ TEST(EditorPageTest, OpenShowsTheTextFromTheThirdLineAndSelectsFromTheGivenPosit
     form->State().memgoleng = 2;
     form->UI_Editor->OpenDocument(0, 4);
     EXPECT_EQ(form->UI_Editor->Memo->toPlainText(), QStringLiteral("ab\ncd\nef"));
+    // The selection follows on the timer's first tick.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->UI_Editor->SetMemoSel->Enabled(); }));
     EXPECT_EQ(form->UI_Editor->Memo->textCursor().selectedText(), QStringLiteral("cd"));
     EXPECT_TRUE(form->State().saved);
     EXPECT_TRUE(form->MenuBar->Editor_Close->isVisible());
