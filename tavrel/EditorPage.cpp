@@ -280,7 +280,7 @@ void TEditorPage::SaveCurrentDocument()
 {
     if (state_.openindex < 0 || state_.openindex >= state_.docs.size())
         return;
-    SaveDocument(state_.docs[state_.openindex], MemoLines(MemoText()));
+    SaveDocument(state_.docs[state_.openindex], Memo->Lines());
     form_.Notifications->ShowStatut(1);
     state_.saved = true;
     form_.UI_Documents->IndexDocuments();
@@ -313,7 +313,7 @@ void TEditorPage::Tl_SaveAsClick()
     const std::optional<QString> path = plat::FileDialogs().ExecuteSave(QString(), QString(), QString());
     if (!path)
         return;
-    plat::SaveLines(*path, MemoLines(MemoText()), plat::teUtf8Bom);
+    plat::SaveLines(*path, Memo->Lines(), plat::teUtf8Bom);
     form_.Notifications->ShowStatut(1);
 }
 

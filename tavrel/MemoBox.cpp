@@ -13,13 +13,25 @@ namespace tavrel {
 
 namespace {
 
-// CR LF, a lone CR and the paragraph separator all become the box's own line break.
-QString withBoxBreaks(QString text)
+// CR LF, a lone CR and the paragraph separator all become the box's own line break, in one
+// pass over the text (a ten-megabyte text is set on every open).
+QString withBoxBreaks(const QString& text)
 {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    return text;
+    QString box(text.size(), Qt::Uninitialized);
+    QChar* out = box.data();
+    const QChar* in = text.constData();
+    const QChar* end = in + text.size();
+    for (; in != end; ++in) {
+        if (*in == u'\r') {
+            *out++ = u'\n';
+            if (in + 1 != end && in[1] == u'\n')
+                ++in;
+        } else {
+            *out++ = *in == QChar::ParagraphSeparator ? QChar(u'\n') : *in;
+        }
+    }
+    box.truncate(out - box.constData());
+    return box;
 }
 
 // Where the CR LF counting of a block starts: its box position plus one for every break before.
@@ -88,6 +100,14 @@ QString TMemoBox::CrLfText() const
     QString text = document()->toRawText();
     text.replace(QChar::ParagraphSeparator, u'\n');
     return ToCrLfText(text);
+}
+
+QStringList TMemoBox::Lines() const
+{
+    // Every block is a line; the raw text separates them with the paragraph separator.
+    if (document()->isEmpty())
+        return {};
+    return document()->toRawText().split(QChar::ParagraphSeparator);
 }
 
 void TMemoBox::SetCrLfText(const QString& text)

@@ -14,6 +14,7 @@
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -34,6 +35,9 @@ public:
     // The whole text with CR LF breaks, and replacing it with such a text (CR LF, LF or CR).
     QString CrLfText() const;
     void SetCrLfText(const QString& text);
+    // The logical lines, as a save writes them: none for an empty box, and an empty last line
+    // after a final break. The same as MemoLines(CrLfText()), without building that text.
+    QStringList Lines() const;
     // The selection in CR LF counting: start and length (the anchor is the start).
     int SelStart() const;
     int SelLength() const;

@@ -172,3 +172,16 @@ TEST(MemoBoxTest, APasteKeepsEveryBreakAsARealLine)
     EXPECT_EQ(box.document()->blockCount(), 4);
     EXPECT_EQ(box.CrLfText(), QStringLiteral("a\r\nb\r\nc\r\nd"));
 }
+
+TEST(MemoBoxTest, LinesAreTheLogicalLinesOfTheText)
+{
+    const QString texts[] = {QString(), QStringLiteral("one"), QStringLiteral("a\r\n"), QStringLiteral("\r\n\r\n"),
+                             QStringLiteral("x\u00A0y\r\nlong line that wraps on a narrow box\r\nz")};
+    TMemoBox box;
+    box.resize(40, 100);
+    for (const QString& text : texts) {
+        box.SetCrLfText(text);
+        EXPECT_EQ(box.Lines(), tavrel::MemoLines(text)) << text.toStdString();
+    }
+    EXPECT_EQ(box.Lines(), (QStringList{"x\u00A0y", "long line that wraps on a narrow box", "z"}));
+}
