@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QScreen>
 
+#include <utility>
+
 namespace tavrel {
 
 namespace {
@@ -113,7 +115,6 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
     plat::SetAnchors(invs, plat::akTop | plat::akRight | plat::akBottom);
     invs->SetTabStop(true);
     invs->OnClick = [this](QObject*) { Tl_RefreshClick(); };
-    QWidget::setTabOrder(Memo, invs);
 
     const int bottomTop = Height() - BottomRowHeight - 6;
     Tl_Font1 = new kiv::CButton(this);
@@ -149,6 +150,11 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
     savestat->SetBounds(30, Height() - 30, 200, 16);
     plat::SetAnchors(savestat, plat::akLeft | plat::akBottom);
     savestat->setVisible(false);
+
+    // The text box first in the page's tab order, invs right after it, then the rest.
+    QWidget* const tabOrder[] = {Memo, invs, searchdoc, Tl_Search, Tl_Font1, EditTItle, Tl_Open, Tl_SaveAs, Tl_Refresh, Tl_Save};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     CHotKey1 = new kiv::CHotKey(this);
     CHotKey1->SetShortCut(QStringLiteral("Ctrl+S"));
@@ -203,9 +209,9 @@ QString TEditorPage::MemoText() const
     return Memo->CrLfText();
 }
 
-void TEditorPage::SetMemoText(const QString& crlfText)
+void TEditorPage::SetMemoText(QString crlfText)
 {
-    Memo->SetCrLfText(crlfText);
+    Memo->SetCrLfText(std::move(crlfText));
 }
 
 void TEditorPage::layoutTitle()
@@ -323,8 +329,8 @@ void TEditorPage::Tl_OpenClick()
     if (!path)
         return;
     // Bytes that are not UTF-8 raise a clear error before anything changes.
-    const QString text = plat::LoadTextStrictUtf8(*path);
-    SetMemoText(text);
+    QString text = plat::LoadTextStrictUtf8(*path);
+    SetMemoText(std::move(text));
     form_.Notifications->ShowStatut(2);
     state_.saved = false;
 }

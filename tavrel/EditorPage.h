@@ -82,7 +82,7 @@ public:
 
     // The text box's text with CR LF line breaks, and setting it from such a text.
     QString MemoText() const;
-    void SetMemoText(const QString& crlfText);
+    void SetMemoText(QString crlfText);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -8,19 +8,20 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <utility>
 
 namespace tavrel {
 
 namespace {
 
 // CR LF, a lone CR and the paragraph separator all become the box's own line break, in one
-// pass over the text (a ten-megabyte text is set on every open).
-QString withBoxBreaks(const QString& text)
+// pass over the text and in place (a ten-megabyte text is set on every open).
+QString withBoxBreaks(QString text)
 {
-    QString box(text.size(), Qt::Uninitialized);
-    QChar* out = box.data();
-    const QChar* in = text.constData();
-    const QChar* end = in + text.size();
+    QChar* const begin = text.data();
+    const QChar* in = begin;
+    const QChar* const end = begin + text.size();
+    QChar* out = begin;
     for (; in != end; ++in) {
         if (*in == u'\r') {
             *out++ = u'\n';
@@ -30,8 +31,8 @@ QString withBoxBreaks(const QString& text)
             *out++ = *in == QChar::ParagraphSeparator ? QChar(u'\n') : *in;
         }
     }
-    box.truncate(out - box.constData());
-    return box;
+    text.truncate(out - begin);
+    return text;
 }
 
 // Where the CR LF counting of a block starts: its box position plus one for every break before.
@@ -110,9 +111,9 @@ QStringList TMemoBox::Lines() const
     return document()->toRawText().split(QChar::ParagraphSeparator);
 }
 
-void TMemoBox::SetCrLfText(const QString& text)
+void TMemoBox::SetCrLfText(QString text)
 {
-    setPlainText(withBoxBreaks(text));
+    setPlainText(withBoxBreaks(std::move(text)));
 }
 
 int TMemoBox::SelStart() const

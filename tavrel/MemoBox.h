@@ -34,7 +34,7 @@ public:
 
     // The whole text with CR LF breaks, and replacing it with such a text (CR LF, LF or CR).
     QString CrLfText() const;
-    void SetCrLfText(const QString& text);
+    void SetCrLfText(QString text);
     // The logical lines, as a save writes them: none for an empty box, and an empty last line
     // after a final break. The same as MemoLines(CrLfText()), without building that text.
     QStringList Lines() const;
