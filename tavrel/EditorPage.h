@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QLineEdit;
@@ -30,6 +31,11 @@ struct TWindowState;
 class TForm1;
 class TForm2;
 class TMemoBox;
+
+// Runs a user's action at the edge of an event handler: an exception it raises is reported as
+// the application reports one (EAbort silently) and goes no further, so it never unwinds
+// through the toolkit's event delivery.
+void RunAtBoundary(const std::function<void()>& action);
 
 class TEditorPage : public plat::Panel {
     Q_OBJECT
@@ -67,6 +73,8 @@ public:
     void OpenDocument(int index, int memoindex);
     void SaveCurrentDocument();
     void CloseDocument();
+    // The side menu's close button: CloseDocument, a Cancel in the question ending it silently.
+    void Editor_CloseClick() { RunAtBoundary([this] { CloseDocument(); }); }
     void EditTItleClick();
 
     void Tl_SaveClick() { SaveCurrentDocument(); }

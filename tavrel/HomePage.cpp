@@ -221,8 +221,8 @@ THomePage::THomePage(TForm1& form, QWidget* parent)
     searchreq->setModel(model_);
     searchreq->setItemDelegate(new TSearchRowDelegate(*this, searchreq));
     searchreq->setVisible(false);
-    searchreq->OnKeyUp = [this](quint16 key) { searchreqKeyUp(key); };
-    connect(searchreq, &QListView::doubleClicked, this, [this] { searchreqItemDblClick(); });
+    searchreq->OnKeyUp = [this](quint16 key) { RunAtBoundary([this, key] { searchreqKeyUp(key); }); };
+    connect(searchreq, &QListView::doubleClicked, this, [this] { RunAtBoundary([this] { searchreqItemDblClick(); }); });
     placeResultList();
 }
 
