@@ -105,10 +105,15 @@ QString TMemoBox::CrLfText() const
 
 QStringList TMemoBox::Lines() const
 {
-    // Every block is a line; the raw text separates them with the paragraph separator.
-    if (document()->isEmpty())
+    // Every block is a line, its text as typed (a non-breaking space stays one).
+    const QTextDocument& doc = *document();
+    if (doc.isEmpty())
         return {};
-    return document()->toRawText().split(QChar::ParagraphSeparator);
+    QStringList lines;
+    lines.reserve(doc.blockCount());
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        lines.append(block.text());
+    return lines;
 }
 
 void TMemoBox::SetCrLfText(QString text)
