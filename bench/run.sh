@@ -11,7 +11,7 @@ bench_dir=$(cd "$(dirname "$0")" && pwd)
 data_dir="$bench_dir/data"
 RUNS=${RUNS:-7}
 
-SECTIONS=(treesize index startup controls theme)
+SECTIONS=(treesize index startup search editor idle controls theme)
 
 # The documents' generator and their index section.
 # shellcheck source=run_documents.sh
@@ -193,6 +193,56 @@ section_theme() {
     print_row "to dark and painted vs frame" "$dark_paint" "$frame"
     print_row "to light and painted vs frame" "$light_paint" "$frame"
     echo "the window on the Settings page, painted on the offscreen platform"
+}
+
+# --- the search typed on the Home page, beside grep -rilF on the same files ----------------
+
+# The largest value of a counter over RUNS repetitions of a benchmark:
+#   bench_counter_max <program> <benchmark> <counter>
+bench_counter_max() {
+    local program=$1 name=$2 counter=$3
+    "$program" --benchmark_filter="^${name}\$" --benchmark_repetitions="$RUNS" --benchmark_format=json 2>/dev/null |
+        python3 -c 'import json, sys
+runs = [b[sys.argv[1]] for b in json.load(sys.stdin)["benchmarks"] if b.get("run_type") == "iteration"]
+print("%.1f" % max(runs))' "$counter"
+}
+
+section_search() {
+    local program="$build_dir/bench/bench_editor" dir keyword word ours theirs gap key
+    [ -x "$program" ] || die "missing $program (build the benchmarks first)"
+    dir=$(documents_folder)
+    export KIV_BENCH_DOCS="$dir"
+    cat "$dir"/* >/dev/null
+    print_header "search typed on the Home page, $(find "$dir" -maxdepth 1 -type f | wc -l) documents of 5 KB, median of $RUNS"
+    for keyword in absent:zqxjv common:notebook; do
+        word=${keyword#*:}
+        ours=$(bench_median_ms "$program" "BM_SearchInWindow/${keyword%%:*}/real_time") || die "BM_SearchInWindow did not run"
+        theirs=$(time_median_ms grep -rilF "$word" "$dir")
+        print_row "key to last result \"$word\" vs grep" "$ours" "$theirs"
+        gap=$(bench_counter_max "$program" "BM_SearchInWindow/${keyword%%:*}/real_time" max_gap_ms)
+        key=$(bench_counter_max "$program" "BM_SearchInWindow/${keyword%%:*}/real_time" key_ms)
+        echo "  user-interface thread while searching \"$word\": longest gap between 1 ms ticks $gap ms, the key press itself $key ms (worst of $RUNS)"
+    done
+    echo "the window's figure is the key press to the end step with every row in the list; the documents are indexed before; grep's includes its process start"
+}
+
+# --- the editor with a 10 MB document -------------------------------------------------------
+
+section_editor() {
+    local program="$build_dir/bench/bench_editor" open_ms save_ms
+    [ -x "$program" ] || die "missing $program (build the benchmarks first)"
+    open_ms=$(bench_median_ms "$program" BM_OpenDocument10MB/real_time) || die "BM_OpenDocument10MB did not run"
+    save_ms=$(bench_median_ms "$program" BM_SaveDocument10MB/real_time) || die "BM_SaveDocument10MB did not run"
+    print_header "editor, one document of 10 MB (134,000 lines), median of $RUNS"
+    print_row "open vs budget 300" "$open_ms" 300
+    print_row "save (write + index) vs budget 300" "$save_ms" 300
+}
+
+# --- the Home page left alone ---------------------------------------------------------------
+
+section_idle() {
+    printf '\n== Tavrel idle on the Home page under Xvfb\n'
+    "$bench_dir/idle_cpu.sh" "$build_dir/tavrel/Tavrel" 10
 }
 
 # --- main ----------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 
+#include <QStringEncoder>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -268,15 +270,36 @@ document ReadDocument(const QString& location)
 
 QByteArray EncodeDocumentSave(const QString& name, int icon, const QStringList& textLines)
 {
-    QByteArray bytes("\xEF\xBB\xBF");
-    const auto appendLine = [&bytes](const QString& line) {
-        bytes += line.toUtf8();
-        bytes += "\r\n";
+    // One buffer for the whole file, sized for the worst case (three bytes per UTF-16 unit),
+    // and every line encoded straight into it: a ten-megabyte text makes no copy per line.
+    const QString iconLine = QString::number(icon);
+    qsizetype units = name.size() + iconLine.size();
+    for (const QString& line : textLines)
+        units += line.size();
+    QByteArray bytes(3 + 3 * units + 2 * (textLines.size() + 2), Qt::Uninitialized);
+    char* out = bytes.data();
+    *out++ = '\xEF';
+    *out++ = '\xBB';
+    *out++ = '\xBF';
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    const auto appendLine = [&](const QString& line) {
+        // Surrogates go through toUtf8, which writes a lone one as '?' where the encoder would
+        // write U+FFFD: the bytes stay those every other writer of the program produces.
+        if (std::any_of(line.cbegin(), line.cend(), [](QChar c) { return c.isSurrogate(); })) {
+            const QByteArray utf8 = line.toUtf8();
+            std::memcpy(out, utf8.constData(), utf8.size());
+            out += utf8.size();
+        } else {
+            out = encoder.appendToBuffer(out, line);
+        }
+        *out++ = '\r';
+        *out++ = '\n';
     };
     appendLine(name);
-    appendLine(QString::number(icon));
+    appendLine(iconLine);
     for (const QString& line : textLines)
         appendLine(line);
+    bytes.truncate(out - bytes.constData());
     return bytes;
 }
 

@@ -174,7 +174,7 @@ TDocumentsPage::TDocumentsPage(TForm1& form, TWindowState& state, QWidget* paren
     NewDoc->Preset()->SetKind(kiv::cbprFluent);
     NewDoc->Preset()->SetColor(DialogButtonColor);
     NewDoc->UnderLine()->SetEnable(false);
-    NewDoc->OnClick = [this](QObject*) { NewDocClick(); };
+    NewDoc->OnClick = [this](QObject*) { RunAtBoundary([this] { NewDocClick(); }); };
 
     RefreshDocs = new kiv::CButton(this);
     RefreshDocs->setObjectName(QStringLiteral("RefreshDocs"));
@@ -200,15 +200,16 @@ TDocumentsPage::TDocumentsPage(TForm1& form, TWindowState& state, QWidget* paren
     plat::SetMargins(DocList, {20, 90, 20, 40});
     plat::SetAlignWithMargins(DocList, true);
     plat::SetAlign(DocList, plat::alClient);
+    // Opening and closing a document end with EAbort on a Cancel; it stops at these edges.
     DocList->OnClearClick = [this](int row) {
         SelectRow(row);
-        dop_clearClick();
+        RunAtBoundary([this] { dop_clearClick(); });
     };
-    DocList->OnKeyUp = [this](quint16 key) { DocListKeyUp(key); };
+    DocList->OnKeyUp = [this](quint16 key) { RunAtBoundary([this, key] { DocListKeyUp(key); }); };
     connect(DocList, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
         // The delete glyph has its own click.
         if (!TDocList::ClearGlyphRect(DocList->visualRect(index)).contains(DocList->viewport()->mapFromGlobal(QCursor::pos())))
-            DocListItemClick();
+            RunAtBoundary([this] { DocListItemClick(); });
     });
 }
 

@@ -1,29 +1,47 @@
 #include "tavrel/EditorPage.h"
 
 #include "kiv/Button.h"
+#include "kiv/HotKey.h"
 #include "platform/Align.h"
+#include "platform/Application.h"
+#include "platform/FileDialogs.h"
+#include "platform/Keyboard.h"
 #include "platform/Label.h"
+#include "platform/TextFiles.h"
+#include "platform/Timer.h"
 #include "tavrel/DocumentsPage.h"
 #include "tavrel/EditorText.h"
+#include "tavrel/FontPicker.h"
 #include "tavrel/KitDialogs.h"
 #include "tavrel/Looks.h"
 #include "tavrel/MainWindow.h"
+#include "tavrel/MemoBox.h"
 #include "tavrel/Notifications.h"
 #include "tavrel/SideMenu.h"
 #include "tavrel/WindowState.h"
 
-#include <QKeyEvent>
-#include <QPlainTextEdit>
-#include <QTextBlock>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+
+#include <utility>
 
 namespace tavrel {
 
 namespace {
 
-kiv::CButton* makeToolButton(QWidget* parent, int left, char16_t glyph, const QString& hint)
+constexpr int ToolTop = 30;
+constexpr int ToolSize = 40;
+// The find box and the font options sit on the bottom row, right of the status line.
+constexpr int BottomRowHeight = 30;
+
+kiv::CButton* makeToolButton(QWidget* parent, const char* name, int left, int top, char16_t glyph,
+                             const QString& hint)
 {
     auto* button = new kiv::CButton(parent);
-    button->SetBounds(left, 30, 40, 36);
+    button->setObjectName(QString::fromLatin1(name));
+    button->SetBounds(left, top, ToolSize, 36);
     button->SetUseAccentColor(kiv::acNone);
     button->SetFlatButton(true);
     button->UnderLine()->SetEnable(false);
@@ -38,7 +56,28 @@ kiv::CButton* makeToolButton(QWidget* parent, int left, char16_t glyph, const QS
     return button;
 }
 
+// The rectangle of the whole desktop, all screens together.
+QRect desktopRect()
+{
+    QRect desktop;
+    for (const QScreen* screen : QGuiApplication::screens())
+        desktop = desktop.united(screen->geometry());
+    return desktop;
+}
+
 }  // namespace
+
+void RunAtBoundary(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const std::exception& error) {
+        plat::Application* app = plat::Application::Instance();
+        if (!app)
+            throw;
+        app->HandleException(error);
+    }
+}
 
 TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
     : plat::Panel(parent), form_(form), state_(state), memoFont_(PixelFont(QStringLiteral("Segoe UI"), 15))
@@ -51,18 +90,25 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
     DocumentTitle->SetFont(PixelFont(QStringLiteral("Segoe UI Semilight"), 24));
     DocumentTitle->SetTransparent(true);
     DocumentTitle->SetAutoSize(false);
-    DocumentTitle->SetBounds(30, 30, 420, 36);
+    DocumentTitle->SetBounds(30, ToolTop, 300, 36);
     DocumentTitle->SetLayout(plat::tlCenter);
 
-    EditTItle = makeToolButton(this, 455, 0xE70F, QStringLiteral("Rename"));
-    EditTItle->setObjectName(QStringLiteral("EditTItle"));
-    EditTItle->OnClick = [this](QObject*) { EditTItleClick(); };
-    Tl_Save = makeToolButton(this, 612, 0xE74E, QStringLiteral("Save"));
-    Tl_Save->setObjectName(QStringLiteral("Tl_Save"));
-    plat::SetAnchors(Tl_Save, plat::akTop | plat::akRight);
-    Tl_Save->OnClick = [this](QObject*) { SaveCurrentDocument(); };
+    EditTItle = makeToolButton(this, "EditTItle", 334, ToolTop, 0xE70F, QStringLiteral("Rename"));
+    EditTItle->OnClick = [this](QObject*) { RunAtBoundary([this] { EditTItleClick(); }); };
 
-    Memo = new QPlainTextEdit(this);
+    // Import, save as, reload and save, from the right edge inwards.
+    Tl_Save = makeToolButton(this, "Tl_Save", 612, ToolTop, 0xE74E, QStringLiteral("Save"));
+    Tl_Save->OnClick = [this](QObject*) { RunAtBoundary([this] { Tl_SaveClick(); }); };
+    Tl_Refresh = makeToolButton(this, "Tl_Refresh", 572, ToolTop, 0xE72C, QStringLiteral("Reload"));
+    Tl_Refresh->OnClick = [this](QObject*) { RunAtBoundary([this] { Tl_RefreshClick(); }); };
+    Tl_SaveAs = makeToolButton(this, "Tl_SaveAs", 532, ToolTop, 0xE78C, QStringLiteral("Save as"));
+    Tl_SaveAs->OnClick = [this](QObject*) { RunAtBoundary([this] { Tl_SaveAsClick(); }); };
+    Tl_Open = makeToolButton(this, "Tl_Open", 492, ToolTop, 0xE8E5, QStringLiteral("Import"));
+    Tl_Open->OnClick = [this](QObject*) { RunAtBoundary([this] { Tl_OpenClick(); }); };
+    for (kiv::CButton* button : {Tl_Save, Tl_Refresh, Tl_SaveAs, Tl_Open})
+        plat::SetAnchors(button, plat::akTop | plat::akRight);
+
+    Memo = new TMemoBox(this);
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setFrameShape(QFrame::NoFrame);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -71,7 +117,44 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
     plat::SetMargins(Memo, {30, 90, 30, 40});
     plat::SetAlignWithMargins(Memo, true);
     plat::SetAlign(Memo, plat::alClient);
-    Memo->installEventFilter(this);
+    Memo->OnCharacterKey = [this] { state_.saved = false; };
+    Memo->OnKeyUp = [this](QObject*, quint16& key, plat::TShiftState shift) { MemoKeyUp(key, shift); };
+
+    // Zero wide at the text box's right edge: Tab from the text box lands here, and CHotKey2
+    // brings the focus back with three spaces.
+    invs = new kiv::CButton(this);
+    invs->setObjectName(QStringLiteral("invs"));
+    invs->SetBounds(Width() - 30, 90, 0, Height() - 130);
+    plat::SetAnchors(invs, plat::akTop | plat::akRight | plat::akBottom);
+    invs->SetTabStop(true);
+    invs->OnClick = [this](QObject*) { RunAtBoundary([this] { Tl_RefreshClick(); }); };
+
+    const int bottomTop = Height() - BottomRowHeight - 6;
+    Tl_Font1 = new kiv::CButton(this);
+    Tl_Font1->setObjectName(QStringLiteral("Tl_Font1"));
+    Tl_Font1->SetBounds(Width() - 30 - 130, bottomTop, 130, BottomRowHeight);
+    Tl_Font1->SetText(Glyph(0xE8D2) + QStringLiteral(" Font Options"));
+    Tl_Font1->SetFont(PixelFont(IconFace, 15));
+    Tl_Font1->SetUseAccentColor(kiv::acNone);
+    Tl_Font1->SetFlatButton(true);
+    Tl_Font1->UnderLine()->SetEnable(false);
+    Tl_Font1->Colors()->SetLeave(MenuTextColor);
+    Tl_Font1->Colors()->SetEnter(MenuTextHover);
+    Tl_Font1->OnClick = [this](QObject*) { RunAtBoundary([this] { Tl_Font1Click(); }); };
+
+    Tl_Search = makeToolButton(this, "Tl_Search", Tl_Font1->Left() - 4 - 36, bottomTop, 0xE71E,
+                               QStringLiteral("Find next"));
+    Tl_Search->SetBounds(Tl_Search->Left(), bottomTop, 36, BottomRowHeight);
+    Tl_Search->OnClick = [this](QObject*) { RunAtBoundary([this] { Tl_SearchClick(); }); };
+
+    searchdoc = new QLineEdit(this);
+    searchdoc->setObjectName(QStringLiteral("searchdoc"));
+    searchdoc->setPlaceholderText(QStringLiteral("Search this document"));
+    searchdoc->setFont(PixelFont(QStringLiteral("Segoe UI"), 14).toQFont());
+    searchdoc->setGeometry(Tl_Search->Left() - 4 - 150, bottomTop + 1, 150, BottomRowHeight - 2);
+    for (QWidget* control : {static_cast<QWidget*>(searchdoc), static_cast<QWidget*>(Tl_Search),
+                             static_cast<QWidget*>(Tl_Font1)})
+        plat::SetAnchors(control, plat::akRight | plat::akBottom);
 
     savestat = new plat::Label(this);
     savestat->setObjectName(QStringLiteral("savestat"));
@@ -80,7 +163,53 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
     savestat->SetBounds(30, Height() - 30, 200, 16);
     plat::SetAnchors(savestat, plat::akLeft | plat::akBottom);
     savestat->setVisible(false);
+
+    // The text box first in the page's tab order, invs right after it, then the rest.
+    QWidget* const tabOrder[] = {Memo, invs, searchdoc, Tl_Search, Tl_Font1, EditTItle, Tl_Open, Tl_SaveAs, Tl_Refresh, Tl_Save};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    CHotKey1 = new kiv::CHotKey(this);
+    CHotKey1->SetShortCut(QStringLiteral("Ctrl+S"));
+    CHotKey1->SetMode(kiv::chfControlFocused);
+    CHotKey1->SetParentComponent(Memo);
+    CHotKey1->SetInterval(1);
+    CHotKey1->SetExecuteOnce(true);
+    CHotKey1->SetNotExecMode(false);
+    CHotKey1->SetOnExecute([this](kiv::CHotKey*, kiv::CHKeyFocusMode, const QString&) { RunAtBoundary([this] { CHotKey1Execute(); }); });
+    CHotKey1->SetEnable(true);
+
+    CHotKey2 = new kiv::CHotKey(this);
+    CHotKey2->SetShortCut(QStringLiteral("Tab"));
+    CHotKey2->SetMode(kiv::chfApplicationFocused);
+    CHotKey2->SetParentComponent(invs);
+    CHotKey2->SetInterval(1);
+    CHotKey2->SetExecuteOnce(true);
+    CHotKey2->SetNotExecMode(false);
+    CHotKey2->SetOnExecute([this](kiv::CHotKey*, kiv::CHKeyFocusMode, const QString&) { CHotKey2Execute(); });
+    CHotKey2->SetEnable(true);
+
+    SetMemoSel = new plat::Timer(this);
+    SetMemoSel->SetEnabled(false);
+    SetMemoSel->SetInterval(1);
+    SetMemoSel->SetOnTimer([this] { SetMemoSelTimer(); });
+
+    fontPicker_ = std::make_unique<TForm2>();
+    fontPicker_->OnDone = [this](const QString& name, int size) {
+        plat::TFont font = memoFont_;
+        font.SetSize(size);
+        if (!name.isEmpty())
+            font.SetName(name);
+        SetMemoFont(font);
+    };
+
+    // Every rebuild of the index (a save, a refresh, a new or deleted document) may move the
+    // open document to another row.
+    connect(form_.UI_Documents->DocList->model(), &QAbstractItemModel::modelReset, this,
+            [this] { followOpenDocument(); });
 }
+
+TEditorPage::~TEditorPage() = default;
 
 void TEditorPage::SetMemoFont(const plat::TFont& font)
 {
@@ -90,29 +219,45 @@ void TEditorPage::SetMemoFont(const plat::TFont& font)
 
 QString TEditorPage::MemoText() const
 {
-    // The raw text keeps what the plain text would change (non-breaking spaces); paragraph
-    // and line separators are the box's line breaks.
-    QString text = Memo->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    text.replace(QChar::LineSeparator, u'\n');
-    return ToCrLfText(text);
+    return Memo->CrLfText();
 }
 
-void TEditorPage::SetMemoText(const QString& crlfText)
+void TEditorPage::SetMemoText(QString crlfText)
 {
-    Memo->setPlainText(ToBoxText(crlfText));
+    Memo->SetCrLfText(std::move(crlfText));
 }
 
-bool TEditorPage::eventFilter(QObject* watched, QEvent* event)
+void TEditorPage::layoutTitle()
 {
-    // Any character typed into the text box is an unsaved change; the Delete key alone types
-    // none, though X11 gives it the character DEL.
-    if (watched == Memo && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->text().isEmpty() && key->key() != Qt::Key_Delete)
-            state_.saved = false;
+    const int available = Tl_Open->Left() - 8 - ToolSize - 4 - DocumentTitle->Left();
+    const int wanted = plat::FontRenderer(DocumentTitle->Font()).Width(DocumentTitle->Caption()) + 6;
+    DocumentTitle->SetWidth(std::max(0, std::min(wanted, available)));
+    EditTItle->SetLeft(DocumentTitle->Left() + DocumentTitle->Width() + 4);
+}
+
+void TEditorPage::resizeEvent(QResizeEvent* event)
+{
+    plat::Panel::resizeEvent(event);
+    layoutTitle();
+}
+
+void TEditorPage::followOpenDocument()
+{
+    if (state_.openindex < 0 || openLocation_.isEmpty())
+        return;
+    const int index = FindDocument(state_.docs, openLocation_);
+    if (index >= 0) {
+        state_.openindex = index;
+        return;
     }
-    return plat::Panel::eventFilter(watched, event);
+    // The file went away outside Tavrel (Tavrel's own delete closes the document first). The
+    // text stays in the box; the next save writes it back to the same file.
+    document gone;
+    gone.location = openLocation_;
+    gone.name = DocumentTitle->Caption();
+    gone.icon = openIcon_;
+    state_.docs.append(gone);
+    state_.openindex = int(state_.docs.size()) - 1;
 }
 
 void TEditorPage::OpenDocument(int index, int memoindex)
@@ -128,27 +273,33 @@ void TEditorPage::OpenDocument(int index, int memoindex)
         return;
     }
     DocumentTitle->SetCaption(doc.name);
+    layoutTitle();
     form_.MenuBar->SetDocumentOpen(true);
     state_.openindex = index;
+    openLocation_ = doc.location;
+    openIcon_ = doc.icon;
     SetMemoText(doc.data.JoinedFrom(2));
     state_.saved = true;
+    SetMemoSel->SetEnabled(true);
     state_.memogoindex = memoindex;
     form_.MenuClick(form_.MenuBar->Editor_1);
+}
+
+void TEditorPage::SetMemoSelTimer()
+{
+    SetMemoSel->SetEnabled(false);
+    if (state_.openindex < 0)
+        return;
     Memo->setFocus();
-    const QString text = MemoText();
-    const int last = Memo->document()->characterCount() - 1;
-    QTextCursor cursor = Memo->textCursor();
-    cursor.setPosition(qBound(0, ToBoxPosition(text, state_.memogoindex), last));
-    cursor.setPosition(qBound(0, ToBoxPosition(text, state_.memogoindex + state_.memgoleng), last),
-                       QTextCursor::KeepAnchor);
-    Memo->setTextCursor(cursor);
+    Memo->SetSelection(state_.memogoindex, state_.memgoleng);
+    Memo->ensureCursorVisible();
 }
 
 void TEditorPage::SaveCurrentDocument()
 {
     if (state_.openindex < 0 || state_.openindex >= state_.docs.size())
         return;
-    SaveDocument(state_.docs[state_.openindex], MemoLines(MemoText()));
+    SaveDocument(state_.docs[state_.openindex], Memo->Lines());
     form_.Notifications->ShowStatut(1);
     state_.saved = true;
     form_.UI_Documents->IndexDocuments();
@@ -160,6 +311,8 @@ void TEditorPage::CloseDocument()
     form_.MenuBar->SetDocumentOpen(false);
     form_.MenuClick(form_.MenuBar->Home_1);
     state_.openindex = -1;
+    openLocation_.clear();
+    SetMemoSel->SetEnabled(false);
     form_.UI_Documents->IndexDocuments();
 }
 
@@ -171,6 +324,75 @@ void TEditorPage::EditTItleClick()
     TavrelInputQuery(QStringLiteral("Change Name"), QStringLiteral("Change the document name"), doc.name,
                      form_.MainInterface->Color());
     DocumentTitle->SetCaption(doc.name);
+    layoutTitle();
+}
+
+void TEditorPage::Tl_SaveAsClick()
+{
+    const std::optional<QString> path = plat::FileDialogs().ExecuteSave(QString(), QString(), QString());
+    if (!path)
+        return;
+    plat::SaveLines(*path, Memo->Lines(), plat::teUtf8Bom);
+    form_.Notifications->ShowStatut(1);
+}
+
+void TEditorPage::Tl_OpenClick()
+{
+    const std::optional<QString> path = plat::FileDialogs().ExecuteOpen(QString(), QString());
+    if (!path)
+        return;
+    // Bytes that are not UTF-8 raise a clear error before anything changes.
+    QString text = plat::LoadTextStrictUtf8(*path);
+    SetMemoText(std::move(text));
+    form_.Notifications->ShowStatut(2);
+    state_.saved = false;
+}
+
+void TEditorPage::Tl_RefreshClick()
+{
+    form_.UI_Documents->IndexDocuments();
+    if (state_.openindex >= 0)
+        OpenDocument(state_.openindex, 0);
+}
+
+void TEditorPage::Tl_SearchClick()
+{
+    const QString find = searchdoc->text();
+    if (find.isEmpty())
+        return;
+    Memo->setFocus();
+    const std::optional<FindNextResult> result =
+        FindNext({MemoText(), Memo->SelStart(), Memo->SelLength()}, find);
+    Memo->SetSelection(result->selStart, result->selLength);
+    form_.Notifications->ShowStatut(result->found ? 4 : 3);
+}
+
+void TEditorPage::Tl_Font1Click()
+{
+    fontPicker_->Place(QCursor::pos(), desktopRect());
+    fontPicker_->Open(memoFont_);
+}
+
+void TEditorPage::MemoKeyUp(quint16& key, plat::TShiftState shift)
+{
+    const TMemoKeyRule rule = tavrel::MemoKeyUp(*Memo, key, shift);
+    if (rule == mkrDeleteLine || rule == mkrDeleteWord)
+        state_.saved = false;
+}
+
+void TEditorPage::CHotKey1Execute()
+{
+    SaveCurrentDocument();
+}
+
+void TEditorPage::CHotKey2Execute()
+{
+    // The text box lets Tab move the focus on to invs; the focus comes back with three spaces.
+    if (!invs->hasFocus() && !Memo->hasFocus())
+        return;
+    Memo->setFocus();
+    for (int i = 0; i < 3; ++i)
+        plat::SynthesizeKeyPress(plat::VK_SPACE);
 }
 
 }  // namespace tavrel

@@ -1,62 +1,112 @@
 #pragma once
 
-// The editor page: the open document's title, rename and save, and the text box. Opening,
-// closing and saving a document go through here.
+// The editor page: the open document's title and rename, find in the document, the font
+// options, import, save as, save, reload, and the text box with its editing conveniences.
+// Opening, closing and saving a document go through here. The text rules live in EditorText.h
+// and MemoBox.h; this page only wires keys, buttons and the window state to them.
 
+#include "platform/Control.h"
 #include "platform/Fonts.h"
 #include "platform/Panel.h"
 
 #include <QString>
 
-class QPlainTextEdit;
+#include <functional>
+#include <memory>
+
+class QLineEdit;
 
 namespace plat {
 class Label;
+class Timer;
 }
 namespace kiv {
 class CButton;
+class CHotKey;
 }
 
 namespace tavrel {
 
 struct TWindowState;
 class TForm1;
+class TForm2;
+class TMemoBox;
+
+// Runs a user's action at the edge of an event handler: an exception it raises is reported as
+// the application reports one (EAbort silently) and goes no further, so it never unwinds
+// through the toolkit's event delivery.
+void RunAtBoundary(const std::function<void()>& action);
 
 class TEditorPage : public plat::Panel {
     Q_OBJECT
 public:
     TEditorPage(TForm1& form, TWindowState& state, QWidget* parent);
+    ~TEditorPage() override;
 
     plat::Label* DocumentTitle;
     kiv::CButton* EditTItle;
+    QLineEdit* searchdoc;
+    kiv::CButton* Tl_Search;
+    kiv::CButton* Tl_Font1;
+    kiv::CButton* Tl_Open;
+    kiv::CButton* Tl_SaveAs;
     kiv::CButton* Tl_Save;
-    QPlainTextEdit* Memo;
+    kiv::CButton* Tl_Refresh;
+    TMemoBox* Memo;
     plat::Label* savestat;
+    kiv::CButton* invs;  // zero wide, right after Memo in the tab order
+    kiv::CHotKey* CHotKey1;  // Ctrl+S while Memo has the focus
+    kiv::CHotKey* CHotKey2;  // Tab while the application is active
+    plat::Timer* SetMemoSel;  // applies the selection after opening
+
+    // The font picker popup, created hidden with the page and reused.
+    TForm2& FontPicker() const { return *fontPicker_; }
 
     // The editor's font as the settings store it; applying it sets the text box's font.
     const plat::TFont& MemoFont() const { return memoFont_; }
     void SetMemoFont(const plat::TFont& font);
 
     // Opens docs[index] and shows this page; `memoindex` is the selection start (CR LF
-    // counting). Cancel in the unsaved-changes question raises plat::EAbort. A document whose
-    // file could not be read is refused with a message, so its file is never replaced by the
-    // empty text it would show.
+    // counting), applied with memgoleng on SetMemoSel's tick. Cancel in the unsaved-changes
+    // question raises plat::EAbort. A document whose file could not be read is refused with a
+    // message, so its file is never replaced by the empty text it would show.
     void OpenDocument(int index, int memoindex);
     void SaveCurrentDocument();
     void CloseDocument();
+    // The side menu's close button: CloseDocument, a Cancel in the question ending it silently.
+    void Editor_CloseClick() { RunAtBoundary([this] { CloseDocument(); }); }
     void EditTItleClick();
+
+    void Tl_SaveClick() { SaveCurrentDocument(); }
+    void Tl_SaveAsClick();
+    void Tl_OpenClick();
+    void Tl_RefreshClick();
+    void Tl_SearchClick();
+    void Tl_Font1Click();
+    void MemoKeyUp(quint16& key, plat::TShiftState shift);
+    void CHotKey1Execute();
+    void CHotKey2Execute();
+    void SetMemoSelTimer();
 
     // The text box's text with CR LF line breaks, and setting it from such a text.
     QString MemoText() const;
-    void SetMemoText(const QString& crlfText);
+    void SetMemoText(QString crlfText);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // After the index is rebuilt, the open document is found again by its file, so that
+    // openindex never names another document.
+    void followOpenDocument();
+    void layoutTitle();
+
     TForm1& form_;
     TWindowState& state_;
     plat::TFont memoFont_;
+    QString openLocation_;
+    int openIcon_ = 0;
+    std::unique_ptr<TForm2> fontPicker_;
 };
 
 }  // namespace tavrel

@@ -1,11 +1,127 @@
 #include "tavrel/HomePage.h"
 
 #include "kiv/Button.h"
+#include "kiv/ColorUtilities.h"
+#include "kiv/Progress.h"
+#include "platform/Keyboard.h"
 #include "platform/Label.h"
+#include "tavrel/DocumentSearch.h"
+#include "tavrel/DocumentsPage.h"
+#include "tavrel/EditorPage.h"
 #include "tavrel/Looks.h"
 #include "tavrel/MainWindow.h"
+#include "tavrel/WindowState.h"
+
+#include <QAbstractListModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include <memory>
+#include <vector>
 
 namespace tavrel {
+
+namespace {
+
+constexpr char16_t TitleResultGlyph = 0xE8BC;
+constexpr char16_t TextResultGlyph = 0xE8D2;
+
+constexpr int BoxLeft = 30;
+constexpr int BoxTop = 112;
+constexpr int BoxWidth = 400;
+constexpr int BoxHeight = 34;
+
+}  // namespace
+
+// The rows of the result list: as many as the search has announced so far.
+class TSearchResultModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : rows_; }
+    QVariant data(const QModelIndex&, int) const override { return {}; }
+
+    void SetRowCount(int count)
+    {
+        if (count > rows_) {
+            beginInsertRows({}, rows_, count - 1);
+            rows_ = count;
+            endInsertRows();
+        } else if (count < rows_) {
+            beginResetModel();
+            rows_ = count;
+            endResetModel();
+        }
+    }
+
+private:
+    int rows_ = 0;
+};
+
+namespace {
+
+// Paints a result row from the three templates: the glyph, the title and where it was found.
+class TSearchRowDelegate : public QStyledItemDelegate {
+public:
+    TSearchRowDelegate(const THomePage& page, QObject* parent) : QStyledItemDelegate(parent), page_(page) {}
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return {100, TSearchList::RowHeight};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        // The page's colours, which follow the theme.
+        const plat::TColor background = plat::ColorToRGB(page_.Color());
+        const QColor text = plat::ToQColor(plat::ColorToRGB(page_.SearchText->Font().Color()));
+        const QRect row = option.rect;
+        plat::TColor face = background;
+        if (option.state & QStyle::State_Selected)
+            face = kiv::ChangeColorSat(background, -18);
+        else if (option.state & QStyle::State_MouseOver)
+            face = kiv::ChangeColorSat(background, -8);
+        painter->fillRect(row.adjusted(0, 2, 0, -2), plat::ToQColor(face));
+        if (index.row() >= page_.RowCount())
+            return;
+        const THomePage::TResultRow shown = page_.searchreqBeforeDrawItem(index.row());
+
+        const plat::FontRenderer& icon = rendererFor(page_.searchficoFont);
+        icon.Draw(*painter, row.left() + 12, row.top() + (row.height() - icon.LineHeight()) / 2, shown.searchfico, text);
+        const plat::FontRenderer& title = rendererFor(page_.searchdoctitleFont);
+        const plat::FontRenderer& from = rendererFor(page_.searchfoundfromFont);
+        const int textTop = row.top() + (row.height() - title.LineHeight() - from.LineHeight()) / 2;
+        const int textLeft = row.left() + 56;
+        title.Draw(*painter, textLeft, textTop, elided(title, shown.searchdoctitle, row.right() - textLeft - 8), text);
+        from.Draw(*painter, textLeft, textTop + title.LineHeight(), shown.searchfoundfrom, text);
+    }
+
+private:
+    static QString elided(const plat::FontRenderer& renderer, QString text, int maxWidth)
+    {
+        if (renderer.Width(text) <= maxWidth)
+            return text;
+        while (!text.isEmpty() && renderer.Width(text + u'…') > maxWidth)
+            text.chop(1);
+        return text + u'…';
+    }
+
+    const plat::FontRenderer& rendererFor(const plat::TFont& font) const
+    {
+        for (const auto& renderer : renderers_)
+            if (renderer->Renders(font))
+                return *renderer;
+        renderers_.push_back(std::make_unique<plat::FontRenderer>(font));
+        return *renderers_.back();
+    }
+
+    const THomePage& page_;
+    mutable std::vector<std::unique_ptr<plat::FontRenderer>> renderers_;
+};
+
+}  // namespace
 
 plat::Label* AddHeading(QWidget* parent, int left, int top, char16_t glyph, const QString& caption, int pixels,
                         const QString& face)
@@ -23,9 +139,37 @@ plat::Label* AddHeading(QWidget* parent, int left, int top, char16_t glyph, cons
     return label;
 }
 
-THomePage::THomePage(TForm1& form, QWidget* parent) : plat::Panel(parent)
+TSearchList::TSearchList(QWidget* parent) : QListView(parent)
+{
+    setObjectName(QStringLiteral("searchreq"));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    viewport()->setAutoFillBackground(false);
+}
+
+void TSearchList::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!event->isAutoRepeat() && OnKeyUp)
+        OnKeyUp(quint16(plat::VirtualKeyFromQt(event)));
+    QListView::keyReleaseEvent(event);
+}
+
+THomePage::THomePage(TForm1& form, QWidget* parent)
+    : plat::Panel(parent),
+      searchficoFont(PixelFont(IconFace, 27)),
+      searchdoctitleFont(PixelFont(QStringLiteral("Segoe UI"), 19)),
+      searchfoundfromFont(PixelFont(QStringLiteral("Segoe UI"), 16)),
+      form_(form),
+      state_(form.State()),
+      SearchThread(std::make_unique<DocumentSearchTask>())
 {
     setObjectName(QStringLiteral("UI_Home"));
+    SetBounds(0, 0, 682, 441);
     WelcomeText = AddHeading(this, 30, 10, 0xE734, QStringLiteral("Welcome to Tavrel"), 21);
     SearchText = AddHeading(this, 30, 70, 0xE71E, QStringLiteral("Search for a page"), 21);
     ToolsText = AddHeading(this, 30, 230, 0xE90F, QStringLiteral("Try some tools"), 21);
@@ -40,6 +184,181 @@ THomePage::THomePage(TForm1& form, QWidget* parent) : plat::Panel(parent)
     ViewTools->Preset()->SetColor(DialogButtonColor);
     ViewTools->UnderLine()->SetEnable(false);
     ViewTools->OnClick = [&form](QObject* sender) { form.MenuClick(sender); };
+
+    searchbox = new QLineEdit(this);
+    searchbox->setObjectName(QStringLiteral("searchbox"));
+    searchbox->setFont(PixelFont(QStringLiteral("Segoe UI"), 16).toQFont());
+    searchbox->setPlaceholderText(QStringLiteral("Type here a keyword"));
+    searchbox->setGeometry(BoxLeft, BoxTop, BoxWidth, BoxHeight);
+    searchbox->installEventFilter(this);
+
+    StartSearch = new kiv::CButton(this);
+    StartSearch->setObjectName(QStringLiteral("StartSearch"));
+    StartSearch->SetBounds(BoxLeft + BoxWidth + 4, BoxTop, 40, BoxHeight);
+    StartSearch->SetShowCaption(false);
+    StartSearch->SetButtonIcon(kiv::cicSegoeFluent);
+    StartSearch->SetBSegoeIcon(Glyph(0xE71E));
+    StartSearch->SetFont(PixelFont(QStringLiteral("Segoe UI"), 17));
+    StartSearch->SetUseAccentColor(kiv::acNone);
+    StartSearch->SetFlatButton(true);
+    StartSearch->UnderLine()->SetEnable(false);
+    StartSearch->Colors()->SetLeave(MenuTextColor);
+    StartSearch->Colors()->SetEnter(MenuTextHover);
+    StartSearch->SetHint(QStringLiteral("Search"));
+    StartSearch->SetShowHint(true);
+    StartSearch->OnClick = [this](QObject*) { StartSearchClick(); };
+
+    searchprog = new kiv::CProgress(this);
+    searchprog->setObjectName(QStringLiteral("searchprog"));
+    searchprog->SetBounds(BoxLeft + (BoxWidth - 203) / 2, BoxTop + BoxHeight + 6, 203, 5);
+    searchprog->SetMin(0);
+    searchprog->SetMax(100);
+    searchprog->ProgressbarOptions()->SetBorderRadius(4);
+    searchprog->SetValue(100, true);
+
+    searchreq = new TSearchList(this);
+    model_ = new TSearchResultModel(this);
+    searchreq->setModel(model_);
+    searchreq->setItemDelegate(new TSearchRowDelegate(*this, searchreq));
+    searchreq->setVisible(false);
+    searchreq->OnKeyUp = [this](quint16 key) { RunAtBoundary([this, key] { searchreqKeyUp(key); }); };
+    connect(searchreq, &QListView::doubleClicked, this, [this] { RunAtBoundary([this] { searchreqItemDblClick(); }); });
+    placeResultList();
+}
+
+THomePage::~THomePage()
+{
+    // The search's hand-offs touch this page: it stops before the page goes.
+    SearchThread.reset();
+}
+
+void THomePage::resizeEvent(QResizeEvent* event)
+{
+    plat::Panel::resizeEvent(event);
+    placeResultList();
+}
+
+void THomePage::placeResultList()
+{
+    // Margins 20, 200, 20, 40 and at most 642 wide, over the tools heading while shown.
+    const int width = std::min(Width() - 40, TSearchList::MaxWidth);
+    searchreq->setGeometry(20, 200, std::max(width, 0), std::max(Height() - 240, 0));
+    searchreq->raise();
+}
+
+bool THomePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == searchbox && event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat())
+            searchboxKeyUp(quint16(plat::VirtualKeyFromQt(key)));
+    }
+    return plat::Panel::eventFilter(watched, event);
+}
+
+bool THomePage::Searching() const
+{
+    return !StartSearch->Enabled();
+}
+
+int THomePage::RowCount() const
+{
+    return model_->rowCount({});
+}
+
+int THomePage::SelectedRow() const
+{
+    const QModelIndex current = searchreq->currentIndex();
+    if (!current.isValid() || !searchreq->selectionModel()->isSelected(current))
+        return -1;
+    return current.row();
+}
+
+void THomePage::SelectRow(int row)
+{
+    searchreq->selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::ClearAndSelect);
+}
+
+void THomePage::searchboxKeyUp(quint16)
+{
+    // Keys that leave the text as it was (arrows, Shift, Home) start no search.
+    if (StartSearch->Enabled() && searchbox->text() != searchedKeyword_)
+        StartSearchClick();
+}
+
+void THomePage::StartSearchClick()
+{
+    StartSearch->SetEnabled(false);
+    SearchFor(searchbox->text());
+}
+
+void THomePage::SearchFor(const QString& keyword)
+{
+    searchedKeyword_ = keyword;
+    state_.memgoleng = int(keyword.size());
+    state_.searchresult.clear();
+    model_->SetRowCount(0);
+    searchprog->Animations()->SetAnimations(false);
+    searchprog->SetPosition(0);
+    searchprog->Animations()->SetAnimations(true);
+    searchreq->setVisible(true);
+    if (keyword.isEmpty()) {
+        searchprog->SetPosition(100);
+        StartSearch->SetEnabled(true);
+        searchreq->setVisible(false);
+        return;
+    }
+    // Starting cancels the running search; its queued hand-offs are dropped.
+    form_.UI_Documents->EnsureIndexed();
+    DocumentSearchTask::Handlers handlers;
+    handlers.progress = [this](int position) { searchprog->SetPosition(position); };
+    handlers.result = [this](const searchitem& item) { state_.searchresult.append(item); };
+    handlers.rowCount = [this](int count) { model_->SetRowCount(count); };
+    handlers.finished = [this] { searchEnded(); };
+    SearchThread->Start(TakeSnapshot(state_.docs), keyword, std::move(handlers));
+}
+
+void THomePage::searchEnded()
+{
+    searchprog->SetPosition(100);
+    StartSearch->SetEnabled(true);
+    if (RowCount() == 0)
+        searchreq->setVisible(false);
+    // Text typed while the search ran is searched now; it could not start a search then. The
+    // end step runs inside the task's last hand-off, so the next search starts after it.
+    if (searchbox->text() != searchedKeyword_)
+        QMetaObject::invokeMethod(
+            this, [this] { searchboxKeyUp(0); }, Qt::QueuedConnection);
+}
+
+THomePage::TResultRow THomePage::searchreqBeforeDrawItem(int index) const
+{
+    const searchitem& item = state_.searchresult[index];
+    TResultRow row;
+    row.searchdoctitle = item.mainindex < state_.docs.size() ? state_.docs[item.mainindex].name : QString();
+    if (item.fromname) {
+        row.searchfoundfrom = QStringLiteral("Found From: Document Name");
+        row.searchfico = Glyph(TitleResultGlyph);
+    } else {
+        row.searchfoundfrom = QStringLiteral("Found From: Document Contents");
+        row.searchfico = Glyph(TextResultGlyph);
+    }
+    return row;
+}
+
+void THomePage::searchreqItemDblClick()
+{
+    const int row = SelectedRow();
+    if (row < 0 || row >= state_.searchresult.size())
+        return;
+    const searchitem item = state_.searchresult[row];
+    form_.UI_Editor->OpenDocument(item.mainindex, item.positioninmemo);
+}
+
+void THomePage::searchreqKeyUp(quint16 key)
+{
+    if (key == plat::VK_RETURN)
+        searchreqItemDblClick();
 }
 
 }  // namespace tavrel

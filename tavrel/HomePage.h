@@ -1,29 +1,108 @@
 #pragma once
 
-// The Home page: the welcome line, the search heading, and the way to the tools.
+// The Home page: the welcome line, the search across all documents, and the way to the tools.
+//
+// The search runs as a background task (DocumentSearch.h) on a snapshot of the index; its
+// progress and results reach this page in order through hand-offs, so typing goes on while it
+// runs. A key release in the box starts a search when none runs and the box's text differs
+// from the keyword searched last (keys that change nothing, such as the arrows, start none);
+// text typed while a search runs is searched as soon as that search ends.
 
+#include "platform/Fonts.h"
 #include "platform/Panel.h"
+
+#include <QListView>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QLineEdit;
 
 namespace plat {
 class Label;
 }
 namespace kiv {
 class CButton;
+class CProgress;
 }
 
 namespace tavrel {
 
 class TForm1;
+struct TWindowState;
+class DocumentSearchTask;
+class TSearchResultModel;
+
+// The result list: a virtual list whose rows are painted from the page's templates.
+class TSearchList : public QListView {
+    Q_OBJECT
+public:
+    static constexpr int RowHeight = 60;
+    static constexpr int MaxWidth = 642;
+
+    explicit TSearchList(QWidget* parent);
+
+    std::function<void(quint16 key)> OnKeyUp;
+
+protected:
+    void keyReleaseEvent(QKeyEvent* event) override;
+};
 
 class THomePage : public plat::Panel {
     Q_OBJECT
 public:
     THomePage(TForm1& form, QWidget* parent);
+    ~THomePage() override;
 
     plat::Label* WelcomeText;
     plat::Label* SearchText;
     plat::Label* ToolsText;
     kiv::CButton* ViewTools;
+    QLineEdit* searchbox;
+    kiv::CButton* StartSearch;
+    kiv::CProgress* searchprog;
+    TSearchList* searchreq;
+
+    // The row templates: searchfico, searchdoctitle, searchfoundfrom.
+    plat::TFont searchficoFont;
+    plat::TFont searchdoctitleFont;
+    plat::TFont searchfoundfromFont;
+
+    // What a result row shows.
+    struct TResultRow {
+        QString searchfico;
+        QString searchdoctitle;
+        QString searchfoundfrom;
+    };
+
+    void searchboxKeyUp(quint16 key);
+    void StartSearchClick();
+    void SearchFor(const QString& keyword);
+    TResultRow searchreqBeforeDrawItem(int index) const;
+    void searchreqItemDblClick();
+    void searchreqKeyUp(quint16 key);
+
+    // True from the start of a search until its end step has run.
+    bool Searching() const;
+    int RowCount() const;
+    // The selected row, -1 for none.
+    int SelectedRow() const;
+    void SelectRow(int row);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void placeResultList();
+    void searchEnded();
+
+    TForm1& form_;
+    TWindowState& state_;
+    TSearchResultModel* model_;
+    std::unique_ptr<DocumentSearchTask> SearchThread;
+    QString searchedKeyword_;
 };
 
 // A glyph of the icon face and a caption beside it, `pixels` high; returns the caption.

@@ -69,7 +69,7 @@ TSideMenu::TSideMenu(TForm1& form, TWindowState& state, QWidget* parent)
     Editor_Close->SetHint(QStringLiteral("Close the document"));
     Editor_Close->SetShowHint(true);
     Editor_Close->setVisible(false);
-    Editor_Close->OnClick = [this](QObject*) { form_.UI_Editor->CloseDocument(); };
+    Editor_Close->OnClick = [this](QObject*) { form_.UI_Editor->Editor_CloseClick(); };
 
     Indic = new kiv::CButton(this);
     Indic->setObjectName(QStringLiteral("Indic"));

@@ -1,5 +1,4 @@
 #include "platform/Application.h"
-#include "platform/Form.h"
 #include "tavrel/MainWindow.h"
 
 int main(int argc, char** argv)
@@ -9,9 +8,6 @@ int main(int argc, char** argv)
 
     tavrel::TForm1 form;
     app.SetMainForm(&form);
-    // The font picker lives hidden beside the main window for the whole run.
-    plat::Form fontPicker;
-    fontPicker.SetCaption(QStringLiteral("Fonts"));
     form.show();
     return app.exec();
 }

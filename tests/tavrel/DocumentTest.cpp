@@ -138,6 +138,9 @@ TEST(DocumentTest, EncodingGivesExactBytes)
     EXPECT_EQ(EncodeDocumentSave(QStringLiteral("Title"), 0, {}), bom + "Title\r\n0\r\n");
     EXPECT_EQ(EncodeDocumentSave(QStringLiteral("T"), -4, {"a", "", QStringLiteral("\u00E9")}),
               bom + "T\r\n-4\r\na\r\n\r\n\xC3\xA9\r\n");
+    // Four-byte characters, and a lone surrogate written as '?' without touching its neighbours.
+    EXPECT_EQ(EncodeDocumentSave(QStringLiteral("\U0001F600"), 1, {QString(QChar(0xD83D)), QString(QChar(0xDE00)) + u'b'}),
+              bom + "\xF0\x9F\x98\x80\r\n1\r\n?\r\n?b\r\n");
     EXPECT_EQ(EncodeNewDocument(QStringLiteral("N\u00FC")), QByteArray("N\xC3\xBC"));
     EXPECT_EQ(EncodeNewDocument(QString()), QByteArray());
 

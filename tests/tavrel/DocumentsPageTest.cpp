@@ -6,6 +6,7 @@
 #include "support/ModalAnswer.h"
 #include "tavrel/EditorPage.h"
 #include "tavrel/MainWindow.h"
+#include "tavrel/MemoBox.h"
 #include "tavrel/SideMenu.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "tavrel/MainWindow.h"
+#include "tavrel/MemoBox.h"
 
 #include "WindowFixture.h"
 #include "kiv/Button.h"

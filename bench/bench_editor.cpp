@@ -1,0 +1,200 @@
+// Tavrel's window on the offscreen platform: the search typed on the Home page, and the editor
+// with a 10 MB document.
+//
+//   BM_SearchInWindow/<keyword>  one key press in the search box that completes the keyword, to
+//                                the end step with every result in the list; counters: results,
+//                                max_gap_ms (the longest the user-interface thread went without
+//                                running its 1 ms timer while the search ran) and key_ms (how
+//                                long the key press itself held the thread)
+//   BM_OpenDocument10MB          OpenDocument to the selection applied
+//   BM_SaveDocument10MB          SaveCurrentDocument: lines written, index rebuilt
+//
+// The search runs over KIV_BENCH_DOCS (see DocumentSet.h); the 10 MB document lives in a
+// folder of its own, so that its save rebuilds an index of one document.
+
+#include "DocumentSet.h"
+
+#include "platform/Application.h"
+#include "platform/Files.h"
+#include "platform/Timer.h"
+#include "tavrel/DocumentsPage.h"
+#include "tavrel/EditorPage.h"
+#include "tavrel/HomePage.h"
+#include "tavrel/MainWindow.h"
+#include "tavrel/MemoBox.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// A temporary home whose Tavrel data folder lists `documents`.
+void useHome(const QTemporaryDir& home, const QString& documents)
+{
+    const QString data = home.path() + QStringLiteral("/share");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", data.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("KIV_REGISTRY_DIR", (home.path() + QStringLiteral("/registry")).toLocal8Bit());
+    plat::ForceDirectories(data + QStringLiteral("/KivraSoftware/Tavrel"));
+    const QString link = data + QStringLiteral("/KivraSoftware/Tavrel/Documents");
+    if (!QFileInfo::exists(link))
+        QFile::link(documents, link);
+}
+
+void waitUntil(const std::function<bool()>& done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// One key press and release of `key` typing `text`, through the application as a person's.
+void typeKey(QWidget* target, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
+void BM_SearchInWindow(benchmark::State& state, const char* keyword)
+{
+    QTemporaryDir home;
+    useHome(home, QFileInfo(benchdocs::folder()).absoluteFilePath());
+    tavrel::TForm1 form;
+    form.show();
+    form.UI_Documents->EnsureIndexed();
+    tavrel::THomePage& home_ = *form.UI_Home;
+    const QString word = QString::fromUtf8(keyword);
+    const QString last = word.right(1);
+
+    // The user-interface thread's heartbeat: the longest pause between two ticks.
+    QElapsedTimer sinceTick;
+    qint64 maxGapNs = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.setInterval(1);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        maxGapNs = std::max(maxGapNs, sinceTick.nsecsElapsed());
+        sinceTick.restart();
+    });
+    qint64 maxKeyNs = 0;
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        // An emptied box ends the previous search's results, so the same keyword searches again.
+        home_.searchbox->clear();
+        typeKey(home_.searchbox, Qt::Key_Shift, QString());
+        home_.searchbox->setText(word.chopped(1));
+        heartbeat.start();
+        sinceTick.start();
+        state.ResumeTiming();
+
+        QElapsedTimer key;
+        key.start();
+        typeKey(home_.searchbox, last.at(0).toUpper().unicode(), last);
+        maxKeyNs = std::max(maxKeyNs, key.nsecsElapsed());
+        waitUntil([&] { return !home_.Searching(); });
+        // The list shows its last rows.
+        QCoreApplication::processEvents();
+
+        state.PauseTiming();
+        heartbeat.stop();
+        state.ResumeTiming();
+    }
+    state.counters["results"] = double(home_.RowCount());
+    state.counters["max_gap_ms"] = double(maxGapNs) / 1e6;
+    state.counters["key_ms"] = double(maxKeyNs) / 1e6;
+}
+BENCHMARK_CAPTURE(BM_SearchInWindow, absent, "zqxjv")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SearchInWindow, common, "notebook")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A folder with one document of about 10 MB in lines of about 80 characters.
+const QString& bigDocumentFolder()
+{
+    static QTemporaryDir folder;
+    static bool written = false;
+    if (!written) {
+        QByteArray bytes("\xEF\xBB\xBF" "Big document\r\n0\r\n");
+        const QByteArray line = "The quick brown fox jumps over the lazy dog, caf\xC3\xA9 and r\xC3\xA9sum\xC3\xA9 - 0123456789\r\n";
+        while (bytes.size() < 10 * 1024 * 1024)
+            bytes += line;
+        QFile file(folder.path() + QStringLiteral("/document1.doc"));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        written = true;
+    }
+    static const QString path = folder.path();
+    return path;
+}
+
+struct BigDocumentWindow {
+    QTemporaryDir home;
+    std::unique_ptr<tavrel::TForm1> form;
+
+    BigDocumentWindow()
+    {
+        useHome(home, bigDocumentFolder());
+        form = std::make_unique<tavrel::TForm1>();
+        form->show();
+        form->UI_Documents->EnsureIndexed();
+    }
+
+    void open()
+    {
+        form->UI_Editor->OpenDocument(0, 0);
+        waitUntil([&] { return !form->UI_Editor->SetMemoSel->Enabled(); });
+        QCoreApplication::processEvents();
+    }
+};
+
+void BM_OpenDocument10MB(benchmark::State& state)
+{
+    BigDocumentWindow window;
+    for (auto _ : state) {
+        window.open();
+        state.PauseTiming();
+        window.form->UI_Editor->CloseDocument();
+        window.form->UI_Editor->SetMemoText(QString());
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = double(window.form->State().docs.first().data.size());
+}
+BENCHMARK(BM_OpenDocument10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveDocument10MB(benchmark::State& state)
+{
+    BigDocumentWindow window;
+    window.open();
+    for (auto _ : state) {
+        window.form->UI_Editor->SaveCurrentDocument();
+        QCoreApplication::processEvents();
+    }
+    state.counters["bytes"] = double(QFileInfo(bigDocumentFolder() + QStringLiteral("/document1.doc")).size());
+}
+BENCHMARK(BM_SaveDocument10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    plat::Application app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,219 @@
+#include "tavrel/FontPicker.h"
+
+#include "kiv/Button.h"
+#include "platform/Label.h"
+#include "tavrel/Looks.h"
+
+#include <QEvent>
+#include <QListWidget>
+#include <QPainterPath>
+#include <QPolygon>
+#include <QSlider>
+
+namespace tavrel {
+
+namespace {
+
+constexpr int ArrowLeft = 20;
+constexpr int ArrowWidth = 49;
+constexpr int LabcornWithArrow = 27;
+constexpr int LabcornWithoutArrow = 100;
+constexpr int FirstPreviewPixels = 16;
+
+plat::Label* makeCaption(QWidget* parent, const char* name, int left, int top, const QString& caption)
+{
+    auto* label = new plat::Label(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->SetFont(PixelFont(QStringLiteral("Segoe UI"), 15));
+    label->SetTransparent(true);
+    label->SetCaption(caption);
+    label->SetBounds(left, top, label->Width(), label->Height());
+    return label;
+}
+
+plat::Label* makeStripPart(QWidget* parent, const char* name, int left, int width)
+{
+    auto* label = new plat::Label(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->SetAutoSize(false);
+    label->SetColor(TForm2::KeyColor);
+    label->SetBounds(left, 0, width, TForm2::StripHeight);
+    return label;
+}
+
+}  // namespace
+
+TForm2::TForm2(QWidget* parent) : plat::Form(parent)
+{
+    setObjectName(QStringLiteral("Form2"));
+    SetCaption(QStringLiteral("FontUI"));
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    SetColor(BodyColor);
+    setFixedSize(ClientWidth, ClientHeight);
+
+    // The arrow is the body's colour showing through the strip; the two key-coloured parts
+    // around it are cut out of the window's shape.
+    arrow = new QWidget(this);
+    arrow->setObjectName(QStringLiteral("arrow"));
+    arrow->setGeometry(ArrowLeft, 0, ArrowWidth, StripHeight);
+    Label1 = makeStripPart(this, "Label1", 64, 436);
+    labcorn = makeStripPart(this, "labcorn", -2, LabcornWithArrow);
+
+    info_3 = makeCaption(this, "info_3", 16, 37, QStringLiteral("Fonts"));
+    fontsname = new QListWidget(this);
+    fontsname->setObjectName(QStringLiteral("fontsname"));
+    fontsname->setGeometry(16, 56, 153, 161);
+    fontsname->setFont(PixelFont(QStringLiteral("Segoe UI"), 15).toQFont());
+    fontsname->setUniformItemSizes(true);
+    fontsname->setFrameShape(QFrame::NoFrame);
+    QPalette listPalette = fontsname->palette();
+    listPalette.setColor(QPalette::Base, plat::ToQColor(0xF4F4F4));
+    fontsname->setPalette(listPalette);
+    connect(fontsname, &QListWidget::currentRowChanged, this, [this] {
+        if (!opening_)
+            fontsnameClick();
+    });
+
+    info = makeCaption(this, "info", 208, 39, QStringLiteral("Size"));
+    FontSize = new QSlider(Qt::Horizontal, this);
+    FontSize->setObjectName(QStringLiteral("FontSize"));
+    FontSize->setGeometry(208, 58, 233, 45);
+    FontSize->setRange(1, 96);
+    FontSize->setTickInterval(4);
+    FontSize->setTickPosition(QSlider::TicksBelow);
+    FontSize->setValue(plat::PixelsToPoints(FirstPreviewPixels));
+    FontSize->setToolTip(QString::number(FontSize->value()));
+    connect(FontSize, &QSlider::valueChanged, this, [this] { FontSizeChange(); });
+
+    info_2 = makeCaption(this, "info_2", 208, 109, QStringLiteral("Preview"));
+    preview = new plat::Label(this);
+    preview->setObjectName(QStringLiteral("preview"));
+    preview->SetAutoSize(false);
+    preview->SetTransparent(true);
+    preview->SetWordWrap(true);
+    preview->SetAlignment(plat::taCenter);
+    preview->SetLayout(plat::tlCenter);
+    preview->SetFont(PixelFont(QStringLiteral("Tahoma"), FirstPreviewPixels));
+    preview->SetBounds(208, 128, 233, 57);
+    preview->SetCaption(QStringLiteral("The quick brown fox jumps over the lazy dog"));
+
+    CButton1 = new kiv::CButton(this);
+    CButton1->setObjectName(QStringLiteral("CButton1"));
+    CButton1->SetBounds(366, 202, 110, 40);
+    CButton1->SetText(QStringLiteral("Done"));
+    CButton1->SetFont(PixelFont(QStringLiteral("Segoe UI Semibold"), 16));
+    CButton1->SetUseAccentColor(kiv::acNone);
+    CButton1->SetRoundAmount(10);
+    CButton1->Colors()->SetEnter(0xD7821A);
+    CButton1->Colors()->SetLeave(0xC57517);
+    CButton1->Colors()->SetDown(0x8E5611);
+    CButton1->TextColors()->SetEnter(plat::clWhite);
+    CButton1->TextColors()->SetLeave(plat::clWhite);
+    CButton1->TextColors()->SetDown(plat::clWhite);
+    CButton1->Pen()->SetColor(BodyColor);
+    CButton1->UnderLine()->SetEnable(true);
+    CButton1->SetDefault(true);
+    CButton1->OnClick = [this](QObject*) { CButton1Click(); };
+
+    FormCreate();
+    updateShape();
+}
+
+void TForm2::FormCreate()
+{
+    fontsname->clear();
+    fontsname->addItems(plat::Fonts::FontFamilies());
+    for (int i = 0; i < fontsname->count(); ++i)
+        fontsname->item(i)->setSizeHint(QSize(0, 20));
+}
+
+void TForm2::fontsnameClick()
+{
+    const QListWidgetItem* item = fontsname->currentItem();
+    if (!item)
+        return;
+    plat::TFont font = preview->Font();
+    font.SetName(item->text());
+    preview->SetFont(font);
+}
+
+void TForm2::FontSizeChange()
+{
+    plat::TFont font = preview->Font();
+    font.SetSize(FontSize->value());
+    preview->SetFont(font);
+    FontSize->setToolTip(QString::number(FontSize->value()));
+}
+
+void TForm2::CButton1Click()
+{
+    close();
+    const QListWidgetItem* item = fontsname->currentItem();
+    const QString name = item && item->isSelected() ? item->text() : QString();
+    if (OnDone)
+        OnDone(name, FontSize->value());
+}
+
+void TForm2::FormDeactivate()
+{
+    close();
+}
+
+void TForm2::Place(QPoint mouse, const QRect& desktop)
+{
+    int left = mouse.x() + 10;
+    const int desktopRight = desktop.x() + desktop.width();
+    const bool atEdge = left + width() > desktopRight;
+    if (atEdge)
+        left = desktopRight - width();
+    labcorn->SetWidth(atEdge ? LabcornWithoutArrow : LabcornWithArrow);
+    move(left, mouse.y() + 10);
+    updateShape();
+}
+
+void TForm2::Open(const plat::TFont& editorFont)
+{
+    opening_ = true;
+    const QList<QListWidgetItem*> matches = fontsname->findItems(editorFont.Name(), Qt::MatchFixedString);
+    if (matches.isEmpty()) {
+        fontsname->setCurrentRow(-1);
+        fontsname->clearSelection();
+    } else {
+        fontsname->setCurrentItem(matches.first());
+        fontsname->scrollToItem(matches.first());
+    }
+    opening_ = false;
+    FontSize->setValue(editorFont.Size());
+    show();
+    raise();
+    activateWindow();
+}
+
+QRegion TForm2::ShapeRegion() const
+{
+    QPainterPath body;
+    body.addRoundedRect(QRectF(0, StripHeight, ClientWidth, ClientHeight - StripHeight), CornerRadius, CornerRadius);
+    QRegion shape(body.toFillPolygon().toPolygon());
+    // The arrow: a right-angled tail whose upright edge points at the mouse, in the part of its
+    // picture that neither strip part covers.
+    const QPolygon tail({QPoint(ArrowLeft + 7, 2), QPoint(ArrowLeft + 7, StripHeight + 1),
+                         QPoint(ArrowLeft + 40, StripHeight + 1)});
+    QRegion arrowShape(tail);
+    arrowShape -= QRegion(labcorn->geometry());
+    arrowShape -= QRegion(Label1->geometry());
+    return shape + arrowShape;
+}
+
+void TForm2::updateShape()
+{
+    setMask(ShapeRegion());
+}
+
+void TForm2::changeEvent(QEvent* event)
+{
+    plat::Form::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow())
+        FormDeactivate();
+}
+
+}  // namespace tavrel

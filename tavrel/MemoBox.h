@@ -1,0 +1,66 @@
+#pragma once
+
+// The text box of the editor (and of any page that shares its editing conveniences): a plain
+// text box whose line breaks are always real lines, plus the bridge between its positions and
+// the editor's rules, which count every line break as CR LF.
+//
+// Every line of the box is one block of its document, so a box position p lies in block b and
+// its CR LF position is p + b. The rules of EditorText.h run on a few lines around the caret,
+// never on the whole text, and only the characters they change are replaced, so a key release
+// costs the same in a ten-megabyte document as in a short one.
+
+#include "platform/Control.h"
+#include "tavrel/EditorText.h"
+
+#include <QPlainTextEdit>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QTextDocument;
+
+namespace tavrel {
+
+// CR LF position of a box position (clamped to the text), and back. A CR LF position between
+// the CR and the LF of a break maps to the break itself.
+int CrLfPosition(const QTextDocument& document, int boxPosition);
+int BoxPosition(const QTextDocument& document, int crlfPosition);
+
+class TMemoBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TMemoBox(QWidget* parent = nullptr);
+
+    // The whole text with CR LF breaks, and replacing it with such a text (CR LF, LF or CR).
+    QString CrLfText() const;
+    void SetCrLfText(QString text);
+    // The logical lines, as a save writes them: none for an empty box, and an empty last line
+    // after a final break. The same as MemoLines(CrLfText()), without building that text.
+    QStringList Lines() const;
+    // The selection in CR LF counting: start and length (the anchor is the start).
+    int SelStart() const;
+    int SelLength() const;
+    void SetSelection(int selStart, int selLength);
+
+    // Applies one of the key-release rules around the caret; true when the text changed.
+    bool ApplyKeyRule(TMemoKeyRule rule);
+
+    // A key press that types a character (not the Delete key alone), before the box handles it.
+    std::function<void()> OnCharacterKey;
+    // A key release (not an auto-repeat) with its Windows virtual-key code; a handler that sets
+    // the code to 0 has used it.
+    plat::TKeyEvent OnKeyUp;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    // A paste keeps every line break it brings as a real line.
+    void insertFromMimeData(const QMimeData* source) override;
+};
+
+// MemoKeyUp's rules on `box`: Ctrl+Delete, Ctrl+Backspace (exactly Ctrl held) and Enter. The
+// key is consumed (set to 0) in every case. Returns the rule that ran (mkrNone for none).
+TMemoKeyRule MemoKeyUp(TMemoBox& box, quint16& key, plat::TShiftState shift);
+
+}  // namespace tavrel

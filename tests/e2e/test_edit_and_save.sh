@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# A document opened from the list with a double-click, a line typed, saved with Ctrl+S held
+# for a moment (the shortcut is polled): the file holds the title, the icon line and the text.
+TAVREL=$1
+source "$(dirname "$0")/lib.sh"
+start_xvfb
+use_temp_home
+mkdir -p "$DATA/Documents"
+printf '\357\273\277Groceries\r\n2\r\nbread\r\n' >"$DATA/Documents/document1.doc"
+start_tavrel
+
+# Documents, then a double-click on the first row (the page starts at 255, 106 in the window).
+click_at 100 246
+xdotool mousemove --window "$WID" $((255 + 20 + 100)) $((106 + 90 + 30)) click --repeat 2 --delay 80 1
+sleep 1
+
+# The caret is at the start of the text: a line goes in front of "bread".
+xdotool type --delay 20 "milk"
+xdotool key Return
+sleep 0.3
+xdotool keydown ctrl+s
+sleep 0.3
+xdotool keyup ctrl+s
+sleep 0.5
+expected=$(printf '\357\273\277Groceries\r\n2\r\nmilk\r\nbread\r\n' | od -An -c)
+[ "$(od -An -c "$DATA/Documents/document1.doc")" = "$expected" ] ||
+    fail "saved document1.doc: $(od -c "$DATA/Documents/document1.doc")"
+
+# Saved, so closing asks nothing and the window ends.
+read -r X Y W H < <(window_geometry)
+click_at $((W - 23)) 15
+wait_tavrel_exit
+echo "edit and save: passed"

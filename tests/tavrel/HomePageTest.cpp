@@ -1,0 +1,163 @@
+#include "tavrel/HomePage.h"
+
+#include "WindowFixture.h"
+#include "kiv/Button.h"
+#include "kiv/Progress.h"
+#include "tavrel/DocumentSearch.h"
+#include "tavrel/DocumentsPage.h"
+#include "tavrel/EditorPage.h"
+#include "tavrel/Looks.h"
+#include "tavrel/MainWindow.h"
+#include "tavrel/MemoBox.h"
+#include "tavrel/SideMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+using namespace windowtest;
+using tavrel::TForm1;
+using tavrel::THomePage;
+
+namespace {
+
+std::unique_ptr<TForm1> windowOver(const QList<std::pair<QString, QByteArray>>& files)
+{
+    for (const auto& [name, bytes] : files)
+        WriteBytes(Documents(name), bytes);
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->UI_Documents->Indexed(); }));
+    return form;
+}
+
+// Types `text` into the search box key by key and waits until the search of the whole text
+// has ended.
+void typeAndWait(TForm1& form, const QString& text)
+{
+    THomePage& home = *form.UI_Home;
+    QTest::keyClicks(home.searchbox, text);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !home.Searching() && form.State().memgoleng == home.searchbox->text().size(); }));
+    // The end step may queue one more search for text typed meanwhile.
+    QTest::qWait(10);
+    ASSERT_FALSE(home.Searching());
+}
+
+QStringList rows(const THomePage& home)
+{
+    QStringList shown;
+    for (int i = 0; i < home.RowCount(); ++i) {
+        const THomePage::TResultRow row = home.searchreqBeforeDrawItem(i);
+        shown << row.searchfico + u'|' + row.searchdoctitle + u'|' + row.searchfoundfrom;
+    }
+    return shown;
+}
+
+const QString ByName = tavrel::Glyph(0xE8BC) + QStringLiteral("|%1|Found From: Document Name");
+const QString ByText = tavrel::Glyph(0xE8D2) + QStringLiteral("|%1|Found From: Document Contents");
+
+}  // namespace
+
+TEST(HomePageTest, ResultsInIndexOrderTitleBeforeText)
+{
+    auto form = windowOver({{"a.doc", "Notebook\r\n3\r\nmy NOTES here"},
+                            {"b.doc", "Plain\r\n0\r\nnothing"},
+                            {"c.doc", "Other\r\n0\r\nanother note"}});
+    THomePage& home = *form->UI_Home;
+    typeAndWait(*form, QStringLiteral("Note"));
+    EXPECT_EQ(rows(home), (QStringList{ByName.arg("Notebook"), ByText.arg("Notebook"), ByText.arg("Other")}));
+    EXPECT_TRUE(home.searchreq->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return home.searchprog->Position() == 100; }));
+    EXPECT_TRUE(home.StartSearch->Enabled());
+    EXPECT_EQ(form->State().memgoleng, 4);
+
+    // The digit 0 is found through the icon line of the documents whose icon is 0.
+    home.searchbox->clear();
+    typeAndWait(*form, QStringLiteral("0"));
+    EXPECT_EQ(rows(home), (QStringList{ByText.arg("Plain"), ByText.arg("Other")}));
+
+    // Deleting the last character: the list hides, the bar is full, the button enabled.
+    QTest::keyClick(home.searchbox, Qt::Key_Backspace);
+    EXPECT_FALSE(home.Searching());
+    EXPECT_EQ(home.RowCount(), 0);
+    EXPECT_FALSE(home.searchreq->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return home.searchprog->Position() == 100; }));
+    EXPECT_TRUE(home.StartSearch->Enabled());
+}
+
+TEST(HomePageTest, NoDocumentsOrOneDocumentEndTheSearch)
+{
+    for (const int count : {0, 1}) {
+        QDir(Documents()).removeRecursively();
+        QList<std::pair<QString, QByteArray>> files;
+        if (count == 1)
+            files.append(std::pair<QString, QByteArray>("a.doc", "Only\r\n0\r\ntext"));
+        auto form = windowOver(files);
+        THomePage& home = *form->UI_Home;
+        typeAndWait(*form, QStringLiteral("zz"));
+        EXPECT_EQ(home.RowCount(), 0) << count;
+        EXPECT_FALSE(home.searchreq->isVisible()) << count;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return home.searchprog->Position() == 100; })) << count;
+        EXPECT_TRUE(home.StartSearch->Enabled()) << count;
+    }
+}
+
+TEST(HomePageTest, TextTypedDuringASearchIsSearchedWhenItEnds)
+{
+    auto form = windowOver({{"a.doc", "One\r\n0\r\nabc"}, {"b.doc", "Two\r\n0\r\naxe"}});
+    THomePage& home = *form->UI_Home;
+    // Both keys arrive before the search for "a" can end: the second release starts nothing,
+    // and the end of the first search starts the one for "ab".
+    QTest::keyClicks(home.searchbox, QStringLiteral("ab"));
+    EXPECT_TRUE(home.Searching());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !home.Searching() && form->State().memgoleng == 2; }));
+    QTest::qWait(10);
+    EXPECT_EQ(rows(home), QStringList{ByText.arg("One")});
+    // A key that changes nothing starts no search.
+    QTest::keyClick(home.searchbox, Qt::Key_Left);
+    EXPECT_FALSE(home.Searching());
+}
+
+TEST(HomePageTest, OpeningAResultSelectsTheKeyword)
+{
+    auto form = windowOver({{"a.doc", "apple pie\r\n0\r\nfirst line\r\nan apple a day"}});
+    THomePage& home = *form->UI_Home;
+    tavrel::TEditorPage& editor = *form->UI_Editor;
+    typeAndWait(*form, QStringLiteral("Apple"));
+    ASSERT_EQ(home.RowCount(), 2);
+
+    struct Case {
+        int row;
+        bool byEnter;
+        QString selected;
+        int selStart;
+    };
+    // The text result lands on the word in the text (line break counted as CR LF), the title
+    // result on as many characters from the start as the keyword has.
+    const Case cases[] = {{1, true, QStringLiteral("apple"), 15}, {0, false, QStringLiteral("first"), 0}};
+    for (const Case& c : cases) {
+        form->MenuClick(form->MenuBar->Home_1);
+        home.SelectRow(c.row);
+        if (c.byEnter) {
+            home.searchreq->setFocus();
+            QTest::keyClick(home.searchreq, Qt::Key_Return);
+        } else {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(home.searchreq->window()));
+            const QRect rect = home.searchreq->visualRect(home.searchreq->model()->index(c.row, 0));
+            ASSERT_TRUE(home.searchreq->isVisible() && rect.isValid()) << rect.width();
+            // A widget's double-click in QTest is the second press only; the first click comes before.
+            QTest::mouseClick(home.searchreq->viewport(), Qt::LeftButton, {}, rect.center());
+            QTest::mouseDClick(home.searchreq->viewport(), Qt::LeftButton, {}, rect.center());
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled(); })) << c.row;
+        EXPECT_EQ(form->State().openindex, 0);
+        EXPECT_EQ(editor.Memo->textCursor().selectedText(), c.selected) << c.row;
+        EXPECT_EQ(editor.Memo->SelStart(), c.selStart) << c.row;
+    }
+    // Nothing selected: nothing opens.
+    editor.CloseDocument();
+    home.searchreq->clearSelection();
+    home.searchreqKeyUp(13);
+    EXPECT_EQ(form->State().openindex, -1);
+}
