@@ -13,6 +13,7 @@
 #include "tavrel/EditorPage.h"
 #include "tavrel/HomePage.h"
 #include "tavrel/MainWindow.h"
+#include "tavrel/MemoBox.h"
 #include "tavrel/SettingsPage.h"
 #include "tavrel/SideMenu.h"
 #include "tavrel/TitleBar.h"
