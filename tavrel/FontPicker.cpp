@@ -69,7 +69,9 @@ TForm2::TForm2(QWidget* parent) : plat::Form(parent)
     QPalette listPalette = fontsname->palette();
     listPalette.setColor(QPalette::Base, plat::ToQColor(0xF4F4F4));
     fontsname->setPalette(listPalette);
-    connect(fontsname, &QListWidget::currentRowChanged, this, [this] {
+    // Selection, not the current row: the list makes its first row current when it takes the
+    // focus, and that must not change the preview.
+    connect(fontsname, &QListWidget::itemSelectionChanged, this, [this] {
         if (!opening_)
             fontsnameClick();
     });

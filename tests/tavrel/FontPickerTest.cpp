@@ -98,6 +98,12 @@ TEST(FontPickerTest, OpeningSelectsTheEditorsFaceCaseInsensitivelyOrNothing)
     font.SetName(QStringLiteral("No Such Face 123"));
     picker.Open(font);
     EXPECT_TRUE(picker.fontsname->selectedItems().isEmpty());
+    // The list taking the focus makes a row current but selects nothing: the preview stays.
+    picker.fontsname->setFocus();
+    QCoreApplication::processEvents();
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(picker.fontsname, &focusIn);
+    EXPECT_EQ(picker.preview->Font().Name(), QStringLiteral("Tahoma"));
     QString name = QStringLiteral("<none>");
     int size = 0;
     picker.OnDone = [&](const QString& n, int s) {
