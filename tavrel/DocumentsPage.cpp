@@ -19,7 +19,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyledItemDelegate>
 
 namespace tavrel {
 
@@ -55,26 +54,15 @@ constexpr char16_t DocIcoGlyph = 0xE7C3;
 constexpr char16_t ClearGlyph = 0xE894;
 
 // Paints a row from the three template labels: the glyph, the title and the delete glyph.
-class TDocRowDelegate : public QStyledItemDelegate {
+class TDocRowDelegate : public TRowPainter {
 public:
-    TDocRowDelegate(const TDocumentsPage& page, QObject* parent) : QStyledItemDelegate(parent), page_(page) {}
-
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        return {100, TDocList::RowHeight};
-    }
+    TDocRowDelegate(const TDocumentsPage& page, QObject* parent) : TRowPainter(TDocList::RowHeight, parent), page_(page) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         // The list's item colour fills the rows; the text takes the list's text colour.
         const QRect row = option.rect;
-        const plat::TColor item = plat::FromQColor(option.palette.color(QPalette::AlternateBase));
-        plat::TColor face = item;
-        if (option.state & QStyle::State_Selected)
-            face = kiv::ChangeColorSat(item, -18);
-        else if (option.state & QStyle::State_MouseOver)
-            face = kiv::ChangeColorSat(item, -8);
-        painter->fillRect(row.adjusted(0, 2, 0, -2), plat::ToQColor(face));
+        FillRow(*painter, option, plat::FromQColor(option.palette.color(QPalette::AlternateBase)));
         const QColor text = option.palette.color(QPalette::Text);
 
         paintText(*painter, page_.DocIcoFont, Glyph(DocIcoGlyph), row.left() + 12, row, text);
@@ -88,42 +76,17 @@ private:
     void paintText(QPainter& painter, const plat::TFont& font, const QString& text, int left, const QRect& row,
                    const QColor& color, int maxWidth = -1) const
     {
-        const plat::FontRenderer& renderer = rendererFor(font);
-        QString shown = text;
-        if (maxWidth > 0 && renderer.Width(shown) > maxWidth) {
-            while (!shown.isEmpty() && renderer.Width(shown + u'…') > maxWidth)
-                shown.chop(1);
-            shown += u'…';
-        }
+        const plat::FontRenderer& renderer = RendererFor(font);
+        const QString shown = maxWidth > 0 ? Elided(renderer, text, maxWidth) : text;
         renderer.Draw(painter, left, row.top() + (row.height() - renderer.LineHeight()) / 2, shown, color);
     }
 
-    const plat::FontRenderer& rendererFor(const plat::TFont& font) const
-    {
-        for (const auto& renderer : renderers_)
-            if (renderer->Renders(font))
-                return *renderer;
-        renderers_.push_back(std::make_unique<plat::FontRenderer>(font));
-        return *renderers_.back();
-    }
-
     const TDocumentsPage& page_;
-    mutable std::vector<std::unique_ptr<plat::FontRenderer>> renderers_;
 };
 
 }  // namespace
 
-TDocList::TDocList(QWidget* parent) : QListView(parent)
-{
-    setObjectName(QStringLiteral("DocList"));
-    setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
-    viewport()->setAttribute(Qt::WA_Hover);
-}
+TDocList::TDocList(QWidget* parent) : TRowList(QStringLiteral("DocList"), parent) {}
 
 QRect TDocList::ClearGlyphRect(const QRect& row)
 {
@@ -146,13 +109,6 @@ void TDocList::mouseReleaseEvent(QMouseEvent* event)
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && ClearGlyphRect(visualRect(index)).contains(event->position().toPoint()) && OnClearClick)
         OnClearClick(index.row());
-}
-
-void TDocList::keyReleaseEvent(QKeyEvent* event)
-{
-    if (!event->isAutoRepeat() && OnKeyUp)
-        OnKeyUp(quint16(plat::VirtualKeyFromQt(event)));
-    QListView::keyReleaseEvent(event);
 }
 
 TDocumentsPage::TDocumentsPage(TForm1& form, TWindowState& state, QWidget* parent)

@@ -7,6 +7,7 @@
 
 #include "platform/Fonts.h"
 #include "platform/Panel.h"
+#include "tavrel/RowList.h"
 
 #include <QListView>
 #include <QRect>
@@ -22,7 +23,7 @@ class TForm1;
 class TDocumentListModel;
 
 // The list of documents.
-class TDocList : public QListView {
+class TDocList : public TRowList {
     Q_OBJECT
 public:
     static constexpr int RowHeight = 60;
@@ -33,12 +34,10 @@ public:
     static QRect ClearGlyphRect(const QRect& row);
 
     std::function<void(int row)> OnClearClick;
-    std::function<void(quint16 key)> OnKeyUp;
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
 };
 
 class TDocumentsPage : public plat::Panel {

@@ -16,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QStyledItemDelegate>
 
 #include <memory>
 #include <vector>
@@ -63,14 +62,9 @@ private:
 namespace {
 
 // Paints a result row from the three templates: the glyph, the title and where it was found.
-class TSearchRowDelegate : public QStyledItemDelegate {
+class TSearchRowDelegate : public TRowPainter {
 public:
-    TSearchRowDelegate(const THomePage& page, QObject* parent) : QStyledItemDelegate(parent), page_(page) {}
-
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        return {100, TSearchList::RowHeight};
-    }
+    TSearchRowDelegate(const THomePage& page, QObject* parent) : TRowPainter(TSearchList::RowHeight, parent), page_(page) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -78,47 +72,23 @@ public:
         const plat::TColor background = plat::ColorToRGB(page_.Color());
         const QColor text = plat::ToQColor(plat::ColorToRGB(page_.SearchText->Font().Color()));
         const QRect row = option.rect;
-        plat::TColor face = background;
-        if (option.state & QStyle::State_Selected)
-            face = kiv::ChangeColorSat(background, -18);
-        else if (option.state & QStyle::State_MouseOver)
-            face = kiv::ChangeColorSat(background, -8);
-        painter->fillRect(row.adjusted(0, 2, 0, -2), plat::ToQColor(face));
+        FillRow(*painter, option, background);
         if (index.row() >= page_.RowCount())
             return;
         const THomePage::TResultRow shown = page_.searchreqBeforeDrawItem(index.row());
 
-        const plat::FontRenderer& icon = rendererFor(page_.searchficoFont);
+        const plat::FontRenderer& icon = RendererFor(page_.searchficoFont);
         icon.Draw(*painter, row.left() + 12, row.top() + (row.height() - icon.LineHeight()) / 2, shown.searchfico, text);
-        const plat::FontRenderer& title = rendererFor(page_.searchdoctitleFont);
-        const plat::FontRenderer& from = rendererFor(page_.searchfoundfromFont);
+        const plat::FontRenderer& title = RendererFor(page_.searchdoctitleFont);
+        const plat::FontRenderer& from = RendererFor(page_.searchfoundfromFont);
         const int textTop = row.top() + (row.height() - title.LineHeight() - from.LineHeight()) / 2;
         const int textLeft = row.left() + 56;
-        title.Draw(*painter, textLeft, textTop, elided(title, shown.searchdoctitle, row.right() - textLeft - 8), text);
+        title.Draw(*painter, textLeft, textTop, Elided(title, shown.searchdoctitle, row.right() - textLeft - 8), text);
         from.Draw(*painter, textLeft, textTop + title.LineHeight(), shown.searchfoundfrom, text);
     }
 
 private:
-    static QString elided(const plat::FontRenderer& renderer, QString text, int maxWidth)
-    {
-        if (renderer.Width(text) <= maxWidth)
-            return text;
-        while (!text.isEmpty() && renderer.Width(text + u'…') > maxWidth)
-            text.chop(1);
-        return text + u'…';
-    }
-
-    const plat::FontRenderer& rendererFor(const plat::TFont& font) const
-    {
-        for (const auto& renderer : renderers_)
-            if (renderer->Renders(font))
-                return *renderer;
-        renderers_.push_back(std::make_unique<plat::FontRenderer>(font));
-        return *renderers_.back();
-    }
-
     const THomePage& page_;
-    mutable std::vector<std::unique_ptr<plat::FontRenderer>> renderers_;
 };
 
 }  // namespace
@@ -139,24 +109,9 @@ plat::Label* AddHeading(QWidget* parent, int left, int top, char16_t glyph, cons
     return label;
 }
 
-TSearchList::TSearchList(QWidget* parent) : QListView(parent)
+TSearchList::TSearchList(QWidget* parent) : TRowList(QStringLiteral("searchreq"), parent)
 {
-    setObjectName(QStringLiteral("searchreq"));
-    setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
-    viewport()->setAttribute(Qt::WA_Hover);
     viewport()->setAutoFillBackground(false);
-}
-
-void TSearchList::keyReleaseEvent(QKeyEvent* event)
-{
-    if (!event->isAutoRepeat() && OnKeyUp)
-        OnKeyUp(quint16(plat::VirtualKeyFromQt(event)));
-    QListView::keyReleaseEvent(event);
 }
 
 THomePage::THomePage(TForm1& form, QWidget* parent)

@@ -10,6 +10,7 @@
 
 #include "platform/Fonts.h"
 #include "platform/Panel.h"
+#include "tavrel/RowList.h"
 
 #include <QListView>
 #include <QString>
@@ -35,18 +36,13 @@ class DocumentSearchTask;
 class TSearchResultModel;
 
 // The result list: a virtual list whose rows are painted from the page's templates.
-class TSearchList : public QListView {
+class TSearchList : public TRowList {
     Q_OBJECT
 public:
     static constexpr int RowHeight = 60;
     static constexpr int MaxWidth = 642;
 
     explicit TSearchList(QWidget* parent);
-
-    std::function<void(quint16 key)> OnKeyUp;
-
-protected:
-    void keyReleaseEvent(QKeyEvent* event) override;
 };
 
 class THomePage : public plat::Panel {
