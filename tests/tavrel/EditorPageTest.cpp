@@ -23,23 +23,9 @@
 using namespace windowtest;
 using tavrel::TForm1;
 
-namespace {
-
-std::unique_ptr<TForm1> windowOver(const QList<std::pair<QString, QByteArray>>& files)
-{
-    for (const auto& [name, bytes] : files)
-        WriteBytes(Documents(name), bytes);
-    auto form = std::make_unique<TForm1>();
-    form->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->UI_Documents->Indexed(); }));
-    return form;
-}
-
-}  // namespace
-
 TEST(EditorPageTest, OpenShowsTheTextFromTheThirdLineAndSelectsFromTheGivenPosition)
 {
-    auto form = windowOver({{"document1.doc", "\xEF\xBB\xBFTitle\r\n4\r\nab\r\ncd\r\nef"}});
+    auto form = WindowOver({{"document1.doc", "\xEF\xBB\xBFTitle\r\n4\r\nab\r\ncd\r\nef"}});
     form->State().memgoleng = 2;
     form->UI_Editor->OpenDocument(0, 4);
     EXPECT_EQ(form->UI_Editor->Memo->toPlainText(), QStringLiteral("ab\ncd\nef"));
@@ -53,7 +39,7 @@ TEST(EditorPageTest, OpenShowsTheTextFromTheThirdLineAndSelectsFromTheGivenPosit
 
 TEST(EditorPageTest, TypingMarksAChangeAndSavingWritesTheDocumentFormat)
 {
-    auto form = windowOver({{"document1.doc", "Only a title"}});
+    auto form = WindowOver({{"document1.doc", "Only a title"}});
     form->UI_Editor->OpenDocument(0, 0);
     form->UI_Editor->SaveCurrentDocument();
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("\xEF\xBB\xBFOnly a title\r\n0\r\n"));
@@ -78,7 +64,7 @@ TEST(EditorPageTest, TypingMarksAChangeAndSavingWritesTheDocumentFormat)
 
 TEST(EditorPageTest, RenameChangesTheTitleUntilTheIndexIsRebuilt)
 {
-    auto form = windowOver({{"document1.doc", "Old"}});
+    auto form = WindowOver({{"document1.doc", "Old"}});
     form->UI_Editor->OpenDocument(0, 0);
     {
         testsupport::ModalAnswer ok(QStringLiteral("Ok"), QStringLiteral("New"));
@@ -102,7 +88,7 @@ TEST(EditorPageTest, RenameChangesTheTitleUntilTheIndexIsRebuilt)
 TEST(EditorPageTest, AnUnreadableDocumentIsRefusedAndItsFileKept)
 {
     const QByteArray bytes("Title\r\n0\r\n\xC3\x28 broken");
-    auto form = windowOver({{"document1.doc", bytes}});
+    auto form = WindowOver({{"document1.doc", bytes}});
     ASSERT_TRUE(form->State().docs[0].unreadable);
     testsupport::ModalAnswer ok(QStringLiteral("Ok"));
     form->UI_Editor->OpenDocument(0, 0);
@@ -115,7 +101,7 @@ TEST(EditorPageTest, AnUnreadableDocumentIsRefusedAndItsFileKept)
 
 TEST(EditorPageTest, CloseHidesTheEditorButtonsAndShowsHome)
 {
-    auto form = windowOver({{"document1.doc", "One"}});
+    auto form = WindowOver({{"document1.doc", "One"}});
     form->UI_Editor->OpenDocument(0, 0);
     QTest::mouseClick(form->MenuBar->Editor_Close, Qt::LeftButton);
     EXPECT_EQ(form->State().openindex, -1);
@@ -137,7 +123,7 @@ TEST(EditorPageTest, LeavingAChangedDocumentAsksYesNoOrCancel)
         {"Cancel", "First", 0},
     };
     for (const Case& c : cases) {
-        auto form = windowOver({{"document1.doc", "First"}, {"document2.doc", "Second"}});
+        auto form = WindowOver({{"document1.doc", "First"}, {"document2.doc", "Second"}});
         form->UI_Editor->OpenDocument(0, 0);
         QTest::keyClick(form->UI_Editor->Memo, Qt::Key_X);
         {
@@ -161,7 +147,7 @@ TEST(EditorPageTest, LeavingAChangedDocumentAsksYesNoOrCancel)
 
 TEST(EditorPageTest, CtrlSSavesEvenUnchangedAndOncePerPress)
 {
-    auto form = windowOver({{"document1.doc", "Title\r\n3\r\nbody"}});
+    auto form = WindowOver({{"document1.doc", "Title\r\n3\r\nbody"}});
     form->activateWindow();
     form->UI_Editor->OpenDocument(0, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->UI_Editor->Memo->hasFocus(); }));
@@ -202,7 +188,7 @@ TEST(EditorPageTest, CtrlSSavesEvenUnchangedAndOncePerPress)
 
 TEST(EditorPageTest, FindNextIgnoresCaseStepsThroughHitsAndStartsOver)
 {
-    auto form = windowOver({{"document1.doc", "T\r\n0\r\nHello\r\nsay hello"}});
+    auto form = WindowOver({{"document1.doc", "T\r\n0\r\nHello\r\nsay hello"}});
     tavrel::TEditorPage& editor = *form->UI_Editor;
     editor.OpenDocument(0, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled(); }));
@@ -231,7 +217,7 @@ TEST(EditorPageTest, ImportReplacesTheTextAndLeavingThenAsks)
     const QString bad = QDir::temp().filePath(QStringLiteral("import-bad.txt"));
     WriteBytes(good, "\xEF\xBB\xBFimported\r\nline");
     WriteBytes(bad, "ok\xC3\x28");
-    auto form = windowOver({{"document1.doc", "Title\r\n0\r\nold"}});
+    auto form = WindowOver({{"document1.doc", "Title\r\n0\r\nold"}});
     tavrel::TEditorPage& editor = *form->UI_Editor;
     editor.OpenDocument(0, 0);
 
@@ -273,7 +259,7 @@ TEST(EditorPageTest, SaveAsWritesTheTextLinesOnlyAndKeepsTheDocument)
     plat::SetFileDialogProvider(dialogs);
     const QString target = QDir::temp().filePath(QStringLiteral("exported.txt"));
     QFile::remove(target);
-    auto form = windowOver({{"document1.doc", "Title\r\n0\r\nab"}});
+    auto form = WindowOver({{"document1.doc", "Title\r\n0\r\nab"}});
     tavrel::TEditorPage& editor = *form->UI_Editor;
     editor.OpenDocument(0, 0);
     QTest::keyClick(editor.Memo, Qt::Key_End);
@@ -290,7 +276,7 @@ TEST(EditorPageTest, SaveAsWritesTheTextLinesOnlyAndKeepsTheDocument)
 
 TEST(EditorPageTest, TabTypesThreeSpacesAndCtrlBackspaceMarksAChange)
 {
-    auto form = windowOver({{"document1.doc", "Title\r\n0\r\nhello world"}});
+    auto form = WindowOver({{"document1.doc", "Title\r\n0\r\nhello world"}});
     form->activateWindow();
     tavrel::TEditorPage& editor = *form->UI_Editor;
     editor.OpenDocument(0, 11);

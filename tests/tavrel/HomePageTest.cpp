@@ -22,16 +22,6 @@ using tavrel::THomePage;
 
 namespace {
 
-std::unique_ptr<TForm1> windowOver(const QList<std::pair<QString, QByteArray>>& files)
-{
-    for (const auto& [name, bytes] : files)
-        WriteBytes(Documents(name), bytes);
-    auto form = std::make_unique<TForm1>();
-    form->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->UI_Documents->Indexed(); }));
-    return form;
-}
-
 // Types `text` into the search box key by key and waits until the search of the whole text
 // has ended.
 void typeAndWait(TForm1& form, const QString& text)
@@ -61,7 +51,7 @@ const QString ByText = tavrel::Glyph(0xE8D2) + QStringLiteral("|%1|Found From: D
 
 TEST(HomePageTest, ResultsInIndexOrderTitleBeforeText)
 {
-    auto form = windowOver({{"a.doc", "Notebook\r\n3\r\nmy NOTES here"},
+    auto form = WindowOver({{"a.doc", "Notebook\r\n3\r\nmy NOTES here"},
                             {"b.doc", "Plain\r\n0\r\nnothing"},
                             {"c.doc", "Other\r\n0\r\nanother note"}});
     THomePage& home = *form->UI_Home;
@@ -93,7 +83,7 @@ TEST(HomePageTest, NoDocumentsOrOneDocumentEndTheSearch)
         QList<std::pair<QString, QByteArray>> files;
         if (count == 1)
             files.append(std::pair<QString, QByteArray>("a.doc", "Only\r\n0\r\ntext"));
-        auto form = windowOver(files);
+        auto form = WindowOver(files);
         THomePage& home = *form->UI_Home;
         typeAndWait(*form, QStringLiteral("zz"));
         EXPECT_EQ(home.RowCount(), 0) << count;
@@ -105,7 +95,7 @@ TEST(HomePageTest, NoDocumentsOrOneDocumentEndTheSearch)
 
 TEST(HomePageTest, TextTypedDuringASearchIsSearchedWhenItEnds)
 {
-    auto form = windowOver({{"a.doc", "One\r\n0\r\nabc"}, {"b.doc", "Two\r\n0\r\naxe"}});
+    auto form = WindowOver({{"a.doc", "One\r\n0\r\nabc"}, {"b.doc", "Two\r\n0\r\naxe"}});
     THomePage& home = *form->UI_Home;
     // Both keys arrive before the search for "a" can end: the second release starts nothing,
     // and the end of the first search starts the one for "ab".
@@ -121,7 +111,7 @@ TEST(HomePageTest, TextTypedDuringASearchIsSearchedWhenItEnds)
 
 TEST(HomePageTest, OpeningAResultSelectsTheKeyword)
 {
-    auto form = windowOver({{"a.doc", "apple pie\r\n0\r\nfirst line\r\nan apple a day"}});
+    auto form = WindowOver({{"a.doc", "apple pie\r\n0\r\nfirst line\r\nan apple a day"}});
     THomePage& home = *form->UI_Home;
     tavrel::TEditorPage& editor = *form->UI_Editor;
     typeAndWait(*form, QStringLiteral("Apple"));

@@ -6,13 +6,21 @@
 #include "kiv/SysUtils.h"
 #include "platform/Files.h"
 #include "platform/Timer.h"
+#include "tavrel/DocumentsPage.h"
+#include "tavrel/MainWindow.h"
+
+#include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QString>
+#include <QTest>
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace windowtest {
 
@@ -52,6 +60,17 @@ inline int RunTicks(plat::Timer* timer, const std::function<void()>& tick, int l
         ++ticks;
     }
     return ticks;
+}
+
+// A shown window over a documents folder holding `files` (name, bytes), its index built.
+inline std::unique_ptr<tavrel::TForm1> WindowOver(const QList<std::pair<QString, QByteArray>>& files)
+{
+    for (const auto& [name, bytes] : files)
+        WriteBytes(Documents(name), bytes);
+    auto form = std::make_unique<tavrel::TForm1>();
+    form->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->UI_Documents->Indexed(); }));
+    return form;
 }
 
 }  // namespace windowtest
