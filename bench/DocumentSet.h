@@ -4,10 +4,12 @@
 // one and passes it in KIV_BENCH_DOCS, so the standard tools read the very same files; run
 // alone, a benchmark generates its own set: 10,000 documents of about 5 KB.
 
+#include "platform/Files.h"
 #include "tavrel/Document.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -16,6 +18,21 @@
 #include <memory>
 
 namespace benchdocs {
+
+// Points HOME, the XDG folders and the registry into `home` and links Tavrel's documents
+// folder there to `documents`.
+inline void UseHome(const QTemporaryDir& home, const QString& documents)
+{
+    const QString data = home.path() + QStringLiteral("/share");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", data.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("KIV_REGISTRY_DIR", (home.path() + QStringLiteral("/registry")).toLocal8Bit());
+    plat::ForceDirectories(data + QStringLiteral("/KivraSoftware/Tavrel"));
+    const QString link = data + QStringLiteral("/KivraSoftware/Tavrel/Documents");
+    if (!QFileInfo::exists(link))
+        QFile::link(documents, link);
+}
 
 inline void generate(const QString& folder, int count, int bytesEach)
 {

@@ -39,20 +39,6 @@
 
 namespace {
 
-// A temporary home whose Tavrel data folder lists `documents`.
-void useHome(const QTemporaryDir& home, const QString& documents)
-{
-    const QString data = home.path() + QStringLiteral("/share");
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", data.toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("KIV_REGISTRY_DIR", (home.path() + QStringLiteral("/registry")).toLocal8Bit());
-    plat::ForceDirectories(data + QStringLiteral("/KivraSoftware/Tavrel"));
-    const QString link = data + QStringLiteral("/KivraSoftware/Tavrel/Documents");
-    if (!QFileInfo::exists(link))
-        QFile::link(documents, link);
-}
-
 void waitUntil(const std::function<bool()>& done)
 {
     while (!done())
@@ -71,7 +57,7 @@ void typeKey(QWidget* target, int key, const QString& text)
 void BM_SearchInWindow(benchmark::State& state, const char* keyword)
 {
     QTemporaryDir home;
-    useHome(home, QFileInfo(benchdocs::folder()).absoluteFilePath());
+    benchdocs::UseHome(home, QFileInfo(benchdocs::folder()).absoluteFilePath());
     tavrel::TForm1 form;
     form.show();
     form.UI_Documents->EnsureIndexed();
@@ -145,7 +131,7 @@ struct BigDocumentWindow {
 
     BigDocumentWindow()
     {
-        useHome(home, bigDocumentFolder());
+        benchdocs::UseHome(home, bigDocumentFolder());
         form = std::make_unique<tavrel::TForm1>();
         form->show();
         form->UI_Documents->EnsureIndexed();

@@ -34,18 +34,6 @@ namespace {
 
 QElapsedTimer sinceMain;
 
-// A temporary home whose Tavrel data folder lists the benchmark's documents.
-void prepareHome(const QTemporaryDir& home, const QString& documents)
-{
-    const QString data = home.path() + QStringLiteral("/share");
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", data.toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("KIV_REGISTRY_DIR", (home.path() + QStringLiteral("/registry")).toLocal8Bit());
-    plat::ForceDirectories(data + QStringLiteral("/KivraSoftware/Tavrel"));
-    QFile::link(documents, data + QStringLiteral("/KivraSoftware/Tavrel/Documents"));
-}
-
 // Ends the local loop once a widget of the window has painted (the form itself is covered by
 // its panels and gets no paint of its own).
 class FirstPaint : public QObject {
@@ -116,7 +104,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    prepareHome(home, QFileInfo(benchdocs::folder()).absoluteFilePath());
+    benchdocs::UseHome(home, QFileInfo(benchdocs::folder()).absoluteFilePath());
     plat::Application app(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "--first-paint") {
         tavrel::TForm1 form;
