@@ -580,6 +580,23 @@ QString CInputDialog::Execute()
 
 // ---- One-line wrappers -----------------------------------------------------------------------
 
+namespace {
+
+// The looks the one-line dialogs pass on to their dialog.
+void applyOneLineLooks(CDialogBox& dialog, plat::TColor FormColor, bool ShowFooter, CButtonPreset BtPreset,
+                       plat::TColor BtColor, bool GlobalSyncToggle, bool Accent)
+{
+    dialog.SetFormColor(FormColor);
+    dialog.SetEnableFooter(ShowFooter);
+    dialog.SetGlobalSyncTogle(GlobalSyncToggle);
+    dialog.TextFont().SetColor(FontColorForBackground(FormColor));
+    dialog.ButtonDesign()->Preset()->SetKind(BtPreset);
+    dialog.ButtonDesign()->Preset()->SetColor(BtColor);
+    dialog.ButtonDesign()->SetUseAccentColor(Accent ? acAccentAdjust : acNone);
+}
+
+}  // namespace
+
 int KivDialog(const QString& Title, const QString& Text, CMessageType Kind, TMsgDlgButtons Buttons,
               CButtonPreset BtPreset, plat::TColor FormColor, bool ShowFooter, plat::TColor BtColor,
               bool GlobalSyncToggle, bool Accent)
@@ -589,13 +606,7 @@ int KivDialog(const QString& Title, const QString& Text, CMessageType Kind, TMsg
     dialog.SetText(Text);
     dialog.SetKind(Kind);
     dialog.SetButtons(Buttons);
-    dialog.SetFormColor(FormColor);
-    dialog.SetEnableFooter(ShowFooter);
-    dialog.SetGlobalSyncTogle(GlobalSyncToggle);
-    dialog.TextFont().SetColor(FontColorForBackground(FormColor));
-    dialog.ButtonDesign()->Preset()->SetKind(BtPreset);
-    dialog.ButtonDesign()->Preset()->SetColor(BtColor);
-    dialog.ButtonDesign()->SetUseAccentColor(Accent ? acAccentAdjust : acNone);
+    applyOneLineLooks(dialog, FormColor, ShowFooter, BtPreset, BtColor, GlobalSyncToggle, Accent);
     return dialog.Execute();
 }
 
@@ -610,13 +621,7 @@ bool KivInputQuery(const QString& Caption, const QString& Text, QString& Value, 
     dialog.SetCanCancel(CanCancel);
     dialog.SetNumbersOnly(NumbersOnly);
     dialog.SetPasswordChar(PasswordChar);
-    dialog.SetFormColor(FormColor);
-    dialog.SetEnableFooter(ShowFooter);
-    dialog.SetGlobalSyncTogle(GlobalSyncToggle);
-    dialog.TextFont().SetColor(FontColorForBackground(FormColor));
-    dialog.ButtonDesign()->Preset()->SetKind(BtPreset);
-    dialog.ButtonDesign()->Preset()->SetColor(BtColor);
-    dialog.ButtonDesign()->SetUseAccentColor(Accent ? acAccentAdjust : acNone);
+    applyOneLineLooks(dialog, FormColor, ShowFooter, BtPreset, BtColor, GlobalSyncToggle, Accent);
     const QString typed = dialog.Execute();
     if (dialog.DialogResult != cidrOk)
         return false;
