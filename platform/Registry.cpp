@@ -27,6 +27,7 @@ namespace plat::Registry {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+constexpr int kSchemaRetryMs = 10;
 constexpr std::size_t kConnectionsPerThread = 8;
 
 const char* const kSchema[] = {
@@ -278,8 +279,18 @@ bool schemaPresent(Connection& connection)
 
 void createSchema(Connection& connection)
 {
-    // WAL lets readers go on while another process writes.
-    connection.exec("PRAGMA journal_mode = WAL", "prepared");
+    // WAL lets readers go on while another process writes. Changing the journal mode does not
+    // wait on the busy handler when another process is creating the same store at this moment,
+    // so it waits here, as long as the busy timeout.
+    for (int waited = 0;; waited += kSchemaRetryMs) {
+        const int result = sqlite3_exec(connection.db(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        if (result == SQLITE_OK)
+            break;
+        const int primary = result & 0xFF;
+        if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || waited >= kBusyTimeoutMs)
+            connection.fail("prepared", result);
+        sqlite3_sleep(kSchemaRetryMs);
+    }
     Transaction transaction(connection, true);
     for (const char* statement : kSchema)
         connection.exec(statement, "prepared");
