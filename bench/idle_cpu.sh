@@ -9,27 +9,18 @@ set -euo pipefail
 tavrel=${1:?usage: $0 <Tavrel binary> [seconds]}
 seconds=${2:-10}
 tmp=$(mktemp -d)
-xvfb_pid=
+XVFB_PID=
 tavrel_pid=
 cleanup() {
     [ -n "$tavrel_pid" ] && kill "$tavrel_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
     rm -rf "$tmp"
 }
 trap cleanup EXIT
 
-for n in $(seq 150 200); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        export DISPLAY=":$n"
-        for _ in $(seq 50); do
-            xdpyinfo >/dev/null 2>&1 && break 2
-            sleep 0.1
-        done
-    fi
-done
-xdpyinfo >/dev/null 2>&1 || { echo "idle_cpu.sh: no Xvfb" >&2; exit 1; }
+# shellcheck source=../tests/e2e/xvfb.sh
+source "$(dirname "$0")/../tests/e2e/xvfb.sh"
+start_own_xvfb || { echo "idle_cpu.sh: no Xvfb" >&2; exit 1; }
 
 export HOME="$tmp/home" XDG_DATA_HOME="$tmp/home/.local/share" XDG_CONFIG_HOME="$tmp/home/.config"
 export XDG_RUNTIME_DIR="$tmp/runtime" KIV_REGISTRY_DIR="$tmp/registry" QT_QPA_PLATFORM=xcb

@@ -10,31 +10,28 @@ TAVREL_PID=
 
 e2e_cleanup() {
     if [ -n "$TAVREL_PID" ] && kill -0 "$TAVREL_PID" 2>/dev/null; then kill "$TAVREL_PID" 2>/dev/null || true; fi
-    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+    if [ -n "$XVFB_PID" ]; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+    fi
     rm -rf "$E2E_TMP"
 }
 trap e2e_cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    if [ -s "$E2E_TMP/tavrel.log" ]; then
+        echo "--- Tavrel's output:" >&2
+        tail -n 40 "$E2E_TMP/tavrel.log" >&2
+    fi
     exit 1
 }
 
+# shellcheck source=xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+
 start_xvfb() {
-    local n
-    for n in $(seq 90 140); do
-        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-            XVFB_PID=$!
-            export DISPLAY=":$n"
-            for _ in $(seq 50); do
-                xdpyinfo >/dev/null 2>&1 && return 0
-                kill -0 "$XVFB_PID" 2>/dev/null || break
-                sleep 0.1
-            done
-        fi
-    done
-    fail "no free display for Xvfb"
+    start_own_xvfb || fail "no Xvfb came up"
 }
 
 use_temp_home() {
