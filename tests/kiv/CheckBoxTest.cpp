@@ -2,6 +2,7 @@
 
 #include "kiv/ColorUtilities.h"
 #include "platform/Canvas.h"
+#include "support/Pixels.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -20,24 +21,13 @@ namespace {
 constexpr TColor kHostColor = 0x604020;  // the parent's colour, seen through the box's centre
 constexpr TColor kChecked = 0xC57517;    // the checked colour before any accent
 
-TColor pixelOf(const plat::CustomControl& control, int x, int y)
-{
-    const QRgb p = control.Image().pixel(x, y);
-    return plat::RGB(quint8(qRed(p)), quint8(qGreen(p)), quint8(qBlue(p)));
-}
-
-int alphaOf(const plat::CustomControl& control, int x, int y)
-{
-    return qAlpha(control.Image().pixel(x, y));
-}
-
 // Pixels of `color` inside a rectangle of the control's picture.
 int countColor(const plat::CustomControl& control, const TRect& area, TColor color)
 {
     int n = 0;
     for (int y = area.Top; y < area.Bottom; ++y)
         for (int x = area.Left; x < area.Right; ++x)
-            n += pixelOf(control, x, y) == color ? 1 : 0;
+            n += PixelOf(control, x, y) == color ? 1 : 0;
     return n;
 }
 
@@ -180,8 +170,8 @@ TEST_F(CheckBoxTest, UncheckingFadesTheBoxOverTwentyFiveTicksWithNothingInside)
         EXPECT_EQ(box->Progress(), 0);
         EXPECT_TRUE(box->AnimationRunning());
         // The fade starts from the checked colours.
-        EXPECT_EQ(pixelOf(*box, 3, 17), kChecked);
-        EXPECT_EQ(pixelOf(*box, 7, 13), kChecked);
+        EXPECT_EQ(PixelOf(*box, 3, 17), kChecked);
+        EXPECT_EQ(PixelOf(*box, 7, 13), kChecked);
 
         for (int tick = 1; tick <= 24; ++tick)
             box->TimerExec();
@@ -199,8 +189,8 @@ TEST_F(CheckBoxTest, UncheckingFadesTheBoxOverTwentyFiveTicksWithNothingInside)
         EXPECT_EQ(box->Progress(), 100);
         EXPECT_FALSE(box->AnimationRunning());
         // At rest under the pointer: the hover border around the parent's colour.
-        EXPECT_EQ(pixelOf(*box, 3, 17), box->ColorsBorder()->Enter());
-        EXPECT_EQ(pixelOf(*box, 11, 13), kHostColor);
+        EXPECT_EQ(PixelOf(*box, 3, 17), box->ColorsBorder()->Enter());
+        EXPECT_EQ(PixelOf(*box, 11, 13), kHostColor);
     }
 }
 
@@ -213,15 +203,15 @@ TEST_F(CheckBoxTest, TheTickDrawsItsFirstStrokeByHalfTime)
     for (int tick = 1; tick <= 6; ++tick)
         box->TimerExec();
     ASSERT_EQ(box->Progress(), 24);
-    EXPECT_NE(pixelOf(*box, 7, 19), white);  // the first stroke is half drawn
+    EXPECT_NE(PixelOf(*box, 7, 19), white);  // the first stroke is half drawn
     for (int tick = 1; tick <= 7; ++tick)
         box->TimerExec();
     ASSERT_EQ(box->Progress(), 52);
-    EXPECT_EQ(pixelOf(*box, 7, 19), white);   // on P0-P1
-    EXPECT_NE(pixelOf(*box, 12, 16), white);  // the middle of P1-P2 is still to come
+    EXPECT_EQ(PixelOf(*box, 7, 19), white);   // on P0-P1
+    EXPECT_NE(PixelOf(*box, 12, 16), white);  // the middle of P1-P2 is still to come
     while (box->AnimationRunning())
         box->TimerExec();
-    EXPECT_EQ(pixelOf(*box, 12, 16), white);
+    EXPECT_EQ(PixelOf(*box, 12, 16), white);
 }
 
 TEST_F(CheckBoxTest, HoverDarkensACheckedBoxBy15Clamped)
@@ -233,12 +223,12 @@ TEST_F(CheckBoxTest, HoverDarkensACheckedBoxBy15Clamped)
         hover();
         ASSERT_EQ(box->PointerState(), csEnter);
         const TColor darker = ChangeColorSat(checked, -15);
-        EXPECT_EQ(pixelOf(*box, 3, 17), darker);  // border
-        EXPECT_EQ(pixelOf(*box, 7, 13), darker);  // fill
+        EXPECT_EQ(PixelOf(*box, 3, 17), darker);  // border
+        EXPECT_EQ(PixelOf(*box, 7, 13), darker);  // fill
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(box, &leave);
         EXPECT_EQ(box->PointerState(), csLeave);
-        EXPECT_EQ(pixelOf(*box, 7, 13), checked);
+        EXPECT_EQ(PixelOf(*box, 7, 13), checked);
     }
     EXPECT_EQ(ChangeColorSat(0x05F0FF, -15), 0x00E1F0u);
 }
@@ -286,7 +276,7 @@ TEST_F(CheckBoxTest, WithoutAnimationAToggleShowsItsEndAtOnce)
     EXPECT_EQ(box->State(), plat::cbChecked);
     EXPECT_EQ(box->Progress(), 100);
     EXPECT_FALSE(box->AnimationRunning());
-    EXPECT_EQ(pixelOf(*box, 12, 16), plat::clWhite);
+    EXPECT_EQ(PixelOf(*box, 12, 16), plat::clWhite);
 }
 
 TEST_F(CheckBoxTest, ProportionalBoxBecomesSquareAfterTheNextInvalidate)
@@ -318,7 +308,7 @@ TEST_F(CheckBoxTest, OnlyTheMinimalStyleShowsNoMarkWhenChecked)
             EXPECT_EQ(marks, 0);
         else
             EXPECT_GT(marks, 4) << "style " << int(style);
-        EXPECT_EQ(pixelOf(*box, 7, 13), kChecked) << "style " << int(style);
+        EXPECT_EQ(PixelOf(*box, 7, 13), kChecked) << "style " << int(style);
     }
 }
 
@@ -327,13 +317,13 @@ TEST_F(CheckBoxTest, DisabledBoxIsGreyButTheMarkKeepsItsColour)
     box->Colors()->SetCheckIndicator(0x00FFFF);
     box->SetChecked(true);
     box->SetEnabled(false);
-    EXPECT_EQ(pixelOf(*box, 7, 13), ClrGray(kChecked));
-    EXPECT_EQ(pixelOf(*box, 3, 17), ClrGray(kChecked));
-    EXPECT_EQ(pixelOf(*box, 12, 16), 0x00FFFFu);
+    EXPECT_EQ(PixelOf(*box, 7, 13), ClrGray(kChecked));
+    EXPECT_EQ(PixelOf(*box, 3, 17), ClrGray(kChecked));
+    EXPECT_EQ(PixelOf(*box, 12, 16), 0x00FFFFu);
 
     box->SetChecked(false);
-    EXPECT_EQ(pixelOf(*box, 3, 17), ClrGray(box->ColorsBorder()->Leave()));
-    EXPECT_EQ(pixelOf(*box, 7, 13), ClrGray(kHostColor));
+    EXPECT_EQ(PixelOf(*box, 3, 17), ClrGray(box->ColorsBorder()->Leave()));
+    EXPECT_EQ(PixelOf(*box, 7, 13), ClrGray(kHostColor));
 }
 
 TEST_F(CheckBoxTest, BoxPlacementFollowsTheAlignment)
@@ -351,10 +341,10 @@ TEST_F(CheckBoxTest, BoxPlacementFollowsTheAlignment)
     };
     for (const auto& c : cases) {
         box->SetAllignment(c.align);
-        EXPECT_EQ(pixelOf(*box, c.left, 17), box->ColorsBorder()->Leave()) << "align " << int(c.align);
-        EXPECT_EQ(pixelOf(*box, c.left + 15, 17), box->ColorsBorder()->Leave());
-        EXPECT_EQ(pixelOf(*box, c.left - 1, 17), kHostColor);
-        EXPECT_EQ(pixelOf(*box, c.left + 16, 17), kHostColor);
+        EXPECT_EQ(PixelOf(*box, c.left, 17), box->ColorsBorder()->Leave()) << "align " << int(c.align);
+        EXPECT_EQ(PixelOf(*box, c.left + 15, 17), box->ColorsBorder()->Leave());
+        EXPECT_EQ(PixelOf(*box, c.left - 1, 17), kHostColor);
+        EXPECT_EQ(PixelOf(*box, c.left + 16, 17), kHostColor);
     }
 }
 
@@ -362,22 +352,22 @@ TEST_F(CheckBoxTest, TrueTransparencyCopiesOnlyTheBoxAndTheCaption)
 {
     box->SetTrueTransparency(true);
     box->SetChecked(true);
-    EXPECT_EQ(alphaOf(*box, 1, 1), 0);      // no background around the box
-    EXPECT_EQ(alphaOf(*box, 120, 17), 0);   // nor after the caption
-    EXPECT_EQ(alphaOf(*box, 7, 13), 255);
-    EXPECT_EQ(pixelOf(*box, 7, 13), kChecked);
+    EXPECT_EQ(AlphaOf(*box, 1, 1), 0);      // no background around the box
+    EXPECT_EQ(AlphaOf(*box, 120, 17), 0);   // nor after the caption
+    EXPECT_EQ(AlphaOf(*box, 7, 13), 255);
+    EXPECT_EQ(PixelOf(*box, 7, 13), kChecked);
     // The caption is drawn straight onto the control in the window text colour.
     const TRect caption(24, 0, 110, 35);
     int inked = 0;
     for (int y = caption.Top; y < caption.Bottom; ++y)
         for (int x = caption.Left; x < caption.Right; ++x)
-            inked += alphaOf(*box, x, y) > 0 ? 1 : 0;
+            inked += AlphaOf(*box, x, y) > 0 ? 1 : 0;
     EXPECT_GT(inked, 20);
 
     box->SetTrueTransparency(false);
     box->Repaint();
-    EXPECT_EQ(alphaOf(*box, 1, 1), 255);
-    EXPECT_EQ(pixelOf(*box, 1, 1), kHostColor);
+    EXPECT_EQ(AlphaOf(*box, 1, 1), 255);
+    EXPECT_EQ(PixelOf(*box, 1, 1), kHostColor);
 }
 
 TEST_F(CheckBoxTest, AccentColoursTheCheckedBoxUnlessAPresetTakesOver)
@@ -389,18 +379,18 @@ TEST_F(CheckBoxTest, AccentColoursTheCheckedBoxUnlessAPresetTakesOver)
     box->SetChecked(true);
     EXPECT_EQ(box->Colors()->Checked(), accent);
     EXPECT_EQ(box->ColorsBorder()->Checked(), accent);
-    EXPECT_EQ(pixelOf(*box, 7, 13), accent);
+    EXPECT_EQ(PixelOf(*box, 7, 13), accent);
 
     box->Presets()->SetColor(0x336699);
     box->Presets()->SetKind(ccpDefault);
     box->Repaint();
     EXPECT_EQ(box->Colors()->Checked(), 0x336699u);
     EXPECT_EQ(box->ColorsBorder()->Checked(), 0x336699u);
-    EXPECT_EQ(pixelOf(*box, 7, 13), 0x336699u);
+    EXPECT_EQ(PixelOf(*box, 7, 13), 0x336699u);
 
     box->Presets()->SetPenColorAuto(false);
     box->Repaint();
-    EXPECT_EQ(pixelOf(*box, 7, 13), accent);
+    EXPECT_EQ(PixelOf(*box, 7, 13), accent);
 }
 
 TEST_F(CheckBoxTest, PresetsImposeTheirLookAtEveryPaint)

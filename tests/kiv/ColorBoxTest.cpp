@@ -1,6 +1,7 @@
 #include "kiv/ColorBox.h"
 
 #include "kiv/ColorUtilities.h"
+#include "support/Pixels.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -15,17 +16,6 @@ using plat::TColor;
 namespace {
 
 constexpr TColor kHostColor = 0x604020;
-
-TColor pixelOf(const plat::CustomControl& control, int x, int y)
-{
-    const QRgb p = control.Image().pixel(x, y);
-    return plat::RGB(quint8(qRed(p)), quint8(qGreen(p)), quint8(qBlue(p)));
-}
-
-int alphaOf(const plat::CustomControl& control, int x, int y)
-{
-    return qAlpha(control.Image().pixel(x, y));
-}
 
 class ColorBoxTest : public ::testing::Test {
 protected:
@@ -64,22 +54,22 @@ TEST_F(ColorBoxTest, DrawsTheItemInsideARoundedFrame)
 {
     EXPECT_EQ(box->ItemColor(), 0xFFFF00u);
     EXPECT_EQ(box->PenColor(), 0x313131u);
-    EXPECT_EQ(alphaOf(*box, 0, 0), 0);  // transparent outside the rounded corner
-    EXPECT_EQ(pixelOf(*box, 2, 20), 0x313131u);
-    EXPECT_EQ(pixelOf(*box, 20, 20), 0xFFFF00u);
-    EXPECT_EQ(pixelOf(*box, 5, 20), 0xFFFF00u);  // the frame is 5 pixels wide
+    EXPECT_EQ(AlphaOf(*box, 0, 0), 0);  // transparent outside the rounded corner
+    EXPECT_EQ(PixelOf(*box, 2, 20), 0x313131u);
+    EXPECT_EQ(PixelOf(*box, 20, 20), 0xFFFF00u);
+    EXPECT_EQ(PixelOf(*box, 5, 20), 0xFFFF00u);  // the frame is 5 pixels wide
 
     // Setters show at once.
     box->SetItemColor(0x0000FF);
-    EXPECT_EQ(pixelOf(*box, 20, 20), 0x0000FFu);
+    EXPECT_EQ(PixelOf(*box, 20, 20), 0x0000FFu);
     box->SetPenThick(8);
-    EXPECT_EQ(pixelOf(*box, 7, 20), 0x313131u);
+    EXPECT_EQ(PixelOf(*box, 7, 20), 0x313131u);
     box->SetPenColor(0x00FF00);
-    EXPECT_EQ(pixelOf(*box, 2, 20), 0x00FF00u);
+    EXPECT_EQ(PixelOf(*box, 2, 20), 0x00FF00u);
 
     box->SetTransparent(false);
-    EXPECT_EQ(alphaOf(*box, 0, 0), 255);
-    EXPECT_EQ(pixelOf(*box, 0, 0), kHostColor);
+    EXPECT_EQ(AlphaOf(*box, 0, 0), 255);
+    EXPECT_EQ(PixelOf(*box, 0, 0), kHostColor);
 }
 
 TEST_F(ColorBoxTest, PresetsImposeShapeAndSize)
@@ -97,12 +87,12 @@ TEST_F(ColorBoxTest, PresetsImposeShapeAndSize)
     EXPECT_EQ(box->PenColor(), 0x123456u);
     ASSERT_EQ(box->Image().size(), QSize(30, 30));
     // A square outer corner, a 3-pixel frame.
-    EXPECT_EQ(pixelOf(*box, 0, 0), 0x123456u);
-    EXPECT_EQ(pixelOf(*box, 29, 29), 0x123456u);
-    EXPECT_EQ(pixelOf(*box, 2, 15), 0x123456u);
-    EXPECT_EQ(pixelOf(*box, 3, 15), 0xFFFF00u);
-    EXPECT_EQ(pixelOf(*box, 26, 15), 0xFFFF00u);
-    EXPECT_EQ(pixelOf(*box, 27, 15), 0x123456u);
+    EXPECT_EQ(PixelOf(*box, 0, 0), 0x123456u);
+    EXPECT_EQ(PixelOf(*box, 29, 29), 0x123456u);
+    EXPECT_EQ(PixelOf(*box, 2, 15), 0x123456u);
+    EXPECT_EQ(PixelOf(*box, 3, 15), 0xFFFF00u);
+    EXPECT_EQ(PixelOf(*box, 26, 15), 0xFFFF00u);
+    EXPECT_EQ(PixelOf(*box, 27, 15), 0x123456u);
 
     const struct {
         CColorBoxPresets kind;
@@ -134,23 +124,23 @@ TEST_F(ColorBoxTest, TheFrameLightensUnderThePointerAndDarkensWhilePressed)
     EXPECT_EQ(box->ShadeTarget(), 20);
     EXPECT_LE(settle(), 10);
     EXPECT_EQ(box->Shade(), 20);
-    EXPECT_EQ(pixelOf(*box, 2, 20), ChangeColorSat(pen, 20));
+    EXPECT_EQ(PixelOf(*box, 2, 20), ChangeColorSat(pen, 20));
 
     QTest::mousePress(box, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(box->ShadeTarget(), -30);
     settle();
-    EXPECT_EQ(pixelOf(*box, 2, 20), ChangeColorSat(pen, -30));
+    EXPECT_EQ(PixelOf(*box, 2, 20), ChangeColorSat(pen, -30));
 
     QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(box->ShadeTarget(), 20);
     settle();
-    EXPECT_EQ(pixelOf(*box, 2, 20), ChangeColorSat(pen, 20));
+    EXPECT_EQ(PixelOf(*box, 2, 20), ChangeColorSat(pen, 20));
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(box, &leave);
     settle();
     EXPECT_EQ(box->Shade(), 0);
-    EXPECT_EQ(pixelOf(*box, 2, 20), pen);
+    EXPECT_EQ(PixelOf(*box, 2, 20), pen);
     EXPECT_FALSE(box->AnimationRunning());
 }
 

@@ -1,4 +1,5 @@
 #include "kiv/ColorBright.h"
+#include "support/Pixels.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -12,23 +13,6 @@ using plat::TColor;
 using plat::TPoint;
 
 namespace {
-
-TColor pixelOf(const plat::CustomControl& control, int x, int y)
-{
-    const QRgb p = control.Image().pixel(x, y);
-    return plat::RGB(quint8(qRed(p)), quint8(qGreen(p)), quint8(qBlue(p)));
-}
-
-TColor pictureAt(const plat::Bitmap& picture, int x, int y)
-{
-    const QRgb p = picture.Image().pixel(x, y);
-    return plat::RGB(quint8(qRed(p)), quint8(qGreen(p)), quint8(qBlue(p)));
-}
-
-int alphaOf(const plat::CustomControl& control, int x, int y)
-{
-    return qAlpha(control.Image().pixel(x, y));
-}
 
 // ceil(i * 255 / n), the ramp's channel at column i.
 int rampChannel(int i, int n)
@@ -101,22 +85,22 @@ TEST_F(ColorBrightTest, RampsRunFromBlackThroughThePureColourToWhite)
     ASSERT_EQ(picture.Width(), 232);
     const int row = 7;
     for (int i = 1; i < 116; ++i)
-        ASSERT_EQ(pictureAt(picture, i, row), plat::RGB(0, 0, quint8(rampChannel(i, 116)))) << i;
+        ASSERT_EQ(PictureAt(picture, i, row), plat::RGB(0, 0, quint8(rampChannel(i, 116)))) << i;
     for (int i = 0; i < 116; ++i) {
         const quint8 c = quint8(rampChannel(i, 116));
-        ASSERT_EQ(pictureAt(picture, 116 + i, row), plat::RGB(c, c, 255)) << i;
+        ASSERT_EQ(PictureAt(picture, 116 + i, row), plat::RGB(c, c, 255)) << i;
     }
     // The ends are outlined in the corner colour: the left column, the top and bottom rows.
     for (int y = 0; y < 23; ++y)
-        EXPECT_EQ(pictureAt(picture, 0, y), plat::clWhite) << y;
+        EXPECT_EQ(PictureAt(picture, 0, y), plat::clWhite) << y;
     for (int x = 0; x < 232; x += 7) {
-        EXPECT_EQ(pictureAt(picture, x, 0), plat::clWhite) << x;
-        EXPECT_EQ(pictureAt(picture, x, 22), plat::clWhite) << x;
+        EXPECT_EQ(PictureAt(picture, x, 0), plat::clWhite) << x;
+        EXPECT_EQ(PictureAt(picture, x, 22), plat::clWhite) << x;
     }
     // A bar lower than 4 pixels gets no outlines.
     bar->SetBounds(169, 30, 232, 3);
     bar->RedrawGradient();
-    EXPECT_EQ(pictureAt(bar->Picture(), 0, 1), plat::clBlack);
+    EXPECT_EQ(PictureAt(bar->Picture(), 0, 1), plat::clBlack);
 }
 
 TEST_F(ColorBrightTest, ThePureColourStartsAtTheHalfRoundedToEven)
@@ -135,8 +119,8 @@ TEST_F(ColorBrightTest, ThePureColourStartsAtTheHalfRoundedToEven)
         picks.clear();
         bar->SetMainColor(0xFF0000);
         const plat::Bitmap& picture = bar->Picture();
-        EXPECT_EQ(pictureAt(picture, c.firstPure, 7), 0xFF0000u) << c.width;
-        EXPECT_NE(pictureAt(picture, c.firstPure - 1, 7), 0xFF0000u) << c.width;
+        EXPECT_EQ(PictureAt(picture, c.firstPure, 7), 0xFF0000u) << c.width;
+        EXPECT_NE(PictureAt(picture, c.firstPure - 1, 7), 0xFF0000u) << c.width;
         ASSERT_EQ(picks.size(), 1);
         EXPECT_EQ(picks[0].color, c.reported) << c.width;
         EXPECT_EQ(picks[0].at.X, c.width / 2);
@@ -158,7 +142,7 @@ TEST_F(ColorBrightTest, DigitKeysAimAtTenthsAndPickOnlyInsideTheCircle)
     for (const char key : {'5', '0', 'm', '1', '9'})
         QTest::keyClick(bar, key);
     EXPECT_EQ(pickedColumns(), (QList<int>{115, 1, 231, 23, 207}));
-    EXPECT_EQ(picks[2].color, pictureAt(bar->Picture(), 231, 7));
+    EXPECT_EQ(picks[2].color, PictureAt(bar->Picture(), 231, 7));
 }
 
 TEST_F(ColorBrightTest, StepKeysMoveOneColumnAndStopAtTheEnds)
@@ -183,7 +167,7 @@ TEST_F(ColorBrightTest, ShiftAloneMovingOverTheBarPicks)
     sendMove(bar, QPoint(70, 5), Qt::NoButton, Qt::ShiftModifier | Qt::ControlModifier);
     sendMove(bar, QPoint(80, 5), Qt::NoButton, {});
     EXPECT_EQ(pickedColumns(), QList<int>{60});
-    EXPECT_EQ(picks[0].color, pictureAt(bar->Picture(), 60, 7));
+    EXPECT_EQ(picks[0].color, PictureAt(bar->Picture(), 60, 7));
 
     bar->ChangeX(200);
     EXPECT_EQ(pickedColumns(), (QList<int>{60, 200}));
@@ -229,17 +213,17 @@ TEST_F(ColorBrightTest, PaintingTheEndsAndTheMarker)
 {
     bar->SetMainColor(0xFF0000);
     // The triangle under the marker: white inside while focused, black otherwise.
-    EXPECT_EQ(pixelOf(*bar, 116, 21), plat::clWhite);
+    EXPECT_EQ(PixelOf(*bar, 116, 21), plat::clWhite);
     bar->clearFocus();
-    EXPECT_EQ(pixelOf(*bar, 116, 21), plat::clBlack);
-    EXPECT_EQ(pixelOf(*bar, 116, 7), 0xFF0000u);
+    EXPECT_EQ(PixelOf(*bar, 116, 21), plat::clBlack);
+    EXPECT_EQ(PixelOf(*bar, 116, 7), 0xFF0000u);
 
-    EXPECT_EQ(alphaOf(*bar, 0, 11), 255);
-    EXPECT_EQ(pixelOf(*bar, 0, 11), plat::clWhite);
+    EXPECT_EQ(AlphaOf(*bar, 0, 11), 255);
+    EXPECT_EQ(PixelOf(*bar, 0, 11), plat::clWhite);
     bar->SetTransparent(true);
     bar->Repaint();
-    EXPECT_EQ(alphaOf(*bar, 0, 11), 0);
-    EXPECT_EQ(alphaOf(*bar, 60, 11), 255);
+    EXPECT_EQ(AlphaOf(*bar, 0, 11), 0);
+    EXPECT_EQ(AlphaOf(*bar, 60, 11), 255);
 }
 
 TEST_F(ColorBrightTest, FormSyncedEndsTakeTheFormsColour)
@@ -248,10 +232,10 @@ TEST_F(ColorBrightTest, FormSyncedEndsTakeTheFormsColour)
     palette.setColor(QPalette::Window, QColor(0x11, 0x22, 0x33));
     host.setPalette(palette);
     bar->SetFormSyncedColor(true);
-    EXPECT_EQ(pictureAt(bar->Picture(), 0, 11), 0x332211u);
+    EXPECT_EQ(PictureAt(bar->Picture(), 0, 11), 0x332211u);
 
     CColorBright alone;  // no form: the button face
-    EXPECT_EQ(pictureAt(alone.Picture(), 0, 10), plat::ColorToRGB(plat::clBtnFace));
+    EXPECT_EQ(PictureAt(alone.Picture(), 0, 10), plat::ColorToRGB(plat::clBtnFace));
     EXPECT_EQ(alone.width(), 150);
     EXPECT_EQ(alone.height(), 20);
 }

@@ -1,6 +1,7 @@
 #include "kiv/ColorWheel.h"
 
 #include "kiv/ColorBright.h"
+#include "support/Pixels.h"
 
 #include <QApplication>
 #include <QHash>
@@ -20,23 +21,6 @@ using plat::TPoint;
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-TColor pixelOf(const plat::CustomControl& control, int x, int y)
-{
-    const QRgb p = control.Image().pixel(x, y);
-    return plat::RGB(quint8(qRed(p)), quint8(qGreen(p)), quint8(qBlue(p)));
-}
-
-TColor pictureAt(const plat::Bitmap& picture, int x, int y)
-{
-    const QRgb p = picture.Image().pixel(x, y);
-    return plat::RGB(quint8(qRed(p)), quint8(qGreen(p)), quint8(qBlue(p)));
-}
-
-int alphaOf(const plat::CustomControl& control, int x, int y)
-{
-    return qAlpha(control.Image().pixel(x, y));
-}
 
 // The hue colour of a pixel, the plain way: its distance by the square root, its angle in
 // double precision (the rendering) or in single precision (the colour search).
@@ -199,8 +183,8 @@ TEST_F(ColorWheelTest, CurrentColorPlacesTheMarkerWithoutAnEvent)
     EXPECT_EQ(wheel->CurrentColor(), 0xFD0000u);
     EXPECT_TRUE(picks.isEmpty());
     // The marker is a small ring in black while the wheel has no focus.
-    EXPECT_EQ(pixelOf(*wheel, 59, 61), plat::clBlack);
-    EXPECT_EQ(pixelOf(*wheel, 61, 61), 0xFFFF00u);
+    EXPECT_EQ(PixelOf(*wheel, 59, 61), plat::clBlack);
+    EXPECT_EQ(PixelOf(*wheel, 61, 61), 0xFFFF00u);
 }
 
 TEST_F(ColorWheelTest, ClicksPickOnlyStrictlyInsideTheCircle)
@@ -219,7 +203,7 @@ TEST_F(ColorWheelTest, ClicksPickOnlyStrictlyInsideTheCircle)
     EXPECT_EQ(wheel->MarkerPosition(), TPoint(1, 61));
     EXPECT_EQ(wheel->CurrentColor(), 0x0000FFu);
     EXPECT_TRUE(wheel->hasFocus());
-    EXPECT_EQ(pixelOf(*wheel, 1, 59), plat::clWhite);  // the focused marker is white
+    EXPECT_EQ(PixelOf(*wheel, 1, 59), plat::clWhite);  // the focused marker is white
 }
 
 TEST_F(ColorWheelTest, DraggingPicksTheDiscUnderThePointer)
@@ -233,7 +217,7 @@ TEST_F(ColorWheelTest, DraggingPicksTheDiscUnderThePointer)
     const plat::Bitmap* disc = wheel->WheelPicture();
     ASSERT_NE(disc, nullptr);
     for (const Pick& pick : picks)
-        EXPECT_EQ(pick.color, pictureAt(*disc, pick.at.X, pick.at.Y));
+        EXPECT_EQ(pick.color, PictureAt(*disc, pick.at.X, pick.at.Y));
     EXPECT_EQ(picks[1].color, 0xFFFF00u);  // right of the centre: cyan
     EXPECT_EQ(wheel->MarkerPosition(), TPoint(61, 10));
 }
@@ -247,7 +231,7 @@ TEST_F(ColorWheelTest, ShiftShowsTheGuideCircleThroughThePointer)
     sendMouse(wheel, QEvent::MouseButtonPress, QPoint(61, 31), Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(picks.size(), 1);
     // The guide around the centre through the pointer, drawn outside the marker.
-    EXPECT_EQ(pixelOf(*wheel, 91, 61), plat::clBlack);
+    EXPECT_EQ(PixelOf(*wheel, 91, 61), plat::clBlack);
 
     sendMouse(wheel, QEvent::MouseMove, QPoint(70, 61), Qt::NoButton, Qt::LeftButton, {});
     EXPECT_EQ(wheel->Overlay(), covNone);
@@ -322,22 +306,22 @@ TEST_F(ColorWheelTest, TransparencyModes)
 
     // Opaque: the corners show the background the disc was rendered on.
     wheel->Repaint();
-    EXPECT_EQ(alphaOf(*wheel, 1, 1), 255);
-    EXPECT_EQ(pixelOf(*wheel, 1, 1), 0x604020u);
+    EXPECT_EQ(AlphaOf(*wheel, 1, 1), 255);
+    EXPECT_EQ(PixelOf(*wheel, 1, 1), 0x604020u);
 
     // Transparent: the background colour is left out.
     wheel->SetTransparent(true);
     wheel->Repaint();
-    EXPECT_EQ(alphaOf(*wheel, 1, 1), 0);
-    EXPECT_EQ(pixelOf(*wheel, 1, 61), 0x0000FFu);
+    EXPECT_EQ(AlphaOf(*wheel, 1, 1), 0);
+    EXPECT_EQ(PixelOf(*wheel, 1, 61), 0x0000FFu);
 
     // True transparency: only the disc inside an ellipse, 3 pixels in from the edge.
     wheel->SetTransparent(false);
     wheel->SetTrueTransparency(true);
-    EXPECT_EQ(alphaOf(*wheel, 1, 1), 0);
-    EXPECT_EQ(alphaOf(*wheel, 0, 61), 0);
-    EXPECT_EQ(pixelOf(*wheel, 10, 61), 0x0000FFu);
-    EXPECT_EQ(alphaOf(*wheel, 10, 61), 255);
+    EXPECT_EQ(AlphaOf(*wheel, 1, 1), 0);
+    EXPECT_EQ(AlphaOf(*wheel, 0, 61), 0);
+    EXPECT_EQ(PixelOf(*wheel, 10, 61), 0x0000FFu);
+    EXPECT_EQ(AlphaOf(*wheel, 10, 61), 255);
 }
 
 TEST_F(ColorWheelTest, FormSyncedBackgroundAndSquareShape)
@@ -346,7 +330,7 @@ TEST_F(ColorWheelTest, FormSyncedBackgroundAndSquareShape)
     palette.setColor(QPalette::Window, QColor(0x11, 0x22, 0x33));
     host.setPalette(palette);
     wheel->SetFormSyncedColor(true);  // renders again: the form's colour, no visual style here
-    EXPECT_EQ(pictureAt(*wheel->WheelPicture(), 1, 1), 0x332211u);
+    EXPECT_EQ(PictureAt(*wheel->WheelPicture(), 1, 1), 0x332211u);
 
     wheel->SetBounds(19, 20, 150, 90);
     wheel->Repaint();

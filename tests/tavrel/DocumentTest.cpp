@@ -5,6 +5,8 @@
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 
+#include "support/FileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -16,19 +18,6 @@ using namespace tavrel;
 namespace {
 
 const QByteArray bom("\xEF\xBB\xBF");
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QStringList fileNames(const QList<document>& docs)
 {
@@ -157,13 +146,13 @@ TEST(DocumentTest, IndexListsEveryFileInNameOrder)
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_TRUE(IndexDocuments(folder).isEmpty());
 
-    writeBytes(folder + "document2.doc", bom + "Second\r\n0\r\ntext\r\n");
-    writeBytes(folder + "document10.doc", "Tenth");
-    writeBytes(folder + "Document1.doc", "");
-    writeBytes(folder + "notes.txt", "Other file\nx7\n");
-    writeBytes(folder + "broken.doc", "Bad \xFF bytes");
+    WriteBytes(folder + "document2.doc", bom + "Second\r\n0\r\ntext\r\n");
+    WriteBytes(folder + "document10.doc", "Tenth");
+    WriteBytes(folder + "Document1.doc", "");
+    WriteBytes(folder + "notes.txt", "Other file\nx7\n");
+    WriteBytes(folder + "broken.doc", "Bad \xFF bytes");
     ASSERT_TRUE(QDir().mkpath(folder + "sub"));
-    writeBytes(folder + "sub/inner.doc", "Not listed");
+    WriteBytes(folder + "sub/inner.doc", "Not listed");
 
     const QList<document> docs = IndexDocuments(folder.chopped(1));  // with or without the delimiter
     EXPECT_EQ(fileNames(docs), (QStringList{"broken.doc", "Document1.doc", "document10.doc", "document2.doc", "notes.txt"}));
@@ -182,7 +171,7 @@ TEST(DocumentTest, IndexListsEveryFileInNameOrder)
     EXPECT_EQ(docs[3].location, folder + "document2.doc");
 
     // Read afresh every time: a changed file shows at once.
-    writeBytes(folder + "document2.doc", "Renamed\n3");
+    WriteBytes(folder + "document2.doc", "Renamed\n3");
     const QList<document> again = IndexDocuments(folder);
     EXPECT_EQ(again[3].name, QStringLiteral("Renamed"));
     EXPECT_EQ(again[3].icon, 3);
@@ -195,11 +184,11 @@ TEST(DocumentTest, NewDocumentsFillTheFirstGap)
 
     const QString first = CreateNewDocument(folder, QStringLiteral("My note \u25CF"));
     EXPECT_EQ(first, folder + "document1.doc");
-    EXPECT_EQ(readBytes(first), QByteArray("My note \xE2\x97\x8F"));
+    EXPECT_EQ(ReadBytes(first), QByteArray("My note \xE2\x97\x8F"));
 
-    writeBytes(folder + "document3.doc", "Three");
+    WriteBytes(folder + "document3.doc", "Three");
     EXPECT_EQ(CreateNewDocument(folder, QString()), folder + "document2.doc");
-    EXPECT_EQ(readBytes(folder + "document2.doc"), QByteArray());
+    EXPECT_EQ(ReadBytes(folder + "document2.doc"), QByteArray());
     ASSERT_TRUE(QDir().mkpath(folder + "document4.doc"));  // a folder takes the name too
     EXPECT_EQ(FirstFreeDocumentPath(folder), folder + "document5.doc");
 
@@ -219,12 +208,12 @@ TEST(DocumentTest, SavingATitleOnlyDocumentWithoutTyping)
     const QString editorText = doc.data.JoinedFrom(2);
     EXPECT_TRUE(editorText.isEmpty());
     SaveDocument(doc, MemoLines(editorText));
-    EXPECT_EQ(readBytes(path), bom + "Title\r\n0\r\n");
+    EXPECT_EQ(ReadBytes(path), bom + "Title\r\n0\r\n");
 
     document saved = IndexDocuments(dir.path()).first();
     saved.name = QStringLiteral("Renamed");
     SaveDocument(saved, MemoLines(QStringLiteral("one\r\n\r\nthree")));
-    EXPECT_EQ(readBytes(path), bom + "Renamed\r\n0\r\none\r\n\r\nthree\r\n");
+    EXPECT_EQ(ReadBytes(path), bom + "Renamed\r\n0\r\none\r\n\r\nthree\r\n");
 }
 
 TEST(DocumentTest, SaveRefusesUnreadableFilesAndKeepsTheOldFileOnFailure)
@@ -232,11 +221,11 @@ TEST(DocumentTest, SaveRefusesUnreadableFilesAndKeepsTheOldFileOnFailure)
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/document1.doc");
     const QByteArray original("Precious \xFF data");
-    writeBytes(path, original);
+    WriteBytes(path, original);
     const document doc = IndexDocuments(dir.path()).first();
     ASSERT_TRUE(doc.unreadable);
     EXPECT_THROW(SaveDocument(doc, {}), plat::EInOutError);
-    EXPECT_EQ(readBytes(path), original);
+    EXPECT_EQ(ReadBytes(path), original);
 
     document elsewhere = MakeDocument(dir.path() + QStringLiteral("/missing/document1.doc"), QByteArray("T"));
     EXPECT_THROW(SaveDocument(elsewhere, {"x"}), plat::EInOutError);

@@ -2,6 +2,8 @@
 
 #include "platform/Exceptions.h"
 
+#include "support/FileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,19 +15,6 @@
 using namespace tavrel;
 
 namespace {
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // The byte-order mark FF FE, then `text` in UTF-16 little-endian.
 QByteArray utf16le(const char16_t* text)
@@ -91,13 +80,13 @@ TEST(SettingsFilesTest, ReadsWithAnyMarkAndLineEnds)
         {"900\r\n600\r\n", std::nullopt},
     };
     for (const auto& c : cases) {
-        writeBytes(folder + "/formset.ini", c.bytes);
+        WriteBytes(folder + "/formset.ini", c.bytes);
         EXPECT_EQ(ReadFormSizes(folder), c.sizes) << c.bytes.toHex().constData();
     }
 
-    writeBytes(folder + "/fontoptions.ini", "Open Sans\r\nbig\r\n");
+    WriteBytes(folder + "/fontoptions.ini", "Open Sans\r\nbig\r\n");
     EXPECT_EQ(ReadFontOptions(folder), (TFontOptions{QStringLiteral("Open Sans"), std::nullopt}));
-    writeBytes(folder + "/fontoptions.ini", "");
+    WriteBytes(folder + "/fontoptions.ini", "");
     EXPECT_EQ(ReadFontOptions(folder), TFontOptions{});
 }
 
@@ -105,11 +94,11 @@ TEST(SettingsFilesTest, WritesExactBytes)
 {
     QTemporaryDir dir;
     WriteFormSizes(dir.path(), {1200, 700, -1920, 5, true});
-    EXPECT_EQ(readBytes(dir.path() + "/formset.ini"), QByteArray("1200\r\n700\r\n-1920\r\n5\r\nmaxed\r\n"));
+    EXPECT_EQ(ReadBytes(dir.path() + "/formset.ini"), QByteArray("1200\r\n700\r\n-1920\r\n5\r\nmaxed\r\n"));
     WriteFormSizes(dir.path(), {800, 500, 0, 0, false});
-    EXPECT_EQ(readBytes(dir.path() + "/formset.ini"), QByteArray("800\r\n500\r\n0\r\n0\r\nrestored\r\n"));
+    EXPECT_EQ(ReadBytes(dir.path() + "/formset.ini"), QByteArray("800\r\n500\r\n0\r\n0\r\nrestored\r\n"));
     WriteFontOptions(dir.path() + "/", QStringLiteral("Caf\u00E9 Sans"), 12);
-    EXPECT_EQ(readBytes(dir.path() + "/fontoptions.ini"), QByteArray("Caf\xC3\xA9 Sans\r\n12\r\n"));
+    EXPECT_EQ(ReadBytes(dir.path() + "/fontoptions.ini"), QByteArray("Caf\xC3\xA9 Sans\r\n12\r\n"));
     EXPECT_THROW(WriteFormSizes(dir.path() + "/missing", {}), plat::EInOutError);
     EXPECT_EQ(ReadFormSizes(dir.path()), (TFormSizes{800, 500, 0, 0, false}));
     EXPECT_EQ(ReadFontOptions(dir.path()), (TFontOptions{QStringLiteral("Caf\u00E9 Sans"), 12}));
@@ -131,7 +120,7 @@ TEST(SettingsFilesTest, FlagsLiveInEmptyFiles)
         WriteFlag(folder, f.flag, false);  // off and absent: nothing to do
         EXPECT_FALSE(QFileInfo::exists(path));
 
-        writeBytes(path, "left by someone");  // content is never read, and rewritten empty
+        WriteBytes(path, "left by someone");  // content is never read, and rewritten empty
         EXPECT_TRUE(ReadFlag(folder, f.flag));
         WriteFlag(folder, f.flag, true);
         EXPECT_EQ(QFileInfo(path).size(), 0);

@@ -3,6 +3,7 @@
 // Helpers for the tests of Tavrel's window: the data folder of the test's home, file bytes,
 // and running a timer's ticks by hand.
 
+#include "support/FileBytes.h"
 #include "kiv/SysUtils.h"
 #include "platform/Files.h"
 #include "platform/Timer.h"
@@ -35,20 +36,6 @@ inline QString Settings(const QString& name = {})
 inline QString Documents(const QString& name = {})
 {
     return AppData() + QStringLiteral("Documents/") + name;
-}
-
-inline QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-inline void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(bytes);
 }
 
 // Ticks `tick` while `timer` runs, at most `limit` times; the number of ticks run.
