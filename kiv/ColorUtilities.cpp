@@ -60,12 +60,8 @@ plat::TColor FontColorForBackground(plat::TColor bgcolor)
 
 plat::TColor Blend(plat::TColor Color1, plat::TColor Color2, quint8 A)
 {
-    // A x 2.55 taken exactly (A x 255 / 100): 50 % weighs 127.5, which rounds to the even 128.
-    const quint8 a = quint8(RoundHalfEven(A * 255 / 100.0));
-    const CRGB c1 = GetRGB(Color1);
-    const CRGB c2 = GetRGB(Color2);
-    const auto mix = [a](int from, int to) { return quint8(to + (((from - to) * a) >> 8)); };
-    return plat::RGB(mix(c1.R, c2.R), mix(c1.G, c2.G), mix(c1.B, c2.B));
+    // The same mix: A x 2.55 taken exactly (A x 255 / 100), so 50 % weighs 127.5 -> 128.
+    return ColorBlend(Color1, Color2, A);
 }
 
 plat::TColor ClrGray(plat::TColor clr)
