@@ -20,6 +20,13 @@ trap e2e_cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    if [ -n "$XVFB_PID" ]; then
+        if kill -0 "$XVFB_PID" 2>/dev/null; then
+            echo "the X server on $DISPLAY is running; xdpyinfo: $(xdpyinfo >/dev/null 2>&1 && echo answers || echo "no answer")" >&2
+        else
+            echo "the X server on $DISPLAY has ended" >&2
+        fi
+    fi
     if [ -s "$E2E_TMP/tavrel.log" ]; then
         echo "--- Tavrel's output:" >&2
         tail -n 40 "$E2E_TMP/tavrel.log" >&2
