@@ -6,7 +6,12 @@
 //                                max_gap_ms (the longest the user-interface thread went without
 //                                running its 1 ms timer while the search ran) and key_ms (how
 //                                long the key press itself held the thread)
-//   BM_OpenDocument10MB          OpenDocument to the selection applied
+//   BM_OpenDocument10MB          OpenDocument to the selection applied and painted: the
+//                                window shows the document's beginning and answers at once
+//   BM_OpenDocument10MBWhole     OpenDocument until the whole text is in the box; counter
+//                                max_gap_ms (the user-interface thread's longest pause)
+//   BM_OpenDocument10MBAndType   OpenDocument and at once a key typed in the box, to the key's
+//                                character in the text: a key waits for the whole text
 //   BM_SaveDocument10MB          SaveCurrentDocument: lines written, index rebuilt
 //
 // The search runs over KIV_BENCH_DOCS (see DocumentSet.h); the 10 MB document lives in a
@@ -32,6 +37,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
@@ -159,6 +166,58 @@ void BM_OpenDocument10MB(benchmark::State& state)
     state.counters["lines"] = double(window.form->State().docs.first().data.size());
 }
 BENCHMARK(BM_OpenDocument10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenDocument10MBWhole(benchmark::State& state)
+{
+    BigDocumentWindow window;
+    tavrel::TMemoBox& memo = *window.form->UI_Editor->Memo;
+    QElapsedTimer sinceTick;
+    qint64 maxGapNs = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.setInterval(1);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        maxGapNs = std::max(maxGapNs, sinceTick.nsecsElapsed());
+        sinceTick.restart();
+    });
+    for (auto _ : state) {
+        heartbeat.start();
+        sinceTick.start();
+        window.open();
+        waitUntil([&] { return !memo.Loading(); });
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        maxGapNs = std::max(maxGapNs, sinceTick.nsecsElapsed());
+        heartbeat.stop();
+        window.form->UI_Editor->CloseDocument();
+        window.form->UI_Editor->SetMemoText(QString());
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["max_gap_ms"] = double(maxGapNs) / 1e6;
+    state.counters["lines"] = double(memo.document()->blockCount());
+}
+BENCHMARK(BM_OpenDocument10MBWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenDocument10MBAndType(benchmark::State& state)
+{
+    BigDocumentWindow window;
+    tavrel::TMemoBox& memo = *window.form->UI_Editor->Memo;
+    for (auto _ : state) {
+        window.form->UI_Editor->OpenDocument(0, 0);
+        typeKey(&memo, Qt::Key_X, QStringLiteral("x"));
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        if (memo.Loading() || !memo.document()->firstBlock().text().startsWith(u'x'))
+            state.SkipWithError("the key did not reach the whole text");
+        window.form->UI_Editor->SetMemoText(QString());
+        window.form->State().saved = true;
+        window.form->UI_Editor->CloseDocument();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenDocument10MBAndType)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveDocument10MB(benchmark::State& state)
 {

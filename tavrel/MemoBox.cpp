@@ -4,10 +4,16 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QThread>
 
 #include <algorithm>
+#include <exception>
+#include <mutex>
 #include <utility>
 
 namespace tavrel {
@@ -34,6 +40,72 @@ QString withBoxBreaks(QString text)
     text.truncate(out - begin);
     return text;
 }
+
+// A text up to this long goes into the box at once (a few milliseconds); a longer one shows its
+// first part at once and the whole of it when its document is built (Qt builds a block per
+// line, about 300 ms for ten megabytes).
+constexpr qsizetype WholeAtOnce = 256 * 1024;
+// The first part of a long text: more than a screen holds, on any screen.
+constexpr qsizetype FirstPartChars = 64 * 1024;
+constexpr int FirstPartLines = 500;
+
+// How long the first part of `text` is: whole lines up to the limits, or (a text with no break
+// early on) the characters up to the limit, never half a surrogate pair. Either way it is the
+// beginning of the text, so a position inside it is the same position in the whole text.
+qsizetype firstPartLength(const QString& text)
+{
+    qsizetype end = -1;
+    qsizetype from = 0;
+    for (int lines = 0; lines < FirstPartLines; ++lines) {
+        const qsizetype lineBreak = text.indexOf(u'\n', from);
+        if (lineBreak < 0 || lineBreak > FirstPartChars)
+            break;
+        end = lineBreak;
+        from = lineBreak + 1;
+    }
+    if (end >= 0)
+        return end;
+    qsizetype length = std::min(FirstPartChars, text.size());
+    if (length > 0 && length < text.size() && text[length - 1].isHighSurrogate())
+        --length;
+    return length;
+}
+
+// The settings of the box's document that a document built elsewhere must share. They are set
+// before its layout is, since each change afterwards costs a pass over every block.
+struct DocumentSettings {
+    QFont font;
+    QTextOption option;
+    qreal margin;
+    qreal indentWidth;
+    bool designMetrics;
+    Qt::CursorMoveStyle moveStyle;
+
+    explicit DocumentSettings(const QTextDocument& from)
+        : font(from.defaultFont()), option(from.defaultTextOption()), margin(from.documentMargin()),
+          indentWidth(from.indentWidth()), designMetrics(from.useDesignMetrics()),
+          moveStyle(from.defaultCursorMoveStyle())
+    {
+    }
+
+    void applyTo(QTextDocument& to) const
+    {
+        if (to.defaultFont() != font)
+            to.setDefaultFont(font);
+        const QTextOption current = to.defaultTextOption();
+        if (current.wrapMode() != option.wrapMode() || current.tabStopDistance() != option.tabStopDistance()
+            || current.flags() != option.flags() || current.alignment() != option.alignment()
+            || current.textDirection() != option.textDirection())
+            to.setDefaultTextOption(option);
+        if (to.documentMargin() != margin)
+            to.setDocumentMargin(margin);
+        if (to.indentWidth() != indentWidth)
+            to.setIndentWidth(indentWidth);
+        if (to.useDesignMetrics() != designMetrics)
+            to.setUseDesignMetrics(designMetrics);
+        to.setDefaultCursorMoveStyle(moveStyle);
+    }
+};
 
 // Where the CR LF counting of a block starts: its box position plus one for every break before.
 int crlfStart(const QTextBlock& block)
@@ -83,6 +155,25 @@ int BoxPosition(const QTextDocument& document, int crlfPosition)
     return block.position() + std::min(crlfPosition - crlfStart(block), lineLength);
 }
 
+struct TMemoBox::LoadSlot {
+    // The whole text in the box's form; built here should the worker fail.
+    QString text;
+    // The CR LF position where the part shown ends.
+    int shownEnd = 0;
+    // The box's interaction before the load made it read-only.
+    Qt::TextInteractionFlags flags;
+
+    std::mutex mutex;
+    // The built document, on the user-interface thread; guarded by the mutex.
+    std::unique_ptr<QTextDocument> built;
+
+    std::unique_ptr<QTextDocument> take()
+    {
+        const std::lock_guard lock(mutex);
+        return std::move(built);
+    }
+};
+
 TMemoBox::TMemoBox(QWidget* parent) : QPlainTextEdit(parent)
 {
     // Tab leaves the box, as the text box does not take it; the editor types spaces instead.
@@ -94,8 +185,104 @@ TMemoBox::TMemoBox(QWidget* parent) : QPlainTextEdit(parent)
     setPalette(p);
 }
 
-QString TMemoBox::CrLfText() const
+TMemoBox::~TMemoBox()
 {
+    // The worker hands its document over to this box; it must be done before the box goes.
+    cancelLoading();
+}
+
+void TMemoBox::startLoading(QString boxText)
+{
+    auto slot = std::make_shared<LoadSlot>();
+    slot->text = boxText;
+    setPlainText(boxText.left(firstPartLength(boxText)));
+    slot->shownEnd = CrLfPosition(*document(), document()->characterCount() - 1);
+    slot->flags = textInteractionFlags();
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    loadSlot_ = slot;
+
+    QThread* const uiThread = thread();
+    load_ = plat::Task::Run([this, slot, text = std::move(boxText), settings = DocumentSettings(*document()),
+                             uiThread](const plat::CancellationToken& token) {
+        try {
+            auto doc = std::make_unique<QTextDocument>();
+            settings.applyTo(*doc);
+            doc->setPlainText(text);
+            doc->setModified(false);
+            doc->setDocumentLayout(new QPlainTextDocumentLayout(doc.get()));
+            if (token.Cancelled())
+                return;
+            doc->moveToThread(uiThread);
+            const std::lock_guard lock(slot->mutex);
+            slot->built = std::move(doc);
+        } catch (...) {
+            // The box builds the document itself when the hand-off finds none.
+        }
+        plat::RunOnUiThreadQueued(this, [this, slot] { loadArrived(slot); });
+    });
+}
+
+void TMemoBox::loadArrived(const std::shared_ptr<LoadSlot>& slot)
+{
+    if (slot == loadSlot_)
+        FinishLoading();
+}
+
+void TMemoBox::FinishLoading()
+{
+    if (!loadSlot_ || finishing_)
+        return;
+    finishing_ = true;
+    const auto done = qScopeGuard([this] { finishing_ = false; });
+    const std::shared_ptr<LoadSlot> slot = loadSlot_;
+    load_.Wait();
+    std::unique_ptr<QTextDocument> built = slot->take();
+
+    // The caret, the selection and the first line on screen stay where they are: the part
+    // shown is the beginning of the whole text.
+    const QTextCursor cursor = textCursor();
+    const int anchor = cursor.anchor();
+    const int position = cursor.position();
+    const QTextBlock top = firstVisibleBlock();
+    const int topBlock = top.blockNumber();
+    const int topLineOffset = verticalScrollBar()->value() - top.firstLineNumber();
+    const int horizontal = horizontalScrollBar()->value();
+
+    if (built) {
+        DocumentSettings(*document()).applyTo(*built);
+        // The box's first document goes with setDocument; those adopted earlier are the box's.
+        std::unique_ptr<QTextDocument> adoptedEarlier(document()->parent() == this ? document() : nullptr);
+        built->setParent(this);
+        setDocument(built.release());
+    } else {
+        // Should this fail too, the box stays loading, so its part is never taken for the text.
+        setPlainText(slot->text);
+    }
+    setTextInteractionFlags(slot->flags);
+    loadSlot_.reset();
+    load_ = plat::Task();
+
+    QTextCursor restored(document());
+    restored.setPosition(std::min(anchor, document()->characterCount() - 1));
+    restored.setPosition(std::min(position, document()->characterCount() - 1), QTextCursor::KeepAnchor);
+    setTextCursor(restored);
+    verticalScrollBar()->setValue(document()->findBlockByNumber(topBlock).firstLineNumber() + topLineOffset);
+    horizontalScrollBar()->setValue(horizontal);
+}
+
+void TMemoBox::cancelLoading()
+{
+    if (!loadSlot_)
+        return;
+    load_ = plat::Task();  // cancels the worker and waits for it
+    loadSlot_->take();     // one it had built all the same is deleted here, on its own thread
+    setTextInteractionFlags(loadSlot_->flags);
+    loadSlot_.reset();
+}
+
+QString TMemoBox::CrLfText()
+{
+    FinishLoading();
     // The raw text keeps what the plain text would change (non-breaking spaces); blocks are
     // separated by the paragraph separator.
     QString text = document()->toRawText();
@@ -103,8 +290,9 @@ QString TMemoBox::CrLfText() const
     return ToCrLfText(text);
 }
 
-QStringList TMemoBox::Lines() const
+QStringList TMemoBox::Lines()
 {
+    FinishLoading();
     // Every block is a line, its text as typed (a non-breaking space stays one).
     const QTextDocument& doc = *document();
     if (doc.isEmpty())
@@ -118,7 +306,12 @@ QStringList TMemoBox::Lines() const
 
 void TMemoBox::SetCrLfText(QString text)
 {
-    setPlainText(withBoxBreaks(std::move(text)));
+    cancelLoading();
+    QString boxText = withBoxBreaks(std::move(text));
+    if (boxText.size() <= WholeAtOnce)
+        setPlainText(boxText);
+    else
+        startLoading(std::move(boxText));
 }
 
 int TMemoBox::SelStart() const
@@ -135,6 +328,8 @@ int TMemoBox::SelLength() const
 void TMemoBox::SetSelection(int selStart, int selLength)
 {
     const int start = std::max(selStart, 0);
+    if (loadSlot_ && qint64(start) + std::max(selLength, 0) > loadSlot_->shownEnd)
+        FinishLoading();
     QTextCursor cursor = textCursor();
     cursor.setPosition(BoxPosition(*document(), start));
     cursor.setPosition(BoxPosition(*document(), start + std::max(selLength, 0)), QTextCursor::KeepAnchor);
@@ -145,6 +340,7 @@ bool TMemoBox::ApplyKeyRule(TMemoKeyRule rule)
 {
     if (rule == mkrNone)
         return false;
+    FinishLoading();
     QTextDocument& doc = *document();
     const int caret = textCursor().selectionStart();
     const QTextBlock caretBlock = doc.findBlock(caret);
@@ -195,6 +391,7 @@ bool TMemoBox::ApplyKeyRule(TMemoKeyRule rule)
 
 void TMemoBox::keyPressEvent(QKeyEvent* event)
 {
+    FinishLoading();
     const int key = event->key();
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     // The Delete key alone types no character, though X11 gives it the character DEL.
@@ -231,8 +428,39 @@ void TMemoBox::keyReleaseEvent(QKeyEvent* event)
     QPlainTextEdit::keyReleaseEvent(event);
 }
 
+void TMemoBox::mousePressEvent(QMouseEvent* event)
+{
+    FinishLoading();
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void TMemoBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    FinishLoading();
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void TMemoBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    FinishLoading();
+    QPlainTextEdit::contextMenuEvent(event);
+}
+
+void TMemoBox::dragEnterEvent(QDragEnterEvent* event)
+{
+    FinishLoading();
+    QPlainTextEdit::dragEnterEvent(event);
+}
+
+void TMemoBox::dropEvent(QDropEvent* event)
+{
+    FinishLoading();
+    QPlainTextEdit::dropEvent(event);
+}
+
 void TMemoBox::insertFromMimeData(const QMimeData* source)
 {
+    FinishLoading();
     if (source && source->hasText() && !isReadOnly()) {
         textCursor().insertText(withBoxBreaks(source->text()));
         ensureCursorVisible();
@@ -245,6 +473,8 @@ TMemoKeyRule MemoKeyUp(TMemoBox& box, quint16& key, plat::TShiftState shift)
 {
     const plat::TShiftState keys = shift * plat::TShiftState{plat::ssShift, plat::ssAlt, plat::ssCtrl};
     const TMemoKeyRule rule = MemoKeyUpRule(key, keys == plat::TShiftState{plat::ssCtrl});
+    if (rule != mkrNone)
+        box.FinishLoading();
     if (!box.isReadOnly())
         box.ApplyKeyRule(rule);
     key = 0;

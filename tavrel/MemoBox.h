@@ -8,8 +8,15 @@
 // its CR LF position is p + b. The rules of EditorText.h run on a few lines around the caret,
 // never on the whole text, and only the characters they change are replaced, so a key release
 // costs the same in a ten-megabyte document as in a short one.
+//
+// A long text reaches the box in two steps: its first screenful at once, then the whole text,
+// whose document is built off the user-interface thread and put in place when it is ready.
+// Until then the box shows that first part and takes no edits: every way of reading or
+// changing the text (a key, a click, a paste, a drop, Lines, CrLfText, a key rule) first waits
+// for the whole text, so nothing ever reads, saves or edits a part of it.
 
 #include "platform/Control.h"
+#include "platform/Threading.h"
 #include "tavrel/EditorText.h"
 
 #include <QPlainTextEdit>
@@ -17,6 +24,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QTextDocument;
 
@@ -31,16 +39,24 @@ class TMemoBox : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit TMemoBox(QWidget* parent = nullptr);
+    ~TMemoBox() override;
 
     // The whole text with CR LF breaks, and replacing it with such a text (CR LF, LF or CR).
-    QString CrLfText() const;
+    QString CrLfText();
     void SetCrLfText(QString text);
+    // True while the box shows only the first part of a long text.
+    bool Loading() const { return loadSlot_ != nullptr; }
+    // Puts the whole text in place now, waiting for its document if need be.
+    void FinishLoading();
+
     // The logical lines, as a save writes them: none for an empty box, and an empty last line
     // after a final break. The same as MemoLines(CrLfText()), without building that text.
-    QStringList Lines() const;
+    QStringList Lines();
     // The selection in CR LF counting: start and length (the anchor is the start).
     int SelStart() const;
     int SelLength() const;
+    // A selection within the part already shown is made at once; one beyond it waits for the
+    // whole text.
     void SetSelection(int selStart, int selLength);
 
     // Applies one of the key-release rules around the caret; true when the text changed.
@@ -55,8 +71,26 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // A paste keeps every line break it brings as a real line.
     void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    struct LoadSlot;
+
+    void startLoading(QString boxText);
+    void loadArrived(const std::shared_ptr<LoadSlot>& slot);
+    // Stops a load in progress without putting its document in place.
+    void cancelLoading();
+
+    // The load in progress, if any: where its worker leaves the built document.
+    std::shared_ptr<LoadSlot> loadSlot_;
+    plat::Task load_;
+    bool finishing_ = false;
 };
 
 // MemoKeyUp's rules on `box`: Ctrl+Delete, Ctrl+Backspace (exactly Ctrl held) and Enter. The

@@ -62,6 +62,21 @@ TEST(EditorPageTest, TypingMarksAChangeAndSavingWritesTheDocumentFormat)
     EXPECT_EQ(form->State().docs.first().data.size(), 4);
 }
 
+// A long document reaches the editor in two steps; a save in between still writes all of it.
+TEST(EditorPageTest, ALongDocumentSavedAsSoonAsItOpensKeepsEveryLine)
+{
+    // Without a byte-order mark, so that the file shows the save happened (a save writes one).
+    QByteArray bytes("Long\r\n0\r\n");
+    for (int i = 0; i < 20000; ++i)
+        bytes += "line " + QByteArray::number(i) + " of a long document, caf\xC3\xA9\r\n";
+    auto form = WindowOver({{"document1.doc", bytes}});
+    form->UI_Editor->OpenDocument(0, 0);
+    ASSERT_TRUE(form->UI_Editor->Memo->Loading());
+    form->UI_Editor->SaveCurrentDocument();
+    EXPECT_FALSE(form->UI_Editor->Memo->Loading());
+    EXPECT_EQ(ReadBytes(Documents("document1.doc")), "\xEF\xBB\xBF" + bytes);
+}
+
 TEST(EditorPageTest, RenameChangesTheTitleUntilTheIndexIsRebuilt)
 {
     auto form = WindowOver({{"document1.doc", "Old"}});

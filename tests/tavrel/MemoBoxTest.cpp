@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -184,4 +185,147 @@ TEST(MemoBoxTest, LinesAreTheLogicalLinesOfTheText)
         EXPECT_EQ(box.Lines(), tavrel::MemoLines(text)) << text.toStdString();
     }
     EXPECT_EQ(box.Lines(), (QStringList{"x\u00A0y", "long line that wraps on a narrow box", "z"}));
+}
+
+namespace {
+
+// A text long enough to reach the box in two steps: `lines` different CR LF lines and a final
+// break (so an empty last line).
+QString longCrLfText(int lines = 20000)
+{
+    QString text;
+    for (int i = 0; i < lines; ++i)
+        text += QStringLiteral("line %1 of a long text that the box shows in two steps\r\n").arg(i);
+    return text;
+}
+
+bool wholeTextArrives(TMemoBox& box)
+{
+    return QTest::qWaitFor([&] { return !box.Loading(); }, 20000);
+}
+
+}  // namespace
+
+TEST(MemoBoxTest, ALongTextShowsItsBeginningAtOnceThenTheWholeText)
+{
+    const QString text = longCrLfText();
+    TMemoBox box;
+    box.resize(300, 200);
+    box.show();
+    box.SetCrLfText(text);
+    ASSERT_TRUE(box.Loading());
+    EXPECT_LE(box.document()->blockCount(), 500);
+    EXPECT_EQ(box.document()->firstBlock().text(), QStringLiteral("line 0 of a long text that the box shows in two steps"));
+    EXPECT_TRUE(box.isReadOnly());
+    // A font chosen while the text is built is the whole text's font.
+    QFont font = box.font();
+    font.setPointSize(font.pointSize() + 5);
+    box.setFont(font);
+
+    ASSERT_TRUE(wholeTextArrives(box));
+    EXPECT_EQ(box.document()->blockCount(), 20001);
+    EXPECT_FALSE(box.isReadOnly());
+    EXPECT_FALSE(box.document()->isUndoAvailable());
+    EXPECT_FALSE(box.document()->isModified());
+    EXPECT_EQ(box.document()->defaultFont().pointSize(), font.pointSize());
+    EXPECT_EQ(box.CrLfText(), text);
+    // The whole text edits and undoes as any other.
+    QTest::keyClicks(&box, QStringLiteral("ab"));
+    EXPECT_EQ(box.document()->firstBlock().text().left(3), QStringLiteral("abl"));
+    box.undo();
+    EXPECT_EQ(box.CrLfText(), text);
+}
+
+// Nothing reads, saves or edits the first part alone: each of these waits for the whole text.
+TEST(MemoBoxTest, EveryWayOfReadingOrChangingALongTextWaitsForAllOfIt)
+{
+    const QString text = longCrLfText();
+    const int line15000 = int(text.indexOf(QStringLiteral("line 15000 ")));
+    struct Paster : TMemoBox {
+        using TMemoBox::insertFromMimeData;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TMemoBox&)> act;
+        std::function<void(TMemoBox&)> check;
+    };
+    QStringList lines;
+    QString read;
+    const Case cases[] = {
+        {"lines", [&](TMemoBox& box) { lines = box.Lines(); },
+         [&](TMemoBox&) { EXPECT_EQ(lines.size(), 20001); }},
+        {"the text", [&](TMemoBox& box) { read = box.CrLfText(); },
+         [&](TMemoBox&) { EXPECT_EQ(read, text); }},
+        {"a key typed", [](TMemoBox& box) { QTest::keyClick(&box, Qt::Key_X); },
+         [&](TMemoBox& box) { EXPECT_EQ(box.CrLfText(), u'x' + text); }},
+        {"a paste",
+         [](TMemoBox& box) {
+             QMimeData data;
+             data.setText(QStringLiteral("pasted "));
+             static_cast<Paster&>(box).insertFromMimeData(&data);
+         },
+         [&](TMemoBox& box) { EXPECT_EQ(box.CrLfText(), QStringLiteral("pasted ") + text); }},
+        {"a key rule", [](TMemoBox& box) { box.ApplyKeyRule(tavrel::mkrDeleteLine); },
+         [&](TMemoBox& box) { EXPECT_EQ(box.CrLfText(), text.mid(text.indexOf(u'\n') + 1)); }},
+        {"a selection past the first part", [&](TMemoBox& box) { box.SetSelection(line15000, 10); },
+         [](TMemoBox& box) { EXPECT_EQ(box.textCursor().selectedText(), QStringLiteral("line 15000")); }},
+        {"a click", [](TMemoBox& box) { QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, QPoint(4, 4)); },
+         [](TMemoBox& box) { EXPECT_EQ(box.document()->blockCount(), 20001); }},
+    };
+    for (const Case& c : cases) {
+        TMemoBox box;
+        box.resize(300, 200);
+        box.show();
+        box.SetCrLfText(text);
+        ASSERT_TRUE(box.Loading()) << c.name;
+        c.act(box);
+        EXPECT_FALSE(box.Loading()) << c.name;
+        c.check(box);
+    }
+}
+
+TEST(MemoBoxTest, TheCaretAndTheViewInTheFirstPartStayWhenTheWholeTextArrives)
+{
+    TMemoBox box;
+    box.resize(300, 200);
+    box.show();
+    box.SetCrLfText(longCrLfText());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    box.SetSelection(70, 5);
+    box.verticalScrollBar()->setValue(120);
+    ASSERT_TRUE(box.Loading());
+    const int topBlock = box.cursorForPosition(QPoint(0, 0)).blockNumber();
+    EXPECT_GT(topBlock, 0);
+
+    ASSERT_TRUE(wholeTextArrives(box));
+    EXPECT_EQ(box.SelStart(), 70);
+    EXPECT_EQ(box.SelLength(), 5);
+    EXPECT_EQ(box.cursorForPosition(QPoint(0, 0)).blockNumber(), topBlock);
+}
+
+TEST(MemoBoxTest, ANewTextOrTheBoxClosingEndsALoad)
+{
+    TMemoBox box;
+    box.SetCrLfText(longCrLfText());
+    ASSERT_TRUE(box.Loading());
+    box.SetCrLfText(QStringLiteral("short\r\ntext"));
+    EXPECT_FALSE(box.Loading());
+    EXPECT_FALSE(box.isReadOnly());
+    // The abandoned load never comes back over the new text.
+    QTest::qWait(600);
+    EXPECT_EQ(box.CrLfText(), QStringLiteral("short\r\ntext"));
+
+    // A second long text after a first one that arrived.
+    box.SetCrLfText(longCrLfText(9000));
+    ASSERT_TRUE(wholeTextArrives(box));
+    box.SetCrLfText(longCrLfText(12000));
+    ASSERT_TRUE(wholeTextArrives(box));
+    EXPECT_EQ(box.Lines().size(), 12001);
+
+    // A box that goes while its text is built waits for the builder, which then has no box.
+    auto closing = std::make_unique<TMemoBox>();
+    closing->SetCrLfText(longCrLfText());
+    closing.reset();
+    QTest::qWait(50);
+    EXPECT_EQ(box.Lines().size(), 12001);
 }
