@@ -195,7 +195,6 @@ void BM_OpenDocument10MBWhole(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["max_gap_ms"] = double(maxGapNs) / 1e6;
-    state.counters["lines"] = double(memo.document()->blockCount());
 }
 BENCHMARK(BM_OpenDocument10MBWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -223,6 +222,8 @@ void BM_SaveDocument10MB(benchmark::State& state)
 {
     BigDocumentWindow window;
     window.open();
+    // The save of a text still being built waits for it; that wait is BM_OpenDocument10MBWhole's.
+    waitUntil([&] { return !window.form->UI_Editor->Memo->Loading(); });
     for (auto _ : state) {
         window.form->UI_Editor->SaveCurrentDocument();
         QCoreApplication::processEvents();

@@ -229,13 +229,20 @@ section_search() {
 # --- the editor with a 10 MB document -------------------------------------------------------
 
 section_editor() {
-    local program="$build_dir/bench/bench_editor" open_ms save_ms
+    local program="$build_dir/bench/bench_editor" open_ms whole_ms typed_ms save_ms gap
     [ -x "$program" ] || die "missing $program (build the benchmarks first)"
     open_ms=$(bench_median_ms "$program" BM_OpenDocument10MB/real_time) || die "BM_OpenDocument10MB did not run"
+    whole_ms=$(bench_median_ms "$program" BM_OpenDocument10MBWhole/real_time) || die "BM_OpenDocument10MBWhole did not run"
+    typed_ms=$(bench_median_ms "$program" BM_OpenDocument10MBAndType/real_time) || die "BM_OpenDocument10MBAndType did not run"
     save_ms=$(bench_median_ms "$program" BM_SaveDocument10MB/real_time) || die "BM_SaveDocument10MB did not run"
+    gap=$(bench_counter_max "$program" BM_OpenDocument10MBWhole/real_time max_gap_ms)
     print_header "editor, one document of 10 MB (134,000 lines), median of $RUNS"
-    print_row "open vs budget 300" "$open_ms" 300
+    print_row "open, shown and answering vs 300" "$open_ms" 300
     print_row "save (write + index) vs budget 300" "$save_ms" 300
+    printf '%-34s %12.1f\n' "whole text in the box (worker)" "$whole_ms"
+    printf '%-34s %12.1f\n' "open and a key typed at once" "$typed_ms"
+    echo "  user-interface thread while the whole text is built: longest gap between 1 ms ticks $gap ms (worst of $RUNS)"
+    echo "a key, a click, a save or a find before the whole text is in waits for it"
 }
 
 # --- the Home page left alone ---------------------------------------------------------------
