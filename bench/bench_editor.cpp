@@ -61,6 +61,37 @@ void typeKey(QWidget* target, int key, const QString& text)
     QApplication::sendEvent(target, &release);
 }
 
+// The user-interface thread's heartbeat: a 1 ms timer and the longest pause between two of its
+// ticks (or since the last tick, when read).
+class Heartbeat {
+public:
+    Heartbeat()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            maxGapNs_ = std::max(maxGapNs_, sinceTick_.nsecsElapsed());
+            sinceTick_.restart();
+        });
+    }
+    void start()
+    {
+        timer_.start();
+        sinceTick_.start();
+    }
+    void stop()
+    {
+        maxGapNs_ = std::max(maxGapNs_, sinceTick_.nsecsElapsed());
+        timer_.stop();
+    }
+    double maxGapMs() const { return double(maxGapNs_) / 1e6; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer sinceTick_;
+    qint64 maxGapNs_ = 0;
+};
+
 void BM_SearchInWindow(benchmark::State& state, const char* keyword)
 {
     QTemporaryDir home;
@@ -72,16 +103,7 @@ void BM_SearchInWindow(benchmark::State& state, const char* keyword)
     const QString word = QString::fromUtf8(keyword);
     const QString last = word.right(1);
 
-    // The user-interface thread's heartbeat: the longest pause between two ticks.
-    QElapsedTimer sinceTick;
-    qint64 maxGapNs = 0;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    heartbeat.setInterval(1);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        maxGapNs = std::max(maxGapNs, sinceTick.nsecsElapsed());
-        sinceTick.restart();
-    });
+    Heartbeat heartbeat;
     qint64 maxKeyNs = 0;
 
     for (auto _ : state) {
@@ -91,7 +113,6 @@ void BM_SearchInWindow(benchmark::State& state, const char* keyword)
         typeKey(home_.searchbox, Qt::Key_Shift, QString());
         home_.searchbox->setText(word.chopped(1));
         heartbeat.start();
-        sinceTick.start();
         state.ResumeTiming();
 
         QElapsedTimer key;
@@ -107,7 +128,7 @@ void BM_SearchInWindow(benchmark::State& state, const char* keyword)
         state.ResumeTiming();
     }
     state.counters["results"] = double(home_.RowCount());
-    state.counters["max_gap_ms"] = double(maxGapNs) / 1e6;
+    state.counters["max_gap_ms"] = heartbeat.maxGapMs();
     state.counters["key_ms"] = double(maxKeyNs) / 1e6;
 }
 BENCHMARK_CAPTURE(BM_SearchInWindow, absent, "zqxjv")->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -171,30 +192,20 @@ void BM_OpenDocument10MBWhole(benchmark::State& state)
 {
     BigDocumentWindow window;
     tavrel::TMemoBox& memo = *window.form->UI_Editor->Memo;
-    QElapsedTimer sinceTick;
-    qint64 maxGapNs = 0;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    heartbeat.setInterval(1);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        maxGapNs = std::max(maxGapNs, sinceTick.nsecsElapsed());
-        sinceTick.restart();
-    });
+    Heartbeat heartbeat;
     for (auto _ : state) {
         heartbeat.start();
-        sinceTick.start();
         window.open();
         waitUntil([&] { return !memo.Loading(); });
         QCoreApplication::processEvents();
         state.PauseTiming();
-        maxGapNs = std::max(maxGapNs, sinceTick.nsecsElapsed());
         heartbeat.stop();
         window.form->UI_Editor->CloseDocument();
         window.form->UI_Editor->SetMemoText(QString());
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    state.counters["max_gap_ms"] = double(maxGapNs) / 1e6;
+    state.counters["max_gap_ms"] = heartbeat.maxGapMs();
 }
 BENCHMARK(BM_OpenDocument10MBWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
 

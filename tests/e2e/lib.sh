@@ -89,6 +89,14 @@ click_at() {
     sleep 0.4
 }
 
+# Ctrl+S held for a moment (the shortcut is polled), then $1 seconds for the save (default 0.5).
+press_ctrl_s() {
+    xdotool keydown ctrl+s
+    sleep 0.3
+    xdotool keyup ctrl+s
+    sleep "${1:-0.5}"
+}
+
 # The window of a dialog titled $1, waited for.
 find_window() {
     local id=

@@ -18,10 +18,7 @@ sleep 1
 xdotool type --delay 20 "milk"
 xdotool key Return
 sleep 0.3
-xdotool keydown ctrl+s
-sleep 0.3
-xdotool keyup ctrl+s
-sleep 0.5
+press_ctrl_s
 expected=$(printf '\357\273\277Groceries\r\n2\r\nmilk\r\nbread\r\n' | od -An -c)
 [ "$(od -An -c "$DATA/Documents/document1.doc")" = "$expected" ] ||
     fail "saved document1.doc: $(od -c "$DATA/Documents/document1.doc")"

@@ -29,10 +29,7 @@ awk -v s="$spread" 'BEGIN { exit !(s < 0.05) }' || fail "something drawn below t
 xdotool mousemove --window "$WID" $((255 + 20 + 200)) $((106 + 200 + 60 + 30)) click --repeat 2 --delay 80 1
 sleep 1
 xdotool type --delay 20 "orange"
-xdotool keydown ctrl+s
-sleep 0.3
-xdotool keyup ctrl+s
-sleep 0.5
+press_ctrl_s
 expected=$(printf '\357\273\277Apple pie\r\n0\r\nfirst line\r\nan orange a day\r\n' | od -An -c)
 [ "$(od -An -c "$DATA/Documents/document1.doc")" = "$expected" ] ||
     fail "saved document1.doc: $(od -c "$DATA/Documents/document1.doc")"
