@@ -197,14 +197,15 @@ section_theme() {
 
 # --- the search typed on the Home page, beside grep -rilF on the same files ----------------
 
-# The largest value of a counter over RUNS repetitions of a benchmark:
-#   bench_counter_max <program> <benchmark> <counter>
+# The largest value of a counter over RUNS repetitions of a benchmark, and its median:
+#   bench_counter_max <program> <benchmark> <counter>        prints "max"
+#   bench_counter_max <program> <benchmark> <counter> median prints "max median"
 bench_counter_max() {
-    local program=$1 name=$2 counter=$3
+    local program=$1 name=$2 counter=$3 with=${4:-}
     "$program" --benchmark_filter="^${name}\$" --benchmark_repetitions="$RUNS" --benchmark_format=json 2>/dev/null |
-        python3 -c 'import json, sys
+        python3 -c 'import json, statistics, sys
 runs = [b[sys.argv[1]] for b in json.load(sys.stdin)["benchmarks"] if b.get("run_type") == "iteration"]
-print("%.1f" % max(runs))' "$counter"
+print("%.1f" % max(runs) + (" %.1f" % statistics.median(runs) if sys.argv[2] else ""))' "$counter" "$with"
 }
 
 section_search() {
@@ -229,19 +230,19 @@ section_search() {
 # --- the editor with a 10 MB document -------------------------------------------------------
 
 section_editor() {
-    local program="$build_dir/bench/bench_editor" open_ms whole_ms typed_ms save_ms gap
+    local program="$build_dir/bench/bench_editor" open_ms whole_ms typed_ms save_ms gap gap_median
     [ -x "$program" ] || die "missing $program (build the benchmarks first)"
     open_ms=$(bench_median_ms "$program" BM_OpenDocument10MB/real_time) || die "BM_OpenDocument10MB did not run"
     whole_ms=$(bench_median_ms "$program" BM_OpenDocument10MBWhole/real_time) || die "BM_OpenDocument10MBWhole did not run"
     typed_ms=$(bench_median_ms "$program" BM_OpenDocument10MBAndType/real_time) || die "BM_OpenDocument10MBAndType did not run"
     save_ms=$(bench_median_ms "$program" BM_SaveDocument10MB/real_time) || die "BM_SaveDocument10MB did not run"
-    gap=$(bench_counter_max "$program" BM_OpenDocument10MBWhole/real_time max_gap_ms)
+    read -r gap gap_median < <(bench_counter_max "$program" BM_OpenDocument10MBWhole/real_time max_gap_ms median)
     print_header "editor, one document of 10 MB (134,000 lines), median of $RUNS"
     print_row "open, shown and answering vs 300" "$open_ms" 300
     print_row "save (write + index) vs budget 300" "$save_ms" 300
     printf '%-34s %12.1f\n' "whole text in the box (worker)" "$whole_ms"
     printf '%-34s %12.1f\n' "open and a key typed at once" "$typed_ms"
-    echo "  user-interface thread while the whole text is built: longest gap between 1 ms ticks $gap ms (worst of $RUNS)"
+    echo "  user-interface thread from the open to the whole text in place: longest gap between 1 ms ticks $gap_median ms (median of $RUNS), $gap ms at worst (the process's first open is the cold one)"
     echo "a key, a click, a save or a find before the whole text is in waits for it"
 }
 
