@@ -41,9 +41,9 @@ QString withBoxBreaks(QString text)
     return text;
 }
 
-// A text up to this long goes into the box at once (a few milliseconds); a longer one shows its
+// A text up to this long goes into the box at once (some 10 ms); a longer one shows its
 // first part at once and the whole of it when its document is built (Qt builds a block per
-// line, about 300 ms for ten megabytes).
+// line, some 300 to 500 ms for ten megabytes).
 constexpr qsizetype WholeAtOnce = 256 * 1024;
 // The first part of a long text: more than a screen holds, on any screen.
 constexpr qsizetype FirstPartChars = 64 * 1024;
