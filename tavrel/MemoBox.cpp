@@ -210,6 +210,10 @@ void TMemoBox::startLoading(QString boxText)
             doc->setPlainText(text);
             doc->setModified(false);
             doc->setDocumentLayout(new QPlainTextDocumentLayout(doc.get()));
+            // The box gives every block a layout object when it adopts a document; made here,
+            // they no longer hold up the user-interface thread then.
+            for (QTextBlock block = doc->begin(); block.isValid() && !token.Cancelled(); block = block.next())
+                block.layout();
             if (token.Cancelled())
                 return;
             doc->moveToThread(uiThread);
