@@ -218,7 +218,8 @@ void BM_OpenDocument10MBAndType(benchmark::State& state)
         typeKey(&memo, Qt::Key_X, QStringLiteral("x"));
         QCoreApplication::processEvents();
         state.PauseTiming();
-        if (memo.Loading() || !memo.document()->firstBlock().text().startsWith(u'x'))
+        if (memo.Loading() || memo.document()->blockCount() < 134000
+            || !memo.document()->firstBlock().text().startsWith(u'x'))
             state.SkipWithError("the key did not reach the whole text");
         window.form->UI_Editor->SetMemoText(QString());
         window.form->State().saved = true;
