@@ -132,21 +132,9 @@ TDocumentsPage::TDocumentsPage(TForm1& form, TWindowState& state, QWidget* paren
     NewDoc->UnderLine()->SetEnable(false);
     NewDoc->OnClick = [this](QObject*) { RunAtBoundary([this] { NewDocClick(); }); };
 
-    RefreshDocs = new kiv::CButton(this);
-    RefreshDocs->setObjectName(QStringLiteral("RefreshDocs"));
-    RefreshDocs->SetBounds(Width() - 60, 30, 40, 40);
+    RefreshDocs = MakeIconButton(this, "RefreshDocs", QRect(Width() - 60, 30, 40, 40), 0xE72C, 17,
+                                 QStringLiteral("Refresh"));
     plat::SetAnchors(RefreshDocs, plat::akTop | plat::akRight);
-    RefreshDocs->SetShowCaption(false);
-    RefreshDocs->SetButtonIcon(kiv::cicSegoeFluent);
-    RefreshDocs->SetBSegoeIcon(Glyph(0xE72C));
-    RefreshDocs->SetFont(PixelFont(QStringLiteral("Segoe UI"), 17));
-    RefreshDocs->SetUseAccentColor(kiv::acNone);
-    RefreshDocs->SetFlatButton(true);
-    RefreshDocs->UnderLine()->SetEnable(false);
-    RefreshDocs->Colors()->SetLeave(MenuTextColor);
-    RefreshDocs->Colors()->SetEnter(MenuTextHover);
-    RefreshDocs->SetHint(QStringLiteral("Refresh"));
-    RefreshDocs->SetShowHint(true);
     RefreshDocs->OnClick = [this](QObject*) { RefreshDocsClick(); };
 
     DocList = new TDocList(this);

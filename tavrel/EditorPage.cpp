@@ -39,21 +39,7 @@ constexpr int BottomRowHeight = 30;
 kiv::CButton* makeToolButton(QWidget* parent, const char* name, int left, int top, char16_t glyph,
                              const QString& hint)
 {
-    auto* button = new kiv::CButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->SetBounds(left, top, ToolSize, 36);
-    button->SetUseAccentColor(kiv::acNone);
-    button->SetFlatButton(true);
-    button->UnderLine()->SetEnable(false);
-    button->SetShowCaption(false);
-    button->SetButtonIcon(kiv::cicSegoeFluent);
-    button->SetBSegoeIcon(Glyph(glyph));
-    button->SetFont(PixelFont(QStringLiteral("Segoe UI"), 17));
-    button->Colors()->SetLeave(MenuTextColor);
-    button->Colors()->SetEnter(MenuTextHover);
-    button->SetHint(hint);
-    button->SetShowHint(true);
-    return button;
+    return MakeIconButton(parent, name, QRect(left, top, ToolSize, 36), glyph, 17, hint);
 }
 
 // The rectangle of the whole desktop, all screens together.

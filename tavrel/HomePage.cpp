@@ -147,20 +147,8 @@ THomePage::THomePage(TForm1& form, QWidget* parent)
     searchbox->setGeometry(BoxLeft, BoxTop, BoxWidth, BoxHeight);
     searchbox->installEventFilter(this);
 
-    StartSearch = new kiv::CButton(this);
-    StartSearch->setObjectName(QStringLiteral("StartSearch"));
-    StartSearch->SetBounds(BoxLeft + BoxWidth + 4, BoxTop, 40, BoxHeight);
-    StartSearch->SetShowCaption(false);
-    StartSearch->SetButtonIcon(kiv::cicSegoeFluent);
-    StartSearch->SetBSegoeIcon(Glyph(0xE71E));
-    StartSearch->SetFont(PixelFont(QStringLiteral("Segoe UI"), 17));
-    StartSearch->SetUseAccentColor(kiv::acNone);
-    StartSearch->SetFlatButton(true);
-    StartSearch->UnderLine()->SetEnable(false);
-    StartSearch->Colors()->SetLeave(MenuTextColor);
-    StartSearch->Colors()->SetEnter(MenuTextHover);
-    StartSearch->SetHint(QStringLiteral("Search"));
-    StartSearch->SetShowHint(true);
+    StartSearch = MakeIconButton(this, "StartSearch", QRect(BoxLeft + BoxWidth + 4, BoxTop, 40, BoxHeight), 0xE71E,
+                                 17, QStringLiteral("Search"));
     StartSearch->OnClick = [this](QObject*) { StartSearchClick(); };
 
     searchprog = new kiv::CProgress(this);

@@ -6,7 +6,14 @@
 #include "platform/Fonts.h"
 
 #include <QChar>
+#include <QRect>
 #include <QString>
+
+class QWidget;
+
+namespace kiv {
+class CButton;
+}
 
 namespace tavrel {
 
@@ -23,5 +30,10 @@ plat::TFont PixelFont(const QString& face, int pixels, plat::TColor color = plat
                       plat::TFontStyles style = {});
 // One glyph of the icon face as text.
 inline QString Glyph(char16_t code) { return QString(QChar(code)); }
+
+// A flat grey button showing one icon glyph `pixels` high, with `hint` as its hint: the editor's
+// tools, the search and refresh buttons, the menu's close button.
+kiv::CButton* MakeIconButton(QWidget* parent, const char* name, const QRect& bounds, char16_t glyph, int pixels,
+                             const QString& hint);
 
 }  // namespace tavrel

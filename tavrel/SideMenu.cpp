@@ -53,21 +53,9 @@ TSideMenu::TSideMenu(TForm1& form, TWindowState& state, QWidget* parent)
     Editor_1->setVisible(false);
     Menu_1->OnClick = [this](QObject*) { Menu_1Click(); };
 
-    Editor_Close = new kiv::CButton(this);
-    Editor_Close->setObjectName(QStringLiteral("Editor_Close"));
-    Editor_Close->SetBounds(216, 293, 30, 26);
-    Editor_Close->SetUseAccentColor(kiv::acNone);
-    Editor_Close->SetFlatButton(true);
-    Editor_Close->UnderLine()->SetEnable(false);
-    Editor_Close->SetShowCaption(false);
-    Editor_Close->SetButtonIcon(kiv::cicSegoeFluent);
-    Editor_Close->SetBSegoeIcon(Glyph(0xE711));
-    Editor_Close->SetFont(PixelFont(QStringLiteral("Segoe UI"), 13));
-    Editor_Close->Colors()->SetLeave(MenuTextColor);
-    Editor_Close->Colors()->SetEnter(MenuTextHover);
+    Editor_Close = MakeIconButton(this, "Editor_Close", QRect(216, 293, 30, 26), 0xE711, 13,
+                                  QStringLiteral("Close the document"));
     Editor_Close->SetCursor(plat::crHandPoint);
-    Editor_Close->SetHint(QStringLiteral("Close the document"));
-    Editor_Close->SetShowHint(true);
     Editor_Close->setVisible(false);
     Editor_Close->OnClick = [this](QObject*) { form_.UI_Editor->Editor_CloseClick(); };
 
