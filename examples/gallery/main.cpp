@@ -2,6 +2,7 @@
 // and once on a dark form, the two windows side by side. The kit's controls take their
 // background from the form that holds them, so each background has a form of its own.
 #include "GalleryPage.h"
+#include "ThemedFormPage.h"
 
 #include "platform/Application.h"
 #include "platform/Form.h"
@@ -46,7 +47,12 @@ int main(int argc, char** argv)
     const int maxHeight = screen.height() - 40;
     auto light = makeWindow({QStringLiteral("light"), 0xF3F3F3, 0x000000}, screen.left(), maxHeight);
     auto dark = makeWindow({QStringLiteral("dark"), 0x202020, 0xFFFFFF}, screen.left() + light->width() + 10, maxHeight);
-    light->show();
-    dark->show();
+    gallery::ThemedFormWindow themed;  // with --themed-form alone
+    themed.move(screen.right() - themed.width() - 40, screen.top() + 40);
+    if (!app.arguments().contains(QStringLiteral("--themed-form"))) {
+        light->show();
+        dark->show();
+    }
+    themed.show();
     return app.exec();
 }

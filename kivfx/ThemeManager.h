@@ -1,0 +1,105 @@
+#pragma once
+
+// The one theme manager of the process: whether apps use the dark or the light mode (polled
+// every 100 ms), the system accent colour, the colour sets derived from them, and the update
+// of every themed form when the mode changes.
+//
+// The mode comes from "AppsUseLightTheme" in the registry store when it holds the value;
+// otherwise from the desktop's colour-scheme preference (the freedesktop settings portal over
+// D-Bus, followed through its change signal); light when neither answers.
+
+#include "kivfx/Colors.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QDBusVariant;
+class QDBusMessage;
+
+namespace plat {
+class Timer;
+}
+
+namespace kivfx {
+
+enum FXDarkSetting : quint8 { fdsAuto, fdsForceDark, fdsForceLight };
+
+// The desktop's colour-scheme preference, asked of the settings portal without waiting
+// (a portal that does not answer, or answers nonsense, leaves it at "no preference") and
+// kept up to date through the portal's change signal.
+class FXDesktopColorScheme : public QObject {
+    Q_OBJECT
+public:
+    // Asks the portal when a session bus is there.
+    explicit FXDesktopColorScheme(QObject* parent = nullptr);
+
+    // True for dark, false for light, nullopt without a preference.
+    std::optional<bool> PreferDark() const { return preferDark_; }
+    // Tests set the answer the portal would give.
+    void SetPreferDarkForTesting(std::optional<bool> preferDark) { setPreference(preferDark); }
+
+    // Called after every change of the preference.
+    std::function<void()> OnChange;
+
+private slots:
+    void readAnswered(const QDBusMessage& reply);
+    void readFailed();
+    void settingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
+
+private:
+    void setPreference(std::optional<bool> preferDark);
+
+    std::optional<bool> preferDark_;
+    bool triedOldRead_ = false;
+};
+
+class FXThemeManager : public QObject {
+public:
+    explicit FXThemeManager(QObject* parent = nullptr);
+    ~FXThemeManager() override;
+
+    bool DarkTheme() const { return FDarkTheme; }
+    // A change stores the mode and runs UpdateSettings.
+    void SetDarkTheme(bool Value);
+    FXDarkSetting DarkThemeMode() const { return FDarkThemeMode; }
+    // Forced modes take effect at once; back in fdsAuto the next tick follows the system.
+    void SetDarkMode(FXDarkSetting Value);
+
+    plat::TColor AccentColor() const { return SystemColor->Accent(); }
+
+    // The accent read again, ThemeColors and ControlColors made anew for the current mode.
+    void UpdateColors();
+    // UpdateColors, then UpdateTheme(true) on every top-level window that is an FXControl.
+    void UpdateSettings();
+    // The monitor's tick: in fdsAuto, follows the system's mode when it differs.
+    void RegMonitorProc();
+    // What the system says now: the store's value, else the desktop's preference, else light.
+    bool SystemDarkTheme() const;
+
+    plat::Timer* RegistryMonitor() const { return FRegistryMonitor; }
+    FXDesktopColorScheme* DesktopColorScheme() const { return desktop_; }
+
+    std::unique_ptr<FXColorSets> SystemColor;
+    std::unique_ptr<FXColorSets> SystemControlColor;
+    std::unique_ptr<FXColorSet> ThemeColors;
+    std::unique_ptr<FXColorSet> ControlColors;  // the forms' colours
+    std::unique_ptr<FXCompleteColorSets> ToolTip;
+
+private:
+    plat::Timer* FRegistryMonitor = nullptr;
+    bool FDarkTheme = false;
+    FXDarkSetting FDarkThemeMode = fdsAuto;
+    FXDesktopColorScheme* desktop_ = nullptr;
+};
+
+// The manager of the process, created on the first call (the application must exist); it
+// lives as long as the application object.
+FXThemeManager* ThemeManager();
+// The colour of a set for the current mode; fctContent gives 0.
+plat::TColor ExtractColor(const FXColorSets& ColorSet, FXColorType ClrType);
+
+}  // namespace kivfx
