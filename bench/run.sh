@@ -11,7 +11,7 @@ bench_dir=$(cd "$(dirname "$0")" && pwd)
 data_dir="$bench_dir/data"
 RUNS=${RUNS:-7}
 
-SECTIONS=(treesize index startup search editor idle controls theme)
+SECTIONS=(treesize index startup search editor idle controls theme animation themedform)
 
 # The documents' generator and their index section.
 # shellcheck source=run_documents.sh
@@ -251,6 +251,33 @@ section_editor() {
 section_idle() {
     printf '\n== Tavrel idle on the Home page under Xvfb\n'
     "$bench_dir/idle_cpu.sh" "$build_dir/tavrel/Tavrel" 10
+}
+
+# --- the animation engine and the themed form -------------------------------------------------
+
+section_animation() {
+    local program="$build_dir/bench/bench_themed_form" row duration nominal ms latency
+    [ -x "$program" ] || die "missing $program (build the benchmarks first)"
+    printf '\n== %s\n' "one animation of 25 steps, Start to OnDone, median of $RUNS"
+    printf '%-34s %12s %12s %8s\n' "measure" "ours ms" "nominal ms" "ratio"
+    for duration in 250 80; do
+        ms=$(bench_median_ms "$program" "BM_AnimationLength/$duration/iterations:20/manual_time") || die "BM_AnimationLength did not run"
+        nominal=$(awk -v d="$duration" 'BEGIN { r = d / 25; i = int(r); if (r - i > 0.5 || (r - i == 0.5 && i % 2)) i++; print 25 * i }')
+        print_row "$duration ms animation vs steps x interval" "$ms" "$nominal"
+        latency=$(awk -v a="$ms" -v n="$nominal" 'BEGIN { printf "%.2f", (a - n) / 25 }')
+        echo "  the hand-off and the sleep's overshoot: $latency ms per step"
+    done
+}
+
+section_themedform() {
+    local program="$build_dir/bench/bench_themed_form" gallery="$build_dir/examples/gallery/gallery" ms
+    [ -x "$program" ] && [ -x "$gallery" ] || die "missing $program or $gallery (build first)"
+    ms=$(bench_median_ms "$program" "BM_ThemeChange50Children/iterations:10/manual_time") || die "BM_ThemeChange50Children did not run"
+    print_header "themed form, median of $RUNS"
+    print_row "50 children: store change to last colour vs 500" "$ms" 500
+    echo "  includes the wait for the manager's 100 ms poll and the 80 ms fade (offscreen platform)"
+    "$bench_dir/idle_themed_form.sh" "$gallery" 30
+    echo "  budget 0.3 % of one core"
 }
 
 # --- main ----------------------------------------------------------------------------------

@@ -44,15 +44,15 @@ int main(int argc, char** argv)
 {
     plat::Application app(argc, argv);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    gallery::ThemedFormWindow themed;
+    themed.move(screen.right() - themed.width() - 40, screen.top() + 40);
+    themed.show();
+    if (app.arguments().contains(QStringLiteral("--themed-form")))
+        return app.exec();  // the form kit's window alone
     const int maxHeight = screen.height() - 40;
     auto light = makeWindow({QStringLiteral("light"), 0xF3F3F3, 0x000000}, screen.left(), maxHeight);
     auto dark = makeWindow({QStringLiteral("dark"), 0x202020, 0xFFFFFF}, screen.left() + light->width() + 10, maxHeight);
-    gallery::ThemedFormWindow themed;  // with --themed-form alone
-    themed.move(screen.right() - themed.width() - 40, screen.top() + 40);
-    if (!app.arguments().contains(QStringLiteral("--themed-form"))) {
-        light->show();
-        dark->show();
-    }
-    themed.show();
+    light->show();
+    dark->show();
     return app.exec();
 }
