@@ -4,6 +4,9 @@
 #include "kiv/ZiruvUrova.h"
 #include "platform/Panel.h"
 #include "tavrel/Theme.h"
+#include "tavrel/tools/ToolEdit.h"
+
+#include <QPalette>
 
 namespace tavrel {
 
@@ -20,6 +23,13 @@ TToolPanel::TToolPanel(QWidget* parent, const QString& name, QSize extent) : QSc
 void TToolPanel::UpdateTheme(const TThemeColors& theme)
 {
     Content->SetColor(theme.ctrlcolor);
+    // The boxes' hints halfway between the text and the background, readable in both themes.
+    const plat::TColor hint = kiv::ColorBlend(plat::ColorToRGB(theme.fontcolor), plat::ColorToRGB(theme.ctrlcolor), 50);
+    for (TToolEdit* edit : Content->findChildren<TToolEdit*>()) {
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::PlaceholderText, plat::ToQColor(hint));
+        edit->setPalette(palette);
+    }
 }
 
 void SetThemeShades(kiv::TStateColors* colors, plat::TColor color)

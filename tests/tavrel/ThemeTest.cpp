@@ -20,6 +20,8 @@
 #include "tavrel/ToolsPage.h"
 #include "tavrel/tools/ColorPicker.h"
 #include "tavrel/tools/KeyPressDetector.h"
+#include "tavrel/tools/TimeConverter.h"
+#include "tavrel/tools/ToolEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +200,12 @@ TEST(ThemeTest, ToolsPageControls)
         EXPECT_EQ(tool->Colors()->Down(), 0x101010u);
     }
     EXPECT_EQ(tools.KeyPress->KeyID->Font().Color(), 0xFFFFFFu);
+    // The tools' hints stand between the text and the background.
+    const auto hintGrey = [&] {
+        return qGray(tools.TimeConverter->Time_Normal->palette().color(QPalette::PlaceholderText).rgb());
+    };
+    EXPECT_GT(hintGrey(), 0x50);
+    EXPECT_LT(hintGrey(), 0xD0);
 
     // Light: the window-text colour, resolved to black before it is darkened.
     form.SetTheme(true);
@@ -207,6 +215,8 @@ TEST(ThemeTest, ToolsPageControls)
     }
     EXPECT_EQ(tools.Tool_6->Colors()->Enter(), 0xE8E8E8u);
     EXPECT_EQ(tools.ColorPick->CColorBright1->BackGroundColor(), 0xF4F4F4u);
+    EXPECT_GT(hintGrey(), 0x50);
+    EXPECT_LT(hintGrey(), 0xB0);
 }
 
 // The Settings page's check boxes, clicked with the mouse.
