@@ -11,7 +11,7 @@ bench_dir=$(cd "$(dirname "$0")" && pwd)
 data_dir="$bench_dir/data"
 RUNS=${RUNS:-7}
 
-SECTIONS=(treesize index startup search editor idle controls theme animation themedform)
+SECTIONS=(treesize index startup search editor idle controls theme animation themedform tools)
 
 # The documents' generator and their index section.
 # shellcheck source=run_documents.sh
@@ -193,6 +193,22 @@ section_theme() {
     print_row "to dark and painted vs frame" "$dark_paint" "$frame"
     print_row "to light and painted vs frame" "$light_paint" "$frame"
     echo "the window on the Settings page, painted on the offscreen platform"
+}
+
+# --- the Tools page: a slide's tick painted in the whole window, beside one frame at 60 Hz ---------
+
+section_tools() {
+    local program="$build_dir/bench/bench_tools" frame=16.7 tick back whole
+    [ -x "$program" ] || die "missing $program (build the benchmarks first)"
+    tick=$(bench_median_ms "$program" BM_SlideInTick) || die "BM_SlideInTick did not run"
+    back=$(bench_median_ms "$program" BM_SlideBackTick) || die "BM_SlideBackTick did not run"
+    whole=$(bench_median_ms "$program" BM_WholeSlideIn) || die "BM_WholeSlideIn did not run"
+
+    print_header "Tools page slides, median of $RUNS, beside one frame ($frame ms)"
+    print_row "slide-in tick painted vs frame" "$tick" "$frame"
+    print_row "slide-back tick painted vs frame" "$back" "$frame"
+    print_row "click + 10 painted ticks vs 100" "$whole" 100
+    echo "the colour picker sliding in the whole window at its designed size, painted on the offscreen platform; a tick comes every 10 ms"
 }
 
 # --- the search typed on the Home page, beside grep -rilF on the same files ----------------

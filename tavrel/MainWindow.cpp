@@ -169,7 +169,7 @@ void TForm1::buildRegions()
     UI_Home = new THomePage(*this, MainInterface);
     UI_Documents = new TDocumentsPage(*this, state_, MainInterface);
     UI_Editor = new TEditorPage(*this, state_, MainInterface);
-    UI_Tools = new TToolsPage(MainInterface);
+    UI_Tools = new TToolsPage(*this, MainInterface);
     UI_About = new TAboutPage(*this, MainInterface);
     UI_Settings = new TSettingsPage(*this, MainInterface);
     for (plat::Panel* page : Pages()) {

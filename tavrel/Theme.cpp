@@ -2,8 +2,6 @@
 
 #include "kiv/Button.h"
 #include "kiv/CheckBox.h"
-#include "kiv/ColorBright.h"
-#include "kiv/ColorUtilities.h"
 #include "kiv/Components.h"
 #include "kiv/Progress.h"
 #include "platform/Exceptions.h"
@@ -13,6 +11,7 @@
 #include "tavrel/MainWindow.h"
 #include "tavrel/SideMenu.h"
 #include "tavrel/TitleBar.h"
+#include "tavrel/ToolsPage.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -40,15 +39,6 @@ void setPaletteColor(QWidget* widget, QPalette::ColorRole role, plat::TColor col
     widget->setPalette(palette);
 }
 
-// The three shades a button takes from one colour: at rest, under the mouse, pressed.
-template <typename Colors>
-void setShades(Colors* colors, plat::TColor color)
-{
-    colors->SetLeave(color);
-    colors->SetEnter(kiv::ChangeColorSat(color, -5));
-    colors->SetDown(kiv::ChangeColorSat(color, -10));
-}
-
 void themeTitleBar(TForm1& form, const TThemeColors& theme)
 {
     TTitleBar& bar = *form.TitleBar;
@@ -66,34 +56,6 @@ void themeMenuButtons(TForm1& form, const TThemeColors& theme)
     for (auto* button : form.MenuBar->findChildren<kiv::CButton*>(Qt::FindDirectChildrenOnly)) {
         if (button->objectName().contains(u'1'))
             button->Colors()->SetDown(theme.menuitempress);
-    }
-}
-
-void themeToolControls(TForm1& form, const TThemeColors& theme)
-{
-    for (const char* name : {"toolback", "CopyColorBt"}) {
-        if (auto* button = form.findChild<kiv::CButton*>(QString::fromLatin1(name))) {
-            setShades(button->Colors(), theme.fontcolor);
-            button->Invalidate();
-        }
-    }
-    if (auto* bright = form.findChild<kiv::CColorBright*>(QStringLiteral("CColorBright1")))
-        bright->SetBackGroundColor(theme.ctrlcolor);
-}
-
-void themeToolButtons(TForm1& form, const TThemeColors& theme)
-{
-    auto* icons = form.findChild<QWidget*>(QStringLiteral("ToolIcons"));
-    if (!icons)
-        return;
-    for (auto* button : icons->findChildren<kiv::CButton*>(Qt::FindDirectChildrenOnly)) {
-        if (!button->objectName().contains(QStringLiteral("Tool")))
-            continue;
-        button->SetColor(theme.ctrlcolor);
-        button->Pen()->SetColor(theme.ctrlcolor);
-        setShades(button->TextColors(), theme.fontcolor);
-        setShades(button->Colors(), theme.buttoncolor);
-        button->Invalidate();
     }
 }
 
@@ -150,8 +112,7 @@ void ApplyTheme(TForm1& form, bool light)
 
     guarded([&] { themeTitleBar(form, theme); });
     themeMenuButtons(form, theme);
-    guarded([&] { themeToolControls(form, theme); });
-    guarded([&] { themeToolButtons(form, theme); });
+    guarded([&] { form.UI_Tools->UpdateTheme(theme); });
 
     for (QObject* component : form.findChildren<QObject*>())
         themeComponent(component, theme);

@@ -24,7 +24,7 @@ TThemeColors ThemeColors(bool light);
 constexpr plat::TColor MemoBevelColor = plat::clBtnShadow;
 
 // Recolours every part of `form` for the light (true) or dark (false) theme and tells the kit.
-// Controls of the tools page are recoloured where they exist and skipped where they do not.
+// The Tools page recolours its own controls (TToolsPage::UpdateTheme).
 void ApplyTheme(TForm1& form, bool light);
 
 }  // namespace tavrel

@@ -18,6 +18,10 @@
 #include "tavrel/SideMenu.h"
 #include "tavrel/TitleBar.h"
 #include "tavrel/ToolsPage.h"
+#include "tavrel/tools/ColorPicker.h"
+#include "tavrel/tools/KeyPressDetector.h"
+#include "tavrel/tools/TimeConverter.h"
+#include "tavrel/tools/ToolEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -166,55 +170,53 @@ TEST(ThemeTest, DarkAndBackRecolourTheWholeWindow)
     }
 }
 
-// The tools page's controls take the theme where they exist; the steps find nothing otherwise.
-TEST(ThemeTest, ToolsControlsWhereTheyExist)
+// The Tools page's back button, the colour picker's copy button and bar, and the six tool
+// buttons take the theme's colours.
+TEST(ThemeTest, ToolsPageControls)
 {
     TForm1 form;
-    ASSERT_EQ(form.findChild<QWidget*>(QStringLiteral("ToolIcons")), nullptr);
-
-    auto* toolback = new kiv::CButton(form.UI_Tools);
-    toolback->setObjectName(QStringLiteral("toolback"));
-    auto* copy = new kiv::CButton(form.UI_Tools);
-    copy->setObjectName(QStringLiteral("CopyColorBt"));
-    auto* bright = new kiv::CColorBright(form.UI_Tools);
-    bright->setObjectName(QStringLiteral("CColorBright1"));
+    tavrel::TToolsPage& tools = *form.UI_Tools;
+    // Looked up by its name until the file-size tool brings it.
     auto* sizeAnim = new kiv::CProgress(form.UI_Tools);
     sizeAnim->setObjectName(QStringLiteral("Size_Anim_1"));
-    auto* icons = new plat::Panel(form.UI_Tools);
-    icons->setObjectName(QStringLiteral("ToolIcons"));
-    auto* tool = new kiv::CButton(icons);
-    tool->setObjectName(QStringLiteral("ColorTool"));
-    auto* other = new kiv::CButton(icons);
-    other->setObjectName(QStringLiteral("Help"));
-    // Their colours are the theme's, not the accent's.
-    for (kiv::CButton* button : {toolback, copy, tool, other})
-        button->SetUseAccentColor(kiv::acNone);
-    const plat::TColor otherLeave = other->Colors()->Leave();
+    const QList<kiv::CButton*> shaded{tools.toolback, tools.ColorPick->CopyColorBt};
 
     form.SetTheme(false);
-    for (const kiv::CButton* button : {toolback, copy}) {
+    for (const kiv::CButton* button : shaded) {
         EXPECT_EQ(button->Colors()->Leave(), 0xFFFFFFu);
         EXPECT_EQ(button->Colors()->Enter(), 0xFAFAFAu);
         EXPECT_EQ(button->Colors()->Down(), 0xF5F5F5u);
     }
-    EXPECT_EQ(bright->BackGroundColor(), 0x202020u);
+    EXPECT_EQ(tools.ColorPick->CColorBright1->BackGroundColor(), 0x202020u);
     EXPECT_EQ(sizeAnim->ProgressbarOptions()->BorderColor(), 0x202020u);
-    EXPECT_EQ(tool->Color(), 0x202020u);
-    EXPECT_EQ(tool->Pen()->Color(), 0x202020u);
-    EXPECT_EQ(tool->TextColors()->Leave(), 0xFFFFFFu);
-    EXPECT_EQ(tool->TextColors()->Enter(), 0xFAFAFAu);
-    EXPECT_EQ(tool->TextColors()->Down(), 0xF5F5F5u);
-    EXPECT_EQ(tool->Colors()->Leave(), 0x1A1A1Au);
-    EXPECT_EQ(tool->Colors()->Enter(), 0x151515u);
-    EXPECT_EQ(tool->Colors()->Down(), 0x101010u);
-    EXPECT_EQ(other->Colors()->Leave(), otherLeave);
+    for (const kiv::CButton* tool : tools.ToolButtons()) {
+        EXPECT_EQ(tool->Color(), 0x202020u);
+        EXPECT_EQ(tool->Pen()->Color(), 0x202020u);
+        EXPECT_EQ(tool->TextColors()->Leave(), 0xFFFFFFu);
+        EXPECT_EQ(tool->TextColors()->Enter(), 0xFAFAFAu);
+        EXPECT_EQ(tool->TextColors()->Down(), 0xF5F5F5u);
+        EXPECT_EQ(tool->Colors()->Leave(), 0x1A1A1Au);
+        EXPECT_EQ(tool->Colors()->Enter(), 0x151515u);
+        EXPECT_EQ(tool->Colors()->Down(), 0x101010u);
+    }
+    EXPECT_EQ(tools.KeyPress->KeyID->Font().Color(), 0xFFFFFFu);
+    // The tools' hints stand between the text and the background.
+    const auto hintGrey = [&] {
+        return qGray(tools.TimeConverter->Time_Normal->palette().color(QPalette::PlaceholderText).rgb());
+    };
+    EXPECT_GT(hintGrey(), 0x50);
+    EXPECT_LT(hintGrey(), 0xD0);
 
     // Light: the window-text colour, resolved to black before it is darkened.
     form.SetTheme(true);
-    EXPECT_EQ(toolback->Colors()->Leave(), plat::clWindowText);
-    EXPECT_EQ(toolback->Colors()->Enter(), 0x000000u);
-    EXPECT_EQ(tool->Colors()->Enter(), 0xE8E8E8u);
-    EXPECT_EQ(bright->BackGroundColor(), 0xF4F4F4u);
+    for (const kiv::CButton* button : shaded) {
+        EXPECT_EQ(button->Colors()->Leave(), plat::clWindowText);
+        EXPECT_EQ(button->Colors()->Enter(), 0x000000u);
+    }
+    EXPECT_EQ(tools.Tool_6->Colors()->Enter(), 0xE8E8E8u);
+    EXPECT_EQ(tools.ColorPick->CColorBright1->BackGroundColor(), 0xF4F4F4u);
+    EXPECT_GT(hintGrey(), 0x50);
+    EXPECT_LT(hintGrey(), 0xB0);
 }
 
 // The Settings page's check boxes, clicked with the mouse.

@@ -1,0 +1,250 @@
+#include "tavrel/tools/TimeConverter.h"
+
+#include "kiv/Button.h"
+#include "platform/Convert.h"
+#include "platform/Label.h"
+#include "platform/Panel.h"
+#include "tavrel/Looks.h"
+#include "tavrel/tools/ToolEdit.h"
+#include "tavrel/tools/ToolHost.h"
+
+#include <QTime>
+
+#include <functional>
+
+namespace tavrel {
+
+namespace {
+
+const QString WarningText = QStringLiteral("Something didn't work properly. Please try again...");
+
+// Rewrites every unquoted run of one pattern letter of a date or time format through
+// `field(letter, count)`; quoted literals and everything else stay as they are.
+QString rewriteFields(const QString& format, const std::function<QString(QChar, int)>& field)
+{
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        if (c == u'\'') {
+            quoted = !quoted;
+            out += c;
+            ++i;
+            continue;
+        }
+        if (quoted || !c.isLetter()) {
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < format.size() && format[end] == c)
+            ++end;
+        out += field(c, int(end - i));
+        i = end;
+    }
+    return out;
+}
+
+// One or two digits for the day, the month and the time's fields.
+QString lenientFields(const QString& format)
+{
+    return rewriteFields(format, [](QChar c, int count) {
+        if (count == 2 && (c == u'd' || c == u'M' || c == u'H' || c == u'h' || c == u'm' || c == u's'))
+            return QString(c);
+        return QString(count, c);
+    });
+}
+
+// A time format without its time-zone fields and what only surrounded them.
+QString withoutZone(const QString& format)
+{
+    QString out = rewriteFields(format, [](QChar c, int count) { return c == u't' ? QString() : QString(count, c); });
+    out.replace(QStringLiteral("()"), QString());
+    return out.simplified();
+}
+
+bool isCLocale(const QLocale& locale)
+{
+    return locale.language() == QLocale::C;
+}
+
+QDateTime universal(QDate date, QTime time)
+{
+    return QDateTime(date, time, Qt::UTC);
+}
+
+plat::Label* addLabel(QWidget* parent, int left, int top, const QString& caption, const plat::TFont& font)
+{
+    auto* label = new plat::Label(parent);
+    label->SetFont(font);
+    label->SetTransparent(true);
+    label->SetCaption(caption);
+    label->SetBounds(left, top, label->Width(), label->Height());
+    return label;
+}
+
+TToolEdit* addTimeEdit(QWidget* parent, const char* name, int left, int tag)
+{
+    auto* edit = new TToolEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->SetBounds(left, 75, 158, 35);
+    edit->SetTag(tag);
+    edit->setAlignment(Qt::AlignCenter);
+    edit->setPlaceholderText(QStringLiteral("Click Here"));
+    edit->setFont(PixelFont(QStringLiteral("Segoe UI"), 16).toQFont());
+    return edit;
+}
+
+kiv::CButton* addButton(QWidget* parent, const char* name, int left, const QString& caption)
+{
+    auto* button = new kiv::CButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->SetBounds(left, 137, 154, 32);
+    button->SetText(caption);
+    button->SetFont(PixelFont(QStringLiteral("Segoe UI"), 15));
+    return button;
+}
+
+}  // namespace
+
+QString ShortDateFormat(const QLocale& locale)
+{
+    if (isCLocale(locale))
+        return QStringLiteral("MM/dd/yyyy");
+    return rewriteFields(locale.dateFormat(QLocale::ShortFormat),
+                         [](QChar c, int count) { return c == u'y' ? QStringLiteral("yyyy") : QString(count, c); });
+}
+
+QString LongTimeFormat(const QLocale& locale)
+{
+    if (isCLocale(locale))
+        return QStringLiteral("HH:mm:ss");
+    return withoutZone(locale.timeFormat(QLocale::LongFormat));
+}
+
+QString ReadableTime(const QDateTime& time, bool withTime, const QLocale& locale)
+{
+    const QDateTime utc = time.toUTC();
+    QString text = locale.toString(utc.date(), ShortDateFormat(locale));
+    if (withTime && utc.time() != QTime(0, 0))
+        text += u' ' + locale.toString(utc.time(), LongTimeFormat(locale));
+    return text;
+}
+
+std::optional<QDateTime> ParseReadableTime(const QString& text, bool withTime, const QLocale& locale)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    const QString dateFormat = lenientFields(ShortDateFormat(locale));
+    const QDate whole = locale.toDate(trimmed, dateFormat);
+    if (whole.isValid())
+        return universal(whole, QTime(0, 0));
+    if (!withTime)
+        return std::nullopt;
+    // The long time, or the short one without seconds.
+    QStringList timeFormats{lenientFields(LongTimeFormat(locale))};
+    if (!isCLocale(locale))
+        timeFormats << lenientFields(withoutZone(locale.timeFormat(QLocale::ShortFormat)));
+    else
+        timeFormats << QStringLiteral("H:m");
+    // The date may hold spaces itself: try every space as the border to the time.
+    for (qsizetype at = trimmed.indexOf(u' '); at > 0; at = trimmed.indexOf(u' ', at + 1)) {
+        const QDate date = locale.toDate(trimmed.left(at).trimmed(), dateFormat);
+        if (!date.isValid())
+            continue;
+        const QString timeText = trimmed.mid(at).trimmed();
+        for (const QString& format : timeFormats) {
+            const QTime time = locale.toTime(timeText, format);
+            if (time.isValid())
+                return universal(date, time);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QDateTime> ParseUnixTime(const QString& text)
+{
+    int seconds = 0;
+    if (!plat::TryStrToInt(text, seconds))
+        return std::nullopt;
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+}
+
+TTimeConverterTool::TTimeConverterTool(QWidget* parent, TToolHost& host, const QLocale& locale)
+    : TToolPanel(parent, QStringLiteral("TimeConverter"), QSize(430, 245)), host_(host), locale_(locale)
+{
+    const plat::TFont glyphs = PixelFont(QString::fromLatin1(IconFace), 24);
+    const plat::TFont text = PixelFont(QStringLiteral("Segoe UI"), 16);
+    Label20 = addLabel(Content, 16, 1, Glyph(0xE787), glyphs);
+    Label18 = addLabel(Content, 19, 39, QStringLiteral("Readable Time"), text);
+    Label21 = addLabel(Content, 256, 1, Glyph(0xE8EF), glyphs);
+    Label19 = addLabel(Content, 259, 37, QStringLiteral("Unix Time"), text);
+    Label12 = addLabel(Content, 199, 75, Glyph(0xE71B), PixelFont(QStringLiteral("Segoe MDL2 Assets"), 24));
+
+    Time_Normal = addTimeEdit(Content, "Time_Normal", 19, 1);
+    Time_Unix = addTimeEdit(Content, "Time_Unix", 259, 0);
+    Time_Unix->SetNumbersOnly(true);
+    for (TToolEdit* box : {Time_Normal, Time_Unix})
+        box->OnKeyPress = [this](QObject* sender, QChar& key) { Time_NormalKeyPress(sender, key); };
+
+    Time_Now = addButton(Content, "Time_Now", 19, QStringLiteral("🕒Today"));
+    Time_Now->OnClick = [this](QObject* sender) { Time_NowClick(sender); };
+    Time_TGTime = addButton(Content, "Time_TGTime", 264, QStringLiteral("✅ Toggle Time"));
+    Time_TGTime->OnClick = [this](QObject* sender) { Time_TGTimeClick(sender); };
+
+    warn_time_icon = addLabel(Content, 22, 220, Glyph(0xE8C9), PixelFont(QString::fromLatin1(IconFace), 18));
+    warn_time_icon->setObjectName(QStringLiteral("warn_time_icon"));
+    warn_time_text = addLabel(Content, 47, 217, WarningText, text);
+    warn_time_text->setObjectName(QStringLiteral("warn_time_text"));
+    for (plat::Label* warning : {warn_time_icon, warn_time_text}) {
+        warning->SetCursor(plat::crHandPoint);
+        warning->OnClick = [this](QObject* sender) { host_.KeyIDClick(sender); };
+        warning->setVisible(false);
+    }
+}
+
+void TTimeConverterTool::showWarning(bool show)
+{
+    warn_time_text->setVisible(show);
+    warn_time_icon->setVisible(show);
+}
+
+void TTimeConverterTool::Time_NormalKeyPress(QObject* sender, QChar&)
+{
+    // The boxes' texts as they were before this key; the other box changes only on success.
+    showWarning(false);
+    const auto* box = qobject_cast<TToolEdit*>(sender);
+    if (!box)
+        return;
+    if (box->Tag() == 0) {
+        if (const std::optional<QDateTime> time = ParseUnixTime(Time_Unix->text()))
+            Time_Normal->setText(ReadableTime(*time, enabletimeconvert, locale_));
+        else
+            showWarning(true);
+    } else {
+        if (const std::optional<QDateTime> time = ParseReadableTime(Time_Normal->text(), enabletimeconvert, locale_))
+            Time_Unix->setText(QString::number(time->toSecsSinceEpoch()));
+        else
+            showWarning(true);
+    }
+}
+
+void TTimeConverterTool::Time_NowClick(QObject*)
+{
+    // The local clock read as universal time, to the second.
+    const QDateTime now = Now();
+    const QTime clock = now.time();
+    const QDateTime asUniversal = universal(now.date(), QTime(clock.hour(), clock.minute(), clock.second()));
+    Time_Normal->setText(ReadableTime(asUniversal, enabletimeconvert, locale_));
+    QChar none;
+    Time_NormalKeyPress(Time_Normal, none);
+}
+
+void TTimeConverterTool::Time_TGTimeClick(QObject*)
+{
+    enabletimeconvert = !enabletimeconvert;
+}
+
+}  // namespace tavrel

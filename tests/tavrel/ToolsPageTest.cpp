@@ -1,0 +1,245 @@
+#include "tavrel/ToolsPage.h"
+
+#include "WindowFixture.h"
+#include "kiv/Button.h"
+#include "platform/Align.h"
+#include "platform/Label.h"
+#include "tavrel/MainWindow.h"
+#include "tavrel/Notifications.h"
+#include "tavrel/SideMenu.h"
+#include "tavrel/tools/ColorPicker.h"
+#include "tavrel/tools/KeyPressDetector.h"
+#include "tavrel/tools/TimeConverter.h"
+#include "tavrel/tools/ToolEdit.h"
+#include "tavrel/tools/ToolPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace windowtest;
+using tavrel::TForm1;
+using tavrel::TToolsPage;
+
+namespace {
+
+struct ToolsPageFixture : ::testing::Test {
+    std::unique_ptr<TForm1> form;
+    TToolsPage* page = nullptr;
+
+    void SetUp() override
+    {
+        form = std::make_unique<TForm1>();
+        form->show();
+        form->MenuClick(form->MenuBar->Tools_1);
+        page = form->UI_Tools;
+        QCoreApplication::processEvents();
+    }
+
+    void open(kiv::CButton* button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(100, 20));
+    }
+    void slideIn() { RunTicks(page->ToolAnim, [&] { page->ToolAnimTimer(); }); }
+    int slideBack() { return RunTicks(page->ToolBackAnim, [&] { page->ToolBackAnimTimer(); }); }
+    int holderMargin() const { return plat::Margins(page->ToolHolder).Left; }
+    QList<bool> panelsShown() const
+    {
+        QList<bool> shown;
+        for (tavrel::TToolPanel* panel : page->ToolPanels())
+            shown << !panel->isHidden();
+        return shown;
+    }
+    bool toolOpen() const { return page->ToolsHolder->isVisible(); }
+};
+
+}  // namespace
+
+TEST_F(ToolsPageFixture, GridOfSixButtons)
+{
+    EXPECT_FALSE(toolOpen());
+    EXPECT_TRUE(page->ToolsMenu->isVisible());
+    EXPECT_EQ(page->tooltitle->Caption(), QStringLiteral("Program Tools"));
+    EXPECT_EQ(page->tooltitle->Left(), 40);
+    EXPECT_EQ(page->ToolIcons->geometry(), QRect(35, 64, 462, 305));
+    const struct {
+        const char* caption;
+        QRect bounds;
+    } cases[] = {
+        {"Color Picker", {5, 0, 207, 40}},          {"🌠 Icon Selector", {237, 0, 207, 40}},
+        {"🅰 Keypress Detector", {5, 45, 207, 40}}, {"⌚ Time Converter", {237, 45, 207, 40}},
+        {"📁 File Folder Calc", {5, 91, 207, 40}},  {"⌨ Smart Text Replace", {237, 91, 207, 40}},
+    };
+    const QList<kiv::CButton*> buttons = page->ToolButtons();
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(buttons[i]->Tag(), i + 1);
+        EXPECT_EQ(buttons[i]->Text(), QString::fromUtf8(cases[i].caption));
+        EXPECT_EQ(buttons[i]->geometry(), cases[i].bounds) << cases[i].caption;
+        EXPECT_EQ(buttons[i]->UseAccentColor(), kiv::acNone);
+        EXPECT_EQ(buttons[i]->Allignment(), plat::taLeftJustify);
+    }
+    EXPECT_NE(page->Tool_1->BPicture().Graphic(), nullptr);
+}
+
+TEST_F(ToolsPageFixture, EachButtonOpensItsPanelWithItsNameAndTheSlide)
+{
+    const QList<kiv::CButton*> buttons = page->ToolButtons();
+    for (int i = 0; i < 6; ++i) {
+        open(buttons[i]);
+        EXPECT_TRUE(toolOpen());
+        QList<bool> expected(6, false);
+        expected[i] = true;
+        EXPECT_EQ(panelsShown(), expected) << i;
+        EXPECT_EQ(page->ToolName->Caption(), buttons[i]->Text());
+        // The start of the slide-in.
+        EXPECT_EQ(page->toolback->Left(), 5);
+        EXPECT_EQ(page->ToolName->Left(), 30);
+        EXPECT_EQ(holderMargin(), 0);
+        EXPECT_EQ(page->toolanp, 0);
+        EXPECT_TRUE(page->ToolAnim->Enabled());
+        EXPECT_EQ(page->ToolAnim->Interval(), 10);
+        EXPECT_EQ(RunTicks(page->ToolAnim, [&] { page->ToolAnimTimer(); }), 10);
+        EXPECT_EQ(page->toolback->Left(), 25);
+        EXPECT_EQ(page->ToolName->Left(), 70);
+        EXPECT_EQ(holderMargin(), 20);
+        // The open tool fills the holder below the title.
+        EXPECT_EQ(page->ToolHolder->geometry().topLeft(), QPoint(20, 80));
+        EXPECT_EQ(page->ToolPanels()[i]->geometry(), QRect(QPoint(0, 0), page->ToolHolder->size()));
+    }
+}
+
+TEST_F(ToolsPageFixture, UnknownTagShowsNoPanel)
+{
+    open(page->Tool_2);
+    slideIn();
+    kiv::CButton stray(page);
+    stray.SetTag(9);
+    stray.SetText(QStringLiteral("stray"));
+    page->ToolClick(&stray);
+    EXPECT_TRUE(toolOpen());
+    EXPECT_EQ(panelsShown(), QList<bool>(6, false));
+    EXPECT_EQ(page->ToolName->Caption(), QStringLiteral("stray"));
+}
+
+TEST_F(ToolsPageFixture, BackSlidesTheGridBackToItsPlace)
+{
+    open(page->Tool_4);
+    slideIn();
+    QTest::mouseClick(page->toolback, Qt::LeftButton, {}, QPoint(17, 17));
+    EXPECT_FALSE(toolOpen());
+    EXPECT_EQ(page->toolanp, 10);
+    EXPECT_EQ(page->tooltitle->Left(), 70);
+    EXPECT_EQ(page->ToolIcons->Left(), 45);
+    EXPECT_EQ(page->ToolBackAnim->Interval(), 10);
+    EXPECT_EQ(slideBack(), 10);
+    EXPECT_EQ(page->tooltitle->Left(), 40);
+    EXPECT_EQ(page->ToolIcons->Left(), 35);
+}
+
+TEST_F(ToolsPageFixture, SecondToolWithoutBackRestartsTheSlide)
+{
+    open(page->Tool_1);
+    slideIn();
+    open(page->Tool_3);
+    EXPECT_EQ(panelsShown(), QList<bool>({false, false, true, false, false, false}));
+    EXPECT_EQ(page->toolback->Left(), 5);
+    EXPECT_EQ(page->ToolName->Left(), 30);
+    EXPECT_EQ(holderMargin(), 0);
+    EXPECT_EQ(page->ToolName->Caption(), QStringLiteral("🅰 Keypress Detector"));
+}
+
+TEST_F(ToolsPageFixture, BackDuringTheSlideInSharesTheCounter)
+{
+    open(page->Tool_1);
+    for (int k = 0; k < 3; ++k)
+        page->ToolAnimTimer();
+    ASSERT_EQ(page->ToolName->Left(), 42);
+    page->toolbackClick(page->toolback);
+    // The slide-back starts where the name had got to.
+    EXPECT_EQ(page->tooltitle->Left(), 42);
+    // The slide-in takes one more step and stops.
+    page->ToolAnimTimer();
+    EXPECT_FALSE(page->ToolAnim->Enabled());
+    EXPECT_EQ(page->toolback->Left(), 5 + 4 * 2);
+    EXPECT_EQ(slideBack(), 11);
+    EXPECT_EQ(page->tooltitle->Left(), 42 - 33);
+    EXPECT_EQ(page->ToolIcons->Left(), 45 - 11);
+}
+
+TEST_F(ToolsPageFixture, LeavingThePageKeepsTheOpenTool)
+{
+    open(page->Tool_5);
+    slideIn();
+    form->MenuClick(form->MenuBar->Home_1);
+    EXPECT_FALSE(page->isVisible());
+    form->MenuClick(form->MenuBar->Tools_1);
+    EXPECT_TRUE(toolOpen());
+    EXPECT_TRUE(page->FileFolderSize->isVisible());
+    EXPECT_EQ(page->ToolName->Caption(), QStringLiteral("📁 File Folder Calc"));
+    EXPECT_EQ(page->toolback->Left(), 25);
+}
+
+// The key code reaches the clipboard from the code itself and from every warning line.
+TEST_F(ToolsPageFixture, KeyIDClickCopiesTheKeyCodeWithTheBanner)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("before"));
+    tavrel::TNotifications& banner = *form->Notifications;
+
+    // Before any key the copied text is empty, and the banner shows all the same.
+    open(page->Tool_3);
+    QTest::mouseClick(page->KeyPress->KeyID, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clipboard->text(), QString());
+    EXPECT_TRUE(banner.animui->isVisible());
+    EXPECT_EQ(banner.animui->Text(), QStringLiteral("📋Copied to clipboard"));
+    EXPECT_EQ(banner.animui->Colors()->Leave(), 12940567u);
+
+    tavrel::TToolEdit* box = page->KeyPress->KeyTestRead;
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_F5);
+    QTest::mouseClick(page->KeyPress->KeyID, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clipboard->text(), QStringLiteral("116"));
+
+    QTest::keyClick(box, Qt::Key_QuoteDbl, Qt::ShiftModifier);
+    EXPECT_EQ(page->KeyPress->KeyResult->Caption(), QStringLiteral("You are pressing: \""));
+    // The colour picker's warning copies the key code, not its own text.
+    open(page->Tool_1);
+    tavrel::TColorPickerTool& picker = *page->ColorPick;
+    picker.ColorDEc->clear();
+    picker.ColorDEc->setFocus();
+    QTest::keyClick(picker.ColorDEc, Qt::Key_1);
+    ASSERT_TRUE(picker.warn_color_text->isVisible());
+    QTest::mouseClick(picker.warn_color_text, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(clipboard->text(), QStringLiteral("222"));
+
+    open(page->Tool_4);
+    tavrel::TTimeConverterTool& time = *page->TimeConverter;
+    time.Time_Unix->setFocus();
+    QTest::keyClick(time.Time_Unix, Qt::Key_Return);
+    clipboard->setText(QStringLiteral("before"));
+    QTest::mouseClick(time.warn_time_icon, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(clipboard->text(), QStringLiteral("222"));
+
+    // The colour picker's copy button goes through the same clipboard and banner.
+    open(page->Tool_1);
+    picker.ColorDEc->setText(QStringLiteral("8421504"));
+    QTest::mouseClick(picker.CopyColorBt, Qt::LeftButton, {}, QPoint(16, 15));
+    EXPECT_EQ(clipboard->text(), QStringLiteral("8421504"));
+    EXPECT_EQ(form->State().inimsg, 0);
+}
+
+TEST_F(ToolsPageFixture, SmallWindowScrollsTheToolInsteadOfCuttingItOff)
+{
+    form->resize(800, 500);
+    open(page->Tool_1);
+    slideIn();
+    QCoreApplication::processEvents();
+    tavrel::TColorPickerTool* picker = page->ColorPick;
+    EXPECT_LT(picker->viewport()->height(), 310);
+    EXPECT_GE(picker->Content->height(), 310);
+    EXPECT_TRUE(picker->verticalScrollBar()->isVisible());
+}
