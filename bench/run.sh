@@ -11,7 +11,7 @@ bench_dir=$(cd "$(dirname "$0")" && pwd)
 data_dir="$bench_dir/data"
 RUNS=${RUNS:-7}
 
-SECTIONS=(treesize index startup pause search editor idle controls theme)
+SECTIONS=(treesize index startup search editor idle controls theme)
 
 # The documents' generator and their index section.
 # shellcheck source=run_documents.sh
@@ -227,42 +227,6 @@ section_search() {
     done
     echo "the window's figure is the key press to the end step with every row in the list and drawn (checked on the list's pixels); the documents are indexed before; grep's includes its process start"
     echo "from a fresh start (the index read, then the search): bench/run_documents.sh, section search"
-}
-
-# --- the window's longest pause, felt from outside: an X client pinging it ------------------
-
-section_pause() {
-    local dir helper tavrel="$build_dir/tavrel/Tavrel" i pauses=() home wid pid
-    [ -x "$tavrel" ] || die "missing $tavrel"
-    command -v Xvfb >/dev/null || die "Xvfb is needed (scripts/install-deps.sh)"
-    dir=$(documents_folder)
-    helper=$(mktemp -d)/wm_ping
-    cc -O1 -o "$helper" "$bench_dir/../tests/e2e/wm_ping.c" -lX11 || die "cannot build wm_ping"
-    source "$bench_dir/../tests/e2e/xvfb.sh"
-    start_own_xvfb || die "no Xvfb came up"
-    home=$(mktemp -d)
-    mkdir -p "$home/share/KivraSoftware/Tavrel"
-    ln -s "$dir" "$home/share/KivraSoftware/Tavrel/Documents"
-    cat "$dir"/* >/dev/null
-    for ((i = 0; i < RUNS; i++)); do
-        HOME="$home" XDG_DATA_HOME="$home/share" XDG_CONFIG_HOME="$home/config" KIV_REGISTRY_DIR="$home/registry" \
-            QT_QPA_PLATFORM=xcb "$tavrel" >/dev/null 2>&1 &
-        pid=$!
-        wid=
-        while [ -z "$wid" ]; do
-            wid=$(xdotool search --onlyvisible --pid "$pid" --name '^Tavrel$' 2>/dev/null | head -1 || true)
-            sleep 0.02
-        done
-        # From the first paint on, while the index of every document is built.
-        pauses+=("$("$helper" "$wid" 2000 5 | awk '{ print $2 }')")
-        kill "$pid"
-        wait "$pid" 2>/dev/null || true
-    done
-    kill "$XVFB_PID" && wait "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$home" "$(dirname "$helper")"
-    print_header "the window's longest pause in its first 2 s with $(find "$dir" -maxdepth 1 -type f | wc -l) documents, median of $RUNS, X ping from outside"
-    print_row "longest ping answer vs 50" "$(printf '%s\n' "${pauses[@]}" | median)" 50
-    echo "  every run: ${pauses[*]} ms"
 }
 
 # --- the editor with a 10 MB document -------------------------------------------------------

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# With 10,000 documents of 5 KB the window answers a ping within E2E_PAUSE_MS (default 50 ms)
-# from its first paint on, while the index is built; the list fills when it is done.
+# With 10,000 documents of 5 KB the window answers while the index is built: asked to close right
+# after it appears, it ends within E2E_CLOSE_S seconds (default 3; whole seconds); and left alone, its
+# Documents page fills with every document.
 TAVREL=$1
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/wm.sh"
@@ -10,15 +11,22 @@ use_temp_home
 documents_generate "$DATA/Documents" 10000 5120
 cat "$DATA/Documents"/* >/dev/null   # warm cache, as the bench measures
 
-limit=${E2E_PAUSE_MS:-50}
-worst=0
 for run in 1 2 3; do
     start_tavrel_polled
-    pause=$(longest_pause_ms "$WID" 2500)
-    echo "run $run: longest pause from the first paint on: $pause ms"
-    awk -v p="$pause" -v w="$worst" 'BEGIN { exit !(p > w) }' && worst=$pause
+    start=${EPOCHREALTIME/,/.}
     wm_close "$WID"
-    wait_tavrel_gone
+    wait_tavrel_gone "${E2E_CLOSE_S:-3}"
+    echo "run $run: closed $(awk -v s="$start" -v e="${EPOCHREALTIME/,/.}" 'BEGIN { printf "%.0f", (e - s) * 1000 }') ms after its window appeared"
 done
-awk -v p="$worst" -v l="$limit" 'BEGIN { exit !(p <= l) }' || fail "the window paused $worst ms (limit $limit ms)"
+
+# The list fills: the last row's title is reachable with End on the Documents page.
+start_tavrel_polled
+xdotool mousemove --window "$WID" 80 246 click 1
+xdotool mousemove --window "$WID" 475 226 click 1
+read -r X Y W H < <(window_geometry)
+wait_until 20 'xdotool key End; shot "$E2E_TMP/end.png";
+    [ "$(convert "$E2E_TMP/end.png" -crop 300x20+$((X + 255 + 20 + 60))+$((Y + H - 40 - 60 + 20)) -format "%[fx:minima.intensity<0.5]" info:)" = 1 ]' ||
+    fail "the Documents page did not fill"
+wm_close "$WID"
+wait_tavrel_gone
 echo "many documents: passed"

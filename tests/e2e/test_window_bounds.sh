@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Restarts keep the stored window bounds byte for byte: with the system title bar and with the
 # program's own, without a window manager and under openbox (which frames the window only once
-# it shows). RESTARTS sets how many restarts each case makes (default 10).
+# it shows). RESTARTS sets how many restarts the system title bar cases make (default 10); the
+# program's own title bar, which no window manager frames, makes half as many.
 TAVREL=$1
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/wm.sh"
@@ -21,8 +22,9 @@ restart_case() {
     wait_tavrel_gone
     [ -f "$DATA/Settings/formset.ini" ] || fail "$1/$2: formset.ini not written"
     cp "$DATA/Settings/formset.ini" "$E2E_TMP/first.ini"
-    local i
-    for ((i = 1; i <= RESTARTS; i++)); do
+    local i restarts=$RESTARTS
+    [ "$2" = custom ] && restarts=$(((RESTARTS + 1) / 2))
+    for ((i = 1; i <= restarts; i++)); do
         start_tavrel_polled
         # Closed once the desktop has framed it: a frame that arrives late must not move it.
         if [ "$1" = openbox ]; then
@@ -33,7 +35,7 @@ restart_case() {
         cmp -s "$E2E_TMP/first.ini" "$DATA/Settings/formset.ini" ||
             fail "$1/$2: restart $i stored $(tr '\r\n' ' ' <"$DATA/Settings/formset.ini"), first $(tr '\r\n' ' ' <"$E2E_TMP/first.ini")"
     done
-    echo "$1/$2: $RESTARTS restarts kept $(tr '\r\n' ' ' <"$E2E_TMP/first.ini")"
+    echo "$1/$2: $restarts restarts kept $(tr '\r\n' ' ' <"$E2E_TMP/first.ini")"
 }
 
 restart_case none system

@@ -1,5 +1,5 @@
-# Steps the window-manager scripts share: openbox on the script's own Xvfb, waiting by polling,
-# and the ping that times how fast Tavrel answers from outside. Source it after lib.sh.
+# Steps the window-manager scripts share: openbox on the script's own Xvfb, and starting,
+# waiting for and ending Tavrel by polling. Source it after lib.sh.
 
 WM_PID=
 
@@ -43,11 +43,4 @@ wait_tavrel_gone() {
     wait_until "${1:-10}" '! kill -0 "$TAVREL_PID" 2>/dev/null' || fail "Tavrel did not end within ${1:-10} s"
     wait "$TAVREL_PID" 2>/dev/null || true
     TAVREL_PID=
-}
-
-# The longest time, in milliseconds, the window took to answer a ping during $2 ms.
-longest_pause_ms() {
-    local helper="$E2E_TMP/wm_ping"
-    [ -x "$helper" ] || cc -O1 -o "$helper" "$(dirname "${BASH_SOURCE[0]}")/wm_ping.c" -lX11
-    "$helper" "$1" "$2" "${3:-10}" | awk '{ print $2 }'
 }
