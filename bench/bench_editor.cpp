@@ -34,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -130,8 +131,20 @@ void BM_SearchInWindow(benchmark::State& state, const char* keyword)
     state.counters["results"] = double(home_.RowCount());
     state.counters["max_gap_ms"] = heartbeat.maxGapMs();
     state.counters["key_ms"] = double(maxKeyNs) / 1e6;
+    // The rows must really be on the screen: the first row's title drawn over its background.
+    if (home_.RowCount() > 0) {
+        const QImage shown = home_.searchreq->viewport()->grab().toImage();
+        const QRgb background = shown.pixel(shown.width() - 2, 10);
+        int drawn = 0;
+        for (int x = 56; x < std::min(shown.width(), 300); ++x)
+            drawn += shown.pixel(x, 25) != background;
+        state.counters["drawn"] = drawn > 0 ? 1 : 0;
+        if (drawn == 0)
+            state.SkipWithError("the results were not drawn");
+    }
 }
 BENCHMARK_CAPTURE(BM_SearchInWindow, absent, "zqxjv")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SearchInWindow, letters, "stone")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_SearchInWindow, common, "notebook")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A folder with one document of about 10 MB in lines of about 80 characters.

@@ -66,8 +66,33 @@ void BM_SearchTask(benchmark::State& state, const char* keyword)
     state.counters["results"] = double(found);
 }
 
+// Rare letters let the scan skip most bytes; a keyword of common letters that occurs nowhere
+// makes it stop at almost every byte, the search's worst case.
 BENCHMARK_CAPTURE(BM_SearchTask, absent, "zqxjv")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SearchTask, letters, "stone")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_SearchTask, common, "notebook")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// From a fresh start, as a search typed right after the window opens meets it: the index read
+// from the folder, then the whole search over it.
+void BM_IndexAndSearch(benchmark::State& state, const char* keyword)
+{
+    tavrel::DocumentSearchTask task;
+    qint64 found = 0;
+    for (auto _ : state) {
+        const QList<tavrel::document> docs = tavrel::IndexDocuments(benchdocs::folder());
+        QList<tavrel::searchitem> results;
+        QEventLoop loop;
+        task.Start(tavrel::TakeSnapshot(docs), QString::fromUtf8(keyword),
+                   {{}, [&](const tavrel::searchitem& item) { results.append(item); }, {}, [&] { loop.quit(); }});
+        loop.exec();
+        found = results.size();
+    }
+    state.counters["results"] = double(found);
+}
+
+BENCHMARK_CAPTURE(BM_IndexAndSearch, absent, "zqxjv")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_IndexAndSearch, letters, "stone")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_IndexAndSearch, common, "notebook")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

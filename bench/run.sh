@@ -231,7 +231,8 @@ section_search() {
     export KIV_BENCH_DOCS="$dir"
     cat "$dir"/* >/dev/null
     print_header "search typed on the Home page, $(find "$dir" -maxdepth 1 -type f | wc -l) documents of 5 KB, median of $RUNS"
-    for keyword in absent:zqxjv common:notebook; do
+    # Rare letters, common letters that occur nowhere (the scan's worst case), a common word.
+    for keyword in absent:zqxjv letters:stone common:notebook; do
         word=${keyword#*:}
         ours=$(bench_median_ms "$program" "BM_SearchInWindow/${keyword%%:*}/real_time") || die "BM_SearchInWindow did not run"
         theirs=$(time_median_ms grep -rilF "$word" "$dir")
@@ -240,7 +241,8 @@ section_search() {
         key=$(bench_counter_max "$program" "BM_SearchInWindow/${keyword%%:*}/real_time" key_ms)
         echo "  user-interface thread while searching \"$word\": longest gap between 1 ms ticks $gap ms, the key press itself $key ms (worst of $RUNS)"
     done
-    echo "the window's figure is the key press to the end step with every row in the list; the documents are indexed before; grep's includes its process start"
+    echo "the window's figure is the key press to the end step with every row in the list and drawn (checked on the list's pixels); the documents are indexed before; grep's includes its process start"
+    echo "from a fresh start (the index read, then the search): bench/run_documents.sh, section search"
 }
 
 # --- the editor with a 10 MB document -------------------------------------------------------

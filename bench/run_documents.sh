@@ -73,17 +73,23 @@ documents_ratio() {
 # The document index and New Document, beside cat.
 section_documents() {
     local build=$1 dir=$2 program=$1/bench/bench_documents
-    local count cat_ms index_ms first_ms new_ms
+    local count cat_ms grep_ms index_ms first_ms new_ms
     count=$(find "$dir" -maxdepth 1 -type f | wc -l)
     cat "$dir"/* >/dev/null
     cat_ms=$(documents_time_command "cat '$dir'/* >/dev/null")
     index_ms=$(documents_bench_median "$program" "BM_IndexDocuments/real_time" "$dir")
     first_ms=$(documents_bench_first "$program" "BM_IndexDocuments/real_time" "$dir")
     new_ms=$(documents_bench_median "$program" "BM_NewDocument/real_time" "$dir")
+    # grep reads every byte of every file when the keyword is nowhere, as the index does; cat
+    # also pays for setting up a buffer per file, which grep does not.
+    grep_ms=$(documents_time_command "grep -rilF zqxjv '$dir' >/dev/null")
     echo "== Document index: $count documents in $dir"
     printf '  %-44s %9s ms\n' "cat (all files, warm cache)" "$cat_ms"
-    printf '  %-44s %9s ms   %s x cat (budget 1.5)\n' "IndexDocuments (median of repeated runs)" "$index_ms" "$(documents_ratio "$index_ms" "$cat_ms")"
-    printf '  %-44s %9s ms   %s x cat\n' "IndexDocuments (first run in a process)" "$first_ms" "$(documents_ratio "$first_ms" "$cat_ms")"
+    printf '  %-44s %9s ms\n' "grep -rilF zqxjv (reads every file whole)" "$grep_ms"
+    printf '  %-44s %9s ms   %s x cat (budget 1.5), %s x grep (budget 1.0)\n' "IndexDocuments (median of repeated runs)" \
+        "$index_ms" "$(documents_ratio "$index_ms" "$cat_ms")" "$(documents_ratio "$index_ms" "$grep_ms")"
+    printf '  %-44s %9s ms   %s x cat, %s x grep\n' "IndexDocuments (first run in a process)" "$first_ms" \
+        "$(documents_ratio "$first_ms" "$cat_ms")" "$(documents_ratio "$first_ms" "$grep_ms")"
     printf '  %-44s %9s ms   %s x the index\n' "New document (write + rebuild the index)" "$new_ms" "$(documents_ratio "$new_ms" "$index_ms")"
 }
 
@@ -91,12 +97,16 @@ section_documents() {
 section_search() {
     local build=$1 dir=$2 program=$1/bench/bench_search
     local keyword grep_ms task_ms
-    echo "== Search: start to last result, documents in memory, beside grep -rilF on the files"
-    for keyword in absent:zqxjv common:notebook; do
+    local fresh_ms
+    echo "== Search: start to last result, beside grep -rilF on the files; in memory (the index built) and"
+    echo "   from a fresh start (the index read, then the search); rare letters, common letters, a common word"
+    for keyword in absent:zqxjv letters:stone common:notebook; do
         grep_ms=$(documents_time_command "grep -rilF '${keyword#*:}' '$dir' >/dev/null")
         task_ms=$(documents_bench_median "$program" "BM_SearchTask/${keyword%%:*}/real_time" "$dir")
+        fresh_ms=$(documents_bench_median "$program" "BM_IndexAndSearch/${keyword%%:*}/real_time" "$dir")
         printf '  %-44s %9s ms\n' "grep -rilF ${keyword#*:}" "$grep_ms"
-        printf '  %-44s %9s ms   %s x grep (budget 1.0)\n' "search task, \"${keyword#*:}\"" "$task_ms" "$(documents_ratio "$task_ms" "$grep_ms")"
+        printf '  %-44s %9s ms   %s x grep (budget 1.0)\n' "search task, \"${keyword#*:}\", in memory" "$task_ms" "$(documents_ratio "$task_ms" "$grep_ms")"
+        printf '  %-44s %9s ms   %s x grep\n' "index + search, \"${keyword#*:}\"" "$fresh_ms" "$(documents_ratio "$fresh_ms" "$grep_ms")"
     done
 }
 

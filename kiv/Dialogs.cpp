@@ -10,6 +10,7 @@
 #include "platform/Shell.h"
 #include "platform/Style.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <limits>
 
 namespace kiv {
@@ -374,13 +376,21 @@ CButton* createDialogButton(plat::Form* form, int modalResult, const QString& ca
     return button;
 }
 
+// Centred on the screen that holds the program's active window (the primary one when there is
+// none), and inside it even when the dialog is larger.
 void centreOnScreen(plat::Form* form)
 {
-    QScreen* screen = QGuiApplication::primaryScreen();
+    const QWidget* owner = QApplication::activeWindow();
+    QScreen* screen = owner ? owner->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    form->move(area.center() - QPoint(form->width() / 2, form->height() / 2));
+    QPoint topLeft = area.center() - QPoint(form->width() / 2, form->height() / 2);
+    topLeft.setX(std::max(topLeft.x(), area.left()));
+    topLeft.setY(std::max(topLeft.y(), area.top()));
+    form->move(topLeft);
 }
 
 // Shows the finished form at its fixed size, centred, application-modal.

@@ -179,7 +179,6 @@ std::optional<DocumentLines> DocumentLines::FromFileBytes(QByteArray bytes)
         return std::nullopt;
     DocumentLines lines;
     lines.utf8_ = isCrLfTerminated(bytes) ? std::move(bytes) : withCrLfLineEnds(bytes);
-    lines.lowerUtf8_ = LowerCaseUtf8(lines.utf8_);
     lines.count_ = int(lines.utf8_.count('\n'));
     return lines;
 }
@@ -194,9 +193,13 @@ DocumentLines DocumentLines::FromLines(const QStringList& lines)
     DocumentLines result;
     // A line holding a break of its own becomes two lines, as it would in a file.
     result.utf8_ = isCrLfTerminated(bytes) ? bytes : withCrLfLineEnds(bytes);
-    result.lowerUtf8_ = LowerCaseUtf8(result.utf8_);
     result.count_ = int(result.utf8_.count('\n'));
     return result;
+}
+
+QByteArray DocumentLines::LowerUtf8() const
+{
+    return LowerCaseUtf8(utf8_);
 }
 
 qsizetype DocumentLines::lineStart(int i) const
@@ -315,7 +318,7 @@ void SaveDocument(const document& doc, const QStringList& textLines)
     plat::WriteFileAtomic(doc.location, EncodeDocumentSave(doc.name, doc.icon, textLines));
 }
 
-QList<document> IndexDocuments(const QString& folder)
+QList<document> IndexDocuments(const QString& folder, const plat::CancellationToken& cancel)
 {
     const QStringList files = plat::ListFiles(plat::IncludeTrailingPathDelimiter(folder));
     QList<document> docs(files.size());
@@ -324,8 +327,13 @@ QList<document> IndexDocuments(const QString& folder)
     // common counter, so the order stays the listing's whatever thread reads which file.
     std::atomic<qsizetype> next{0};
     const auto readFiles = [&] {
-        for (qsizetype i = next++; i < files.size(); i = next++)
+        for (qsizetype i = next++; i < files.size(); i = next++) {
+            if (cancel.Cancelled()) {
+                next = files.size();
+                return;
+            }
             entries[i] = ReadDocument(files[i]);
+        }
     };
     constexpr qsizetype filesWorthAThread = 64;
     if (files.size() < filesWorthAThread || std::thread::hardware_concurrency() < 2) {

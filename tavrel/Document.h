@@ -3,6 +3,8 @@
 // Tavrel's documents: one UTF-8 text file each in the Documents folder (line 0 the title,
 // line 1 the icon number, the text from line 2 on), and the index built from that folder.
 
+#include "platform/Threading.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -35,9 +37,11 @@ public:
     QString JoinedFrom(int first) const;
 
     // Every line followed by CR LF, in UTF-8; and the same lower-cased code point by code point
-    // (see LowerCaseText), which keeps every position counted in UTF-16 code units.
+    // (see LowerCaseText), which keeps every position counted in UTF-16 code units. The lower-
+    // cased form is made when asked for (a search makes it document by document on its worker),
+    // so the index holds each file's bytes once.
     const QByteArray& Utf8() const { return utf8_; }
-    const QByteArray& LowerUtf8() const { return lowerUtf8_; }
+    QByteArray LowerUtf8() const;
 
     friend bool operator==(const DocumentLines& a, const DocumentLines& b) { return a.utf8_ == b.utf8_; }
 
@@ -45,7 +49,6 @@ private:
     qsizetype lineStart(int i) const;
 
     QByteArray utf8_;
-    QByteArray lowerUtf8_;
     int count_ = 0;
 };
 
@@ -81,8 +84,9 @@ QByteArray EncodeNewDocument(const QString& title);
 void SaveDocument(const document& doc, const QStringList& textLines);
 
 // The index of `folder`: one entry per file directly in it, in listing order (case-insensitive
-// name order), read afresh every time.
-QList<document> IndexDocuments(const QString& folder);
+// name order), read afresh every time. A cancelled `cancel` stops the reading early; what it
+// returns then is incomplete and is meant to be dropped.
+QList<document> IndexDocuments(const QString& folder, const plat::CancellationToken& cancel = plat::CancellationToken());
 
 // The first "document<N>.doc" in `folder` (N = 1, 2, ...) where nothing exists yet, so gaps
 // left by deleted documents are filled first.

@@ -76,28 +76,37 @@ bool hasLoneSurrogate(const QString& text)
 
 SearchEntry entryFor(const document& doc)
 {
-    SearchEntry entry;
-    entry.name = doc.name;
-    entry.lowerText = doc.data.LowerUtf8();
-    entry.editorStart = entry.editorEnd = entry.lowerText.size();
-    if (doc.data.size() >= 3) {
-        const qsizetype afterTitle = entry.lowerText.indexOf('\n') + 1;
-        entry.editorStart = entry.lowerText.indexOf('\n', afterTitle) + 1;
-        entry.editorEnd = entry.lowerText.size() - 2;
-    }
-    return entry;
+    return {doc.location, doc.name, doc.data};
 }
+
+// One document's stored text lower-cased, with where the editor's text (the stored lines from
+// the third on) starts in it and where it ends (before the last CR LF).
+struct LoweredText {
+    QByteArray text;
+    qsizetype editorStart = 0;
+    qsizetype editorEnd = 0;
+
+    explicit LoweredText(const DocumentLines& lines) : text(lines.LowerUtf8())
+    {
+        editorStart = editorEnd = text.size();
+        if (lines.size() >= 3) {
+            const qsizetype afterTitle = text.indexOf('\n') + 1;
+            editorStart = text.indexOf('\n', afterTitle) + 1;
+            editorEnd = text.size() - 2;
+        }
+    }
+};
 
 // Where the editor's selection starts for a text result whose first occurrence in the whole
 // stored text is at byte `first`: counted in UTF-16 code units from the editor's text's start.
-int positionInMemo(const SearchEntry& entry, const KeywordFinder& finder, qsizetype keywordLength, qsizetype first)
+int positionInMemo(const LoweredText& lowered, const KeywordFinder& finder, qsizetype keywordLength, qsizetype first)
 {
     qsizetype hit = first;
-    if (first < entry.editorStart || first + keywordLength > entry.editorEnd)
-        hit = finder.find(entry.lowerText, entry.editorStart, entry.editorEnd);
+    if (first < lowered.editorStart || first + keywordLength > lowered.editorEnd)
+        hit = finder.find(lowered.text, lowered.editorStart, lowered.editorEnd);
     if (hit < 0)
         return 0;
-    return int(Utf16Length(QByteArrayView(entry.lowerText).sliced(entry.editorStart, hit - entry.editorStart)));
+    return int(Utf16Length(QByteArrayView(lowered.text).sliced(lowered.editorStart, hit - lowered.editorStart)));
 }
 
 }  // namespace
@@ -150,10 +159,13 @@ bool SearchDocuments(const DocumentIndexSnapshot& snapshot, const QString& keywo
         }
         const SearchEntry& entry = snapshot[i];
         if (LowerCaseText(entry.name).contains(key))
-            deliver({i, true, 0});
-        const qsizetype first = textCanMatch ? finder.find(entry.lowerText, 0, entry.lowerText.size()) : -1;
+            deliver({i, true, 0, {}});
+        if (!textCanMatch || entry.data.isEmpty())
+            continue;
+        const LoweredText lowered(entry.data);
+        const qsizetype first = finder.find(lowered.text, 0, lowered.text.size());
         if (first >= 0)
-            deliver({i, false, positionInMemo(entry, finder, keyUtf8.size(), first)});
+            deliver({i, false, positionInMemo(lowered, finder, keyUtf8.size(), first), {}});
     }
     return true;
 }

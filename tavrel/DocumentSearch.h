@@ -22,6 +22,9 @@ struct searchitem {
     int mainindex = 0;        // position of the document in the index the search started on
     bool fromname = false;    // found in the title (true) or in the stored text
     int positioninmemo = 0;   // selection start in the editor's text; see SearchDocuments
+    // The document's file. The body leaves it empty; whoever keeps the results fills it from the
+    // snapshot, so that a result stays with its document when the index is rebuilt.
+    QString location;
 
     friend bool operator==(const searchitem&, const searchitem&) = default;
 };
@@ -29,10 +32,9 @@ struct searchitem {
 // What the search needs of one document, taken from the index when the search starts, so that
 // a rebuild of the index meanwhile does not disturb it. Copying shares the texts.
 struct SearchEntry {
+    QString location;
     QString name;
-    QByteArray lowerText;       // stored lines, CR LF after each, lower-cased, UTF-8
-    qsizetype editorStart = 0;  // where the editor's text (stored lines from the third on) starts in it
-    qsizetype editorEnd = 0;    // and where it ends (before the last CR LF)
+    DocumentLines data;  // stored lines; the body lower-cases them one document at a time
 };
 using DocumentIndexSnapshot = QList<SearchEntry>;
 

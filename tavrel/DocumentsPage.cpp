@@ -157,19 +157,65 @@ TDocumentsPage::TDocumentsPage(TForm1& form, TWindowState& state, QWidget* paren
     });
 }
 
-TDocumentsPage::~TDocumentsPage() = default;
+TDocumentsPage::~TDocumentsPage()
+{
+    // The build's hand-off touches this page: it stops before the page goes.
+    indexTask_.Cancel();
+    indexTask_ = plat::Task();
+}
 
 void TDocumentsPage::IndexDocuments()
 {
-    state_.docs = tavrel::IndexDocuments(state_.DocumentsFolder());
-    indexed_ = true;
-    model_->Rebuilt();
+    if (indexTask_.IsValid()) {
+        indexTask_.Cancel();
+        indexTask_ = plat::Task();
+    }
+    applyIndex(tavrel::IndexDocuments(state_.DocumentsFolder()));
+}
+
+void TDocumentsPage::StartIndexing()
+{
+    if (indexed_ || indexTask_.Status() == plat::tsRunning)
+        return;
+    indexTask_ = plat::Task::Run([this, folder = state_.DocumentsFolder()](const plat::CancellationToken& token) {
+        QList<document> docs = tavrel::IndexDocuments(folder, token);
+        if (token.Cancelled())
+            return;
+        // Synchronous, so that EnsureIndexed waiting for the task takes the index at once.
+        plat::RunOnUiThreadSync(this, [this, &docs] { applyIndex(std::move(docs)); });
+    });
 }
 
 void TDocumentsPage::EnsureIndexed()
 {
+    if (indexed_)
+        return;
+    if (indexTask_.Status() == plat::tsRunning)
+        indexTask_.Wait();
     if (!indexed_)
         IndexDocuments();
+}
+
+void TDocumentsPage::WhenIndexed(QObject* context, std::function<void()> fn)
+{
+    if (indexed_) {
+        fn();
+        return;
+    }
+    whenIndexed_.append({QPointer<QObject>(context), std::move(fn)});
+    StartIndexing();
+}
+
+void TDocumentsPage::applyIndex(QList<document> docs)
+{
+    state_.docs = std::move(docs);
+    indexed_ = true;
+    model_->Rebuilt();
+    const auto waiting = std::exchange(whenIndexed_, {});
+    for (const auto& [context, fn] : waiting) {
+        if (context)
+            fn();
+    }
 }
 
 QString TDocumentsPage::DocListBeforeDrawItem(int index) const

@@ -7,10 +7,17 @@
 
 #include "platform/Fonts.h"
 #include "platform/Panel.h"
+#include "platform/Threading.h"
+#include "tavrel/Document.h"
 #include "tavrel/RowList.h"
 
+#include <QList>
 #include <QListView>
+#include <QPointer>
 #include <QRect>
+
+#include <functional>
+#include <utility>
 
 namespace kiv {
 class CButton;
@@ -55,11 +62,19 @@ public:
     plat::TFont DocNameFont;
     plat::TFont ClearFont;
 
-    // Rebuilds the index from the Documents folder and the list from the index.
+    // Rebuilds the index from the Documents folder and the list from the index, now. A build
+    // running in the background is cancelled: this one is newer.
     void IndexDocuments();
-    // Builds the index unless it has been built since the start.
+    // Builds the index in the background unless it is built or being built; the index and the
+    // list are replaced on the user-interface thread when the build is done, so the window
+    // answers meanwhile.
+    void StartIndexing();
+    // Builds the index unless it has been built since the start, waiting for a background build.
     void EnsureIndexed();
     bool Indexed() const { return indexed_; }
+    // Runs `fn` once the index is built: now when it is, else when the build ends (starting one).
+    // Dropped when `context` is gone by then.
+    void WhenIndexed(QObject* context, std::function<void()> fn);
     void NewDocClick();
     void RefreshDocsClick() { IndexDocuments(); }
     // The caption of a row's title.
@@ -74,8 +89,12 @@ public:
 private:
     TForm1& form_;
     TWindowState& state_;
+    void applyIndex(QList<document> docs);
+
     TDocumentListModel* model_;
     bool indexed_ = false;
+    plat::Task indexTask_;  // the background build
+    QList<std::pair<QPointer<QObject>, std::function<void()>>> whenIndexed_;
 };
 
 }  // namespace tavrel

@@ -20,6 +20,7 @@
 #include "tavrel/SideMenu.h"
 #include "tavrel/WindowState.h"
 
+#include <QDir>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -42,14 +43,6 @@ kiv::CButton* makeToolButton(QWidget* parent, const char* name, int left, int to
     return MakeIconButton(parent, name, QRect(left, top, ToolSize, 36), glyph, 17, hint);
 }
 
-// The rectangle of the whole desktop, all screens together.
-QRect desktopRect()
-{
-    QRect desktop;
-    for (const QScreen* screen : QGuiApplication::screens())
-        desktop = desktop.united(screen->geometry());
-    return desktop;
-}
 
 }  // namespace
 
@@ -163,7 +156,7 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
     CHotKey1->SetExecuteOnce(true);
     CHotKey1->SetNotExecMode(false);
     CHotKey1->SetOnExecute([this](kiv::CHotKey*, kiv::CHKeyFocusMode, const QString&) { RunAtBoundary([this] { CHotKey1Execute(); }); });
-    CHotKey1->SetEnable(true);
+    CHotKey1->SetEnable(false);  // enabled while the page shows (showEvent)
 
     CHotKey2 = new kiv::CHotKey(this);
     CHotKey2->SetShortCut(QStringLiteral("Tab"));
@@ -173,7 +166,7 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
     CHotKey2->SetExecuteOnce(true);
     CHotKey2->SetNotExecMode(false);
     CHotKey2->SetOnExecute([this](kiv::CHotKey*, kiv::CHKeyFocusMode, const QString&) { CHotKey2Execute(); });
-    CHotKey2->SetEnable(true);
+    CHotKey2->SetEnable(false);
 
     SetMemoSel = new plat::Timer(this);
     SetMemoSel->SetEnabled(false);
@@ -221,6 +214,22 @@ void TEditorPage::layoutTitle()
     EditTItle->SetLeft(DocumentTitle->Left() + DocumentTitle->Width() + 4);
 }
 
+// The hotkeys act only while the text box or invs has the focus, that is while this page
+// shows: they poll only then, so an idle window elsewhere does not wake a hundred times a second.
+void TEditorPage::showEvent(QShowEvent* event)
+{
+    plat::Panel::showEvent(event);
+    CHotKey1->SetEnable(true);
+    CHotKey2->SetEnable(true);
+}
+
+void TEditorPage::hideEvent(QHideEvent* event)
+{
+    plat::Panel::hideEvent(event);
+    CHotKey1->SetEnable(false);
+    CHotKey2->SetEnable(false);
+}
+
 void TEditorPage::resizeEvent(QResizeEvent* event)
 {
     plat::Panel::resizeEvent(event);
@@ -254,8 +263,9 @@ void TEditorPage::OpenDocument(int index, int memoindex)
         return;
     const document& doc = state_.docs[index];
     if (doc.unreadable) {
-        form_.Notifications->ShowMsg(QStringLiteral("This document could not be read, so it cannot be opened. "
-                                                    "Its file stays as it is."));
+        form_.Notifications->ShowMsg(QStringLiteral("The document %1 could not be read, so it cannot be opened. "
+                                                    "Its file stays as it is.")
+                                         .arg(QDir::toNativeSeparators(doc.location)));
         return;
     }
     DocumentTitle->SetCaption(doc.name);
@@ -355,7 +365,7 @@ void TEditorPage::Tl_SearchClick()
 
 void TEditorPage::Tl_Font1Click()
 {
-    fontPicker_->Place(QCursor::pos(), desktopRect());
+    fontPicker_->Place(QCursor::pos(), ScreenAreaOf(this));
     fontPicker_->Open(memoFont_);
 }
 

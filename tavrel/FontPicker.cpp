@@ -4,11 +4,15 @@
 #include "platform/Label.h"
 #include "tavrel/Looks.h"
 
+#include <QScreen>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QListWidget>
 #include <QPainterPath>
 #include <QPolygon>
 #include <QSlider>
+
+#include <algorithm>
 
 namespace tavrel {
 
@@ -161,16 +165,24 @@ void TForm2::FormDeactivate()
     close();
 }
 
-void TForm2::Place(QPoint mouse, const QRect& desktop)
+void TForm2::Place(QPoint mouse, const QRect& screen)
 {
-    int left = mouse.x() + 10;
-    const int desktopRight = desktop.x() + desktop.width();
-    const bool atEdge = left + width() > desktopRight;
-    if (atEdge)
-        left = desktopRight - width();
-    labcorn->SetWidth(atEdge ? LabcornWithoutArrow : LabcornWithArrow);
-    move(left, mouse.y() + 10);
+    QPoint topLeft = mouse + QPoint(10, 10);
+    // Inside the screen on every side; moved, the arrow no longer points at the mouse and hides.
+    topLeft.setX(std::max(std::min(topLeft.x(), screen.x() + screen.width() - width()), screen.x()));
+    topLeft.setY(std::max(std::min(topLeft.y(), screen.y() + screen.height() - height()), screen.y()));
+    const bool moved = topLeft != mouse + QPoint(10, 10);
+    labcorn->SetWidth(moved ? LabcornWithoutArrow : LabcornWithArrow);
+    move(topLeft);
     updateShape();
+}
+
+QRect ScreenAreaOf(const QWidget* widget)
+{
+    const QScreen* screen = widget->window()->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
 }
 
 void TForm2::Open(const plat::TFont& editorFont)

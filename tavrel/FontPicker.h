@@ -61,9 +61,9 @@ public:
     void CButton1Click();
     void FormDeactivate();
 
-    // Puts the popup 10 pixels right of and below the mouse, held inside the desktop's right
-    // edge (the arrow then hides, since it no longer points at the mouse).
-    void Place(QPoint mouse, const QRect& desktop);
+    // Puts the popup 10 pixels right of and below the mouse, held inside `screen` on every side
+    // (the arrow then hides, since it no longer points at the mouse).
+    void Place(QPoint mouse, const QRect& screen);
     // Selects the editor font's face in the list (case-insensitively, none when it is not
     // installed), sets the slider to its size, shows and activates the popup.
     void Open(const plat::TFont& editorFont);
@@ -79,5 +79,8 @@ private:
 
     bool opening_ = false;
 };
+
+// The usable area of the screen that holds `widget`'s window: where its popups must lie.
+QRect ScreenAreaOf(const QWidget* widget);
 
 }  // namespace tavrel

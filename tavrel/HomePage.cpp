@@ -31,6 +31,9 @@ constexpr int BoxLeft = 30;
 constexpr int BoxTop = 112;
 constexpr int BoxWidth = 400;
 constexpr int BoxHeight = 34;
+// The tools heading, with the View Tools button 45 below it, when no result shows.
+constexpr int ToolsTop = 230;
+constexpr int ToolsBlockHeight = 45 + 40;
 
 }  // namespace
 
@@ -53,7 +56,11 @@ public:
             rows_ = count;
             endResetModel();
         }
+        if (OnRowsChanged)
+            OnRowsChanged();
     }
+
+    std::function<void()> OnRowsChanged;
 
 private:
     int rows_ = 0;
@@ -94,7 +101,7 @@ private:
 }  // namespace
 
 plat::Label* AddHeading(QWidget* parent, int left, int top, char16_t glyph, const QString& caption, int pixels,
-                        const QString& face)
+                        const QString& face, plat::Label** glyphLabel)
 {
     auto* icon = new plat::Label(parent);
     icon->SetFont(PixelFont(IconFace, pixels));
@@ -106,6 +113,8 @@ plat::Label* AddHeading(QWidget* parent, int left, int top, char16_t glyph, cons
     label->SetTransparent(true);
     label->SetCaption(caption);
     label->SetBounds(left + pixels + 12, top, label->Width(), label->Height());
+    if (glyphLabel)
+        *glyphLabel = icon;
     return label;
 }
 
@@ -127,11 +136,12 @@ THomePage::THomePage(TForm1& form, QWidget* parent)
     SetBounds(0, 0, 682, 441);
     WelcomeText = AddHeading(this, 30, 10, 0xE734, QStringLiteral("Welcome to Tavrel"), 21);
     SearchText = AddHeading(this, 30, 70, 0xE71E, QStringLiteral("Search for a page"), 21);
-    ToolsText = AddHeading(this, 30, 230, 0xE90F, QStringLiteral("Try some tools"), 21);
+    ToolsText = AddHeading(this, 30, ToolsTop, 0xE90F, QStringLiteral("Try some tools"), 21,
+                           QStringLiteral("Segoe UI Semilight"), &ToolsGlyph);
 
     ViewTools = new kiv::CButton(this);
     ViewTools->setObjectName(QStringLiteral("ViewTools"));
-    ViewTools->SetBounds(30, 275, 180, 40);
+    ViewTools->SetBounds(30, ToolsTop + 45, 180, 40);
     ViewTools->SetTag(5);
     ViewTools->SetText(QStringLiteral("✦ View Tools"));
     ViewTools->SetFont(PixelFont(QStringLiteral("Segoe UI"), 16));
@@ -158,10 +168,12 @@ THomePage::THomePage(TForm1& form, QWidget* parent)
     searchprog->SetMax(100);
     searchprog->ProgressbarOptions()->SetBorderRadius(4);
     searchprog->SetValue(100, true);
+    updateBarAnimation();
 
     searchreq = new TSearchList(this);
     model_ = new TSearchResultModel(this);
     searchreq->setModel(model_);
+    model_->OnRowsChanged = [this] { placeResultList(); };
     searchreq->setItemDelegate(new TSearchRowDelegate(*this, searchreq));
     searchreq->setVisible(false);
     searchreq->OnKeyUp = [this](quint16 key) { RunAtBoundary([this, key] { searchreqKeyUp(key); }); };
@@ -183,10 +195,48 @@ void THomePage::resizeEvent(QResizeEvent* event)
 
 void THomePage::placeResultList()
 {
-    // Margins 20, 200, 20, 40 and at most 642 wide, over the tools heading while shown.
+    // Margins 20, 200, 20, 40 and at most 642 wide. While results show, the tools heading and
+    // button move below them and the list leaves them room, so it never covers them.
     const int width = std::min(Width() - 40, TSearchList::MaxWidth);
-    searchreq->setGeometry(20, 200, std::max(width, 0), std::max(Height() - 240, 0));
-    searchreq->raise();
+    int height = std::max(Height() - 240, 0);
+    int toolsTop = ToolsTop;
+    if (!searchreq->isHidden()) {
+        const int rowsHeight = RowCount() * TSearchList::RowHeight + 2 * searchreq->frameWidth();
+        // The tools take the list's bottom margin and 10 pixels above and below them.
+        height = std::max(std::min(rowsHeight, Height() - 200 - 10 - ToolsBlockHeight - 10), TSearchList::RowHeight);
+        toolsTop = 200 + height + 10;
+    }
+    searchreq->setGeometry(20, 200, std::max(width, 0), height);
+    ToolsGlyph->SetTop(toolsTop + 2);
+    ToolsText->SetTop(toolsTop);
+    ViewTools->SetTop(toolsTop + 45);
+}
+
+void THomePage::updateBarAnimation()
+{
+    // The bar's highlight repaints it a hundred times a second: only while a search runs on a
+    // page that shows, so an idle window does not wake.
+    const bool wanted = Searching() && isVisible();
+    if (searchprog->AnimateProgress()->Enable() != wanted)
+        searchprog->AnimateProgress()->SetEnable(wanted);
+}
+
+void THomePage::showEvent(QShowEvent* event)
+{
+    plat::Panel::showEvent(event);
+    updateBarAnimation();
+}
+
+void THomePage::hideEvent(QHideEvent* event)
+{
+    plat::Panel::hideEvent(event);
+    updateBarAnimation();
+}
+
+void THomePage::showResults(bool show)
+{
+    searchreq->setVisible(show);
+    placeResultList();
 }
 
 bool THomePage::eventFilter(QObject* watched, QEvent* event)
@@ -237,6 +287,7 @@ void THomePage::StartSearchClick()
 
 void THomePage::SearchFor(const QString& keyword)
 {
+    ++searchTicket_;  // a search still waiting for the index is replaced
     searchedKeyword_ = keyword;
     state_.memgoleng = int(keyword.size());
     state_.searchresult.clear();
@@ -244,29 +295,96 @@ void THomePage::SearchFor(const QString& keyword)
     searchprog->Animations()->SetAnimations(false);
     searchprog->SetPosition(0);
     searchprog->Animations()->SetAnimations(true);
-    searchreq->setVisible(true);
+    showResults(true);
     if (keyword.isEmpty()) {
         searchprog->SetPosition(100);
         StartSearch->SetEnabled(true);
-        searchreq->setVisible(false);
+        showResults(false);
+        updateBarAnimation();
         return;
     }
-    // Starting cancels the running search; its queued hand-offs are dropped.
-    form_.UI_Documents->EnsureIndexed();
+    updateBarAnimation();
+    // A search typed while the index is still being built waits for it, then runs; the
+    // button stays disabled meanwhile, as for a running search.
+    const quint64 ticket = ++searchTicket_;
+    form_.UI_Documents->WhenIndexed(this, [this, ticket] {
+        if (ticket == searchTicket_)
+            startSearchTask();
+    });
+}
+
+void THomePage::startSearchTask()
+{
+    const QString keyword = searchedKeyword_;
+    if (!followingIndex_) {
+        // Every rebuild of the index may move, rename or remove the documents of the results.
+        // (The Documents page is made after this one, so this is done with the first search.)
+        connect(form_.UI_Documents->DocList->model(), &QAbstractItemModel::modelReset, this, [this] { followIndex(); });
+        followingIndex_ = true;
+    }
     DocumentSearchTask::Handlers handlers;
     handlers.progress = [this](int position) { searchprog->SetPosition(position); };
-    handlers.result = [this](const searchitem& item) { state_.searchresult.append(item); };
-    handlers.rowCount = [this](int count) { model_->SetRowCount(count); };
+    handlers.result = [this](const searchitem& item) {
+        // The body counts in the snapshot; the row keeps the document's file and its place in
+        // the index as it is now, which a rebuild meanwhile may have changed.
+        searchitem tied = item;
+        tied.location = searchLocations_.value(item.mainindex);
+        tied.mainindex = currentIndexOf(tied.location);
+        if (tied.mainindex >= 0)
+            state_.searchresult.append(tied);
+    };
+    handlers.rowCount = [this](int) { model_->SetRowCount(int(state_.searchresult.size())); };
     handlers.finished = [this] { searchEnded(); };
-    SearchThread->Start(TakeSnapshot(state_.docs), keyword, std::move(handlers));
+    DocumentIndexSnapshot snapshot = TakeSnapshot(state_.docs);
+    searchLocations_.clear();
+    searchLocations_.reserve(snapshot.size());
+    for (const SearchEntry& entry : snapshot)
+        searchLocations_.append(entry.location);
+    SearchThread->Start(std::move(snapshot), keyword, std::move(handlers));
+}
+
+int THomePage::currentIndexOf(const QString& location)
+{
+    if (indexedCount_ != state_.docs.size()) {
+        positions_.clear();
+        positions_.reserve(state_.docs.size());
+        // The first entry of a location wins, as FindDocument finds it.
+        for (int i = int(state_.docs.size()) - 1; i >= 0; --i)
+            positions_.insert(state_.docs[i].location, i);
+        indexedCount_ = state_.docs.size();
+    }
+    return positions_.value(location, -1);
+}
+
+void THomePage::followIndex()
+{
+    indexedCount_ = -1;
+    QList<searchitem> kept;
+    kept.reserve(state_.searchresult.size());
+    for (searchitem item : std::as_const(state_.searchresult)) {
+        item.mainindex = currentIndexOf(item.location);
+        if (item.mainindex >= 0)
+            kept.append(item);
+    }
+    const bool dropped = kept.size() != state_.searchresult.size();
+    state_.searchresult = std::move(kept);
+    if (dropped) {
+        model_->SetRowCount(0);
+        model_->SetRowCount(int(state_.searchresult.size()));
+        if (RowCount() == 0 && !Searching())
+            showResults(false);
+    }
+    // Titles may have changed with the files.
+    searchreq->viewport()->update();
 }
 
 void THomePage::searchEnded()
 {
     searchprog->SetPosition(100);
     StartSearch->SetEnabled(true);
+    updateBarAnimation();
     if (RowCount() == 0)
-        searchreq->setVisible(false);
+        showResults(false);
     // Text typed while the search ran is searched now; it could not start a search then. The
     // end step runs inside the task's last hand-off, so the next search starts after it.
     if (searchbox->text() != searchedKeyword_)
@@ -278,7 +396,8 @@ THomePage::TResultRow THomePage::searchreqBeforeDrawItem(int index) const
 {
     const searchitem& item = state_.searchresult[index];
     TResultRow row;
-    row.searchdoctitle = item.mainindex < state_.docs.size() ? state_.docs[item.mainindex].name : QString();
+    row.searchdoctitle = item.mainindex >= 0 && item.mainindex < state_.docs.size() ? state_.docs[item.mainindex].name
+                                                                                      : QString();
     if (item.fromname) {
         row.searchfoundfrom = QStringLiteral("Found From: Document Name");
         row.searchfico = Glyph(TitleResultGlyph);

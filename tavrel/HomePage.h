@@ -12,7 +12,9 @@
 #include "platform/Panel.h"
 #include "tavrel/RowList.h"
 
+#include <QHash>
 #include <QListView>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -54,6 +56,7 @@ public:
     plat::Label* WelcomeText;
     plat::Label* SearchText;
     plat::Label* ToolsText;
+    plat::Label* ToolsGlyph;
     kiv::CButton* ViewTools;
     QLineEdit* searchbox;
     kiv::CButton* StartSearch;
@@ -88,21 +91,38 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placeResultList();
+    void showResults(bool show);
+    void updateBarAnimation();
+    // Starts the background search for searchedKeyword_ on a snapshot of the index; a running
+    // search is cancelled and its queued hand-offs dropped.
+    void startSearchTask();
     void searchEnded();
+    // Where the document of `location` is in the index now, -1 when it is gone.
+    int currentIndexOf(const QString& location);
+    // After a rebuild of the index: every result takes its document's new place; results whose
+    // file is gone are dropped.
+    void followIndex();
 
     TForm1& form_;
     TWindowState& state_;
     TSearchResultModel* model_;
     std::unique_ptr<DocumentSearchTask> SearchThread;
     QString searchedKeyword_;
+    QStringList searchLocations_;        // the files of the running search's snapshot, by position
+    QHash<QString, int> positions_;      // file to place in the index, for currentIndexOf
+    qsizetype indexedCount_ = -1;        // the index size positions_ was made for
+    bool followingIndex_ = false;
+    quint64 searchTicket_ = 0;  // the latest SearchFor; an older one waiting for the index lapses
 };
 
 // A glyph of the icon face and a caption beside it, `pixels` high; returns the caption.
 plat::Label* AddHeading(QWidget* parent, int left, int top, char16_t glyph, const QString& caption, int pixels,
-                        const QString& face = QStringLiteral("Segoe UI Semilight"));
+                        const QString& face = QStringLiteral("Segoe UI Semilight"), plat::Label** glyphLabel = nullptr);
 
 }  // namespace tavrel

@@ -143,6 +143,7 @@ TForm1::~TForm1()
 
 void TForm1::buildRegions()
 {
+    frameKeeper_ = new TFrameKeeper(this);
     TitleBar = new TTitleBar(*this, state_, this);
     plat::SetAlign(TitleBar, plat::alTop);
 
@@ -221,7 +222,8 @@ void TForm1::FormCreate()
         CustomTitleBarToggleClick(UI_Settings->CustomTitleBarToggle);
     }
     // Reading every document takes long in a large folder: a window not yet shown builds the
-    // index right after its first paint (or earlier, when something needs it), so it shows at once.
+    // index in the background from its first paint on (or earlier, when something needs it), so
+    // it shows at once and answers while the lists fill.
     if (isVisible()) {
         UI_Documents->IndexDocuments();
     } else {
@@ -259,7 +261,7 @@ void TForm1::FormSizes(bool load)
 {
     const QString settings = state_.SettingsFolder();
     if (!load) {
-        const QRect outer = frameGeometry();
+        const QRect outer = frameKeeper_->OuterBounds();
         WriteFormSizes(settings, {outer.width(), outer.height(), outer.left(), outer.top(), isMaximized()});
         return;
     }
@@ -272,9 +274,8 @@ void TForm1::FormSizes(bool load)
     // The bounds are the outer ones: the frame's size is known once the native window exists.
     if (!(windowFlags() & Qt::FramelessWindowHint))
         winId();
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    move(outer.topLeft());
-    resize(outer.width() - frame.left() - frame.right(), outer.height() - frame.top() - frame.bottom());
+    // A window manager frames the window only once it shows; the keeper places it again then.
+    frameKeeper_->ApplyOuterBounds(outer);
     if (sizes->Maximised)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -350,7 +351,7 @@ void TForm1::MenuClick(QObject* sender)
         if (entry.Tag != control->Tag())
             continue;
         if (entry.Page == UI_Documents)
-            UI_Documents->EnsureIndexed();
+            UI_Documents->StartIndexing();  // the list fills when it is built
         HideAllPages();
         PageTitle->SetCaption(QString::fromUtf8(entry.Title));
         entry.Page->setVisible(true);
@@ -373,6 +374,8 @@ void TForm1::CustomTitleBarToggleClick(QObject*)
         return;
     // Changing the frame re-creates the native window; it keeps its place and shows again.
     const bool wasVisible = isVisible();
+    if (wasVisible)
+        frameKeeper_->Forget();  // the frame is the user's choice now; a caption above the screen moves down
     const QRect bounds = geometry();
     setWindowFlag(Qt::FramelessWindowHint, customTitleBar_);
     setGeometry(bounds);
@@ -430,7 +433,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         static_cast<QWidget*>(watched)->window() == this) {
         indexAfterFirstPaint_ = false;
         qApp->removeEventFilter(this);
-        QTimer::singleShot(0, UI_Documents, [this] { UI_Documents->EnsureIndexed(); });
+        QTimer::singleShot(0, UI_Documents, [this] { UI_Documents->StartIndexing(); });
     }
     if (event->type() == QEvent::Wheel) {
         auto* viewport = qobject_cast<QWidget*>(watched);

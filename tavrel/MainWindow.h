@@ -28,6 +28,7 @@ class THomePage;
 class TDocumentsPage;
 class TEditorPage;
 class TToolsPage;
+class TFrameKeeper;
 class TAboutPage;
 class TSettingsPage;
 class TResizeGrip;
@@ -111,6 +112,7 @@ private:
     bool indexAfterFirstPaint_ = false;
     QList<TResizeGrip*> grips_;
     QList<QRect> screenAreasForTesting_;
+    TFrameKeeper* frameKeeper_;  // the stored bounds, kept right while the desktop frames the window
 };
 
 }  // namespace tavrel

@@ -7,7 +7,45 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace tavrel {
+
+QString ElideToWidth(const QString& text, int maxWidth, const std::function<int(const QString&)>& width)
+{
+    const QChar ellipsis(u'\u2026');
+    // Beyond this many code units nothing more can show, whatever they are (combining marks
+    // have no width of their own): a longer run is cut there.
+    const qsizetype mostShown = 16 * qsizetype(std::max(maxWidth, 0)) + 64;
+    qsizetype probe = 64;
+    qsizetype overflowing = -1;  // a prefix length known to be wider than maxWidth
+    while (overflowing < 0) {
+        if (probe >= text.size() && text.size() <= mostShown) {
+            if (width(text) <= maxWidth)
+                return text;
+            overflowing = text.size();
+        } else if (probe >= mostShown) {
+            overflowing = mostShown;
+        } else if (width(text.first(probe)) > maxWidth) {
+            overflowing = probe;
+        } else {
+            probe *= 2;
+        }
+    }
+    // The longest prefix below `overflowing` that fits with the ellipsis.
+    qsizetype fits = 0;
+    qsizetype tooLong = overflowing;
+    while (tooLong - fits > 1) {
+        const qsizetype middle = fits + (tooLong - fits) / 2;
+        if (width(text.first(middle) + ellipsis) <= maxWidth)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    if (fits > 0 && text[fits - 1].isHighSurrogate())
+        --fits;  // never half a character
+    return text.first(fits) + ellipsis;
+}
 
 TRowList::TRowList(const QString& name, QWidget* parent) : QListView(parent)
 {
@@ -49,11 +87,7 @@ void TRowPainter::FillRow(QPainter& painter, const QStyleOptionViewItem& option,
 
 QString TRowPainter::Elided(const plat::FontRenderer& renderer, QString text, int maxWidth)
 {
-    if (renderer.Width(text) <= maxWidth)
-        return text;
-    while (!text.isEmpty() && renderer.Width(text + u'…') > maxWidth)
-        text.chop(1);
-    return text + u'…';
+    return ElideToWidth(text, maxWidth, [&renderer](const QString& part) { return renderer.Width(part); });
 }
 
 const plat::FontRenderer& TRowPainter::RendererFor(const plat::TFont& font) const

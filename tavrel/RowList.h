@@ -19,6 +19,11 @@ class TFont;
 
 namespace tavrel {
 
+// `text` cut to `maxWidth` pixels with an ellipsis, as `width` measures. Only what can show is
+// measured: a prefix that overflows is found by doubling, then the cut by halving, so a title of
+// megabytes costs a few short measurements, not one per character.
+QString ElideToWidth(const QString& text, int maxWidth, const std::function<int(const QString&)>& width);
+
 class TRowList : public QListView {
     Q_OBJECT
 public:

@@ -20,6 +20,21 @@ struct TThemeColors {
 
 TThemeColors ThemeColors(bool light);
 
+// Colours the design leaves to each theme, chosen so that text stands at least 4.5:1 and glyphs
+// and scroll handles at least 3:1 against what lies under them (the WCAG contrast ratio).
+struct TThemeExtras {
+    plat::TColor glyph;        // the side menu's captions and glyphs, the grey icon buttons
+    plat::TColor glyphHover;   // the same under the mouse
+    plat::TColor placeholder;  // the hint text of an empty edit
+    plat::TColor scrollGroove;
+    plat::TColor scrollHandle;
+};
+
+TThemeExtras ThemeExtras(bool light);
+
+// The WCAG contrast ratio of two colours, from 1 (the same) to 21 (black on white).
+double ContrastRatio(plat::TColor a, plat::TColor b);
+
 // The colour of a memo's flat bevel.
 constexpr plat::TColor MemoBevelColor = plat::clBtnShadow;
 

@@ -10,6 +10,9 @@
 #include "tavrel/WindowState.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QCursor>
 #include <QMenu>
 #include <QWindow>
@@ -75,6 +78,9 @@ TTitleBar::TTitleBar(TForm1& form, TWindowState& state, QWidget* parent)
     CornerAbout->addAction(QStringLiteral("Riddle"), [this] { form_.Riddle1Click(); });
     CornerAbout->addSeparator();
     CornerAbout->addAction(QStringLiteral("╳ Close"), [this] { form_.AppClose(); });
+    // The menu opens with the first click of a double click and takes the second: it watches
+    // for that second click on the logo.
+    CornerAbout->installEventFilter(this);
 
     Blender = new plat::Timer(this);
     Blender->SetEnabled(false);
@@ -158,7 +164,25 @@ QPoint TTitleBar::LogoMenuPoint() const
 
 void TTitleBar::Menu_LogoClick()
 {
+    logoClicked_.start();
     CornerAbout->popup(LogoMenuPoint());
+}
+
+bool TTitleBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == CornerAbout && event->type() == QEvent::MouseButtonPress && logoClicked_.isValid() &&
+        logoClicked_.elapsed() <= QApplication::doubleClickInterval()) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const QPoint onLogo = Menu_Logo->mapFromGlobal(press->globalPosition().toPoint());
+        if (press->button() == Qt::LeftButton && Menu_Logo->rect().contains(onLogo)) {
+            logoClicked_.invalidate();
+            CornerAbout->close();
+            // After the menu has let go of the mouse; the close sequence may ask a question.
+            QTimer::singleShot(0, this, [this] { Menu_Logo->OnDblClick(Menu_Logo); });
+            return true;
+        }
+    }
+    return plat::Panel::eventFilter(watched, event);
 }
 
 void TTitleBar::MenuToLight(plat::Label* label)

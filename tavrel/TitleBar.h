@@ -6,6 +6,7 @@
 
 #include "platform/Panel.h"
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QRect>
 
@@ -57,6 +58,9 @@ public:
     void BlendLabelColor(plat::Label* labelcomp, plat::TColor fromcolor, plat::TColor tocolor);
     void BlenderTimer();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     plat::Label* makeCaptionLabel(int left, char16_t glyph, int pixels, const QString& hint);
     void hookMouse(plat::Label* label);
@@ -67,6 +71,7 @@ private:
     bool dragging_ = false;
     QPoint dragStart_;
     QPoint windowStart_;
+    QElapsedTimer logoClicked_;  // since the click that opened the logo menu
 };
 
 }  // namespace tavrel

@@ -1,5 +1,11 @@
 #include "tavrel/WindowGeometry.h"
 
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
 #include <limits>
 
 namespace tavrel {
@@ -41,6 +47,89 @@ QRect PlaceOnScreens(const QRect& bounds, const QList<QRect>& screens, int strip
     placed.moveLeft(qBound(nearest->left(), placed.left(), nearest->right() - placed.width() + 1));
     placed.moveTop(qBound(nearest->top(), placed.top(), nearest->bottom() - placed.height() + 1));
     return placed;
+}
+
+QRect ClientForOuter(const QRect& outer, const QMargins& frame)
+{
+    return outer.marginsRemoved(frame);
+}
+
+QRect CaptionOnArea(const QRect& frameRect, const QRect& area)
+{
+    if (area.isEmpty() || frameRect.top() >= area.top())
+        return frameRect;
+    return frameRect.translated(0, area.top() - frameRect.top());
+}
+
+TFrameKeeper::TFrameKeeper(QWidget* window) : QObject(window), window_(window)
+{
+    window->installEventFilter(this);
+}
+
+void TFrameKeeper::ApplyOuterBounds(const QRect& outer)
+{
+    outer_ = outer;
+    applied_ = window_->windowHandle() ? window_->windowHandle()->frameMargins() : QMargins();
+    place();
+}
+
+QRect TFrameKeeper::OuterBounds() const
+{
+    if (outer_ && window_->pos() == outer_->topLeft() && window_->size() == ClientForOuter(*outer_, applied_).size())
+        return *outer_;
+    return window_->frameGeometry();
+}
+
+void TFrameKeeper::place()
+{
+    // A top-level widget's move() places its frame, resize() its client area.
+    window_->move(outer_->topLeft());
+    const QRect client = ClientForOuter(*outer_, applied_);
+    window_->resize(client.size());
+}
+
+bool TFrameKeeper::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window_) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+        case QEvent::UpdateRequest:
+            frameMayHaveChanged();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TFrameKeeper::frameMayHaveChanged()
+{
+    QWindow* handle = window_ ? window_->windowHandle() : nullptr;
+    if (!handle || !window_->isVisible())
+        return;
+    const QMargins frame = handle->frameMargins();
+    if (frame == applied_)
+        return;
+    applied_ = frame;
+    const bool normal = !(window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+    if (outer_ && normal) {
+        place();
+        if (!frame.isNull())
+            outer_.reset();  // placed for the real frame: from now on the window is the user's
+        return;
+    }
+    if (!normal)
+        return;
+    const QScreen* screen = handle->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QRect outer = window_->frameGeometry();
+    const QRect onArea = CaptionOnArea(outer, area);
+    if (onArea != outer)
+        window_->move(onArea.topLeft());
 }
 
 }  // namespace tavrel

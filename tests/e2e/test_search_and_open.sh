@@ -17,9 +17,10 @@ xdotool type --delay 60 "apple"
 sleep 1
 shot "$E2E_TMP/results.png"
 # Two rows of 60 from 20, 200, drawn over what the page showed there before: the area of the
-# rows changes, the area below them (the list's empty rest) shows no text.
+# rows changes; the list ends with them and the tools heading follows 10 below, so the strip
+# just below the rows shows no text.
 rows="300x120+$((255 + 20 + 56))+$((106 + 200))"
-below="300x60+$((255 + 20 + 56))+$((106 + 200 + 130))"
+below="300x8+$((255 + 20 + 56))+$((106 + 200 + 121))"
 changed=$(compare -metric AE -crop "$rows" "$E2E_TMP/before.png" "$E2E_TMP/results.png" null: 2>&1 || true)
 [ "${changed%% *}" -gt 200 ] 2>/dev/null || fail "the result rows did not appear ($changed pixels changed)"
 spread=$(convert "$E2E_TMP/results.png" -crop "$below" -format '%[fx:maxima.intensity-minima.intensity]' info:)

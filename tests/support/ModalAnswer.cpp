@@ -1,5 +1,7 @@
 #include "support/ModalAnswer.h"
 
+#include "platform/Label.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -52,6 +54,9 @@ void ModalAnswer::poll()
     title_ = modal->windowTitle();
     for (QLabel* label : modal->findChildren<QLabel*>())
         text_ += label->text() + "\n";
+    // The kit's dialogs write with the platform's labels.
+    for (plat::Label* label : modal->findChildren<plat::Label*>())
+        text_ += label->Caption() + "\n";
     if (!typed_.isNull()) {
         if (auto* edit = modal->findChild<QLineEdit*>()) {
             edit->setFocus();

@@ -108,6 +108,8 @@ TEST(EditorPageTest, AnUnreadableDocumentIsRefusedAndItsFileKept)
     testsupport::ModalAnswer ok(QStringLiteral("Ok"));
     form->UI_Editor->OpenDocument(0, 0);
     ASSERT_TRUE(ok.answered());
+    // The message names the file, so the user knows which one to look at.
+    EXPECT_TRUE(ok.windowText().contains(QStringLiteral("document1.doc"))) << ok.windowText().toStdString();
     EXPECT_EQ(form->State().openindex, -1);
     EXPECT_FALSE(form->MenuBar->Editor_1->isVisible());
     form->UI_Editor->SaveCurrentDocument();

@@ -45,7 +45,7 @@ QString someOtherFamily(const QString& editorFace)
 
 }  // namespace
 
-TEST(FontPickerTest, PlacedBesideTheMouseOrHeldAtTheDesktopsRightEdge)
+TEST(FontPickerTest, PlacedBesideTheMouseOrHeldInsideTheScreen)
 {
     TForm2 picker;
     const QRect desktop(0, 0, 1280, 800);
@@ -60,7 +60,9 @@ TEST(FontPickerTest, PlacedBesideTheMouseOrHeldAtTheDesktopsRightEdge)
     const Case cases[] = {
         {{100, 100}, {110, 110}, 27, true},
         {{770, 300}, {780, 310}, 27, true},    // ends exactly at the edge
-        {{1200, 700}, {780, 710}, 100, false},  // would pass it
+        {{1200, 300}, {780, 310}, 100, false},  // would pass it
+        {{100, 700}, {110, 550}, 100, false},   // would pass the bottom edge
+        {{1200, 700}, {780, 550}, 100, false},  // both
     };
     for (const Case& c : cases) {
         picker.Place(c.mouse, desktop);

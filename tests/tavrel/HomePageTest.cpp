@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 #include "kiv/Button.h"
 #include "kiv/Progress.h"
+#include "platform/Label.h"
 #include "tavrel/DocumentSearch.h"
 #include "tavrel/DocumentsPage.h"
 #include "tavrel/EditorPage.h"
@@ -150,4 +151,72 @@ TEST(HomePageTest, OpeningAResultSelectsTheKeyword)
     home.searchreq->clearSelection();
     home.searchreqKeyUp(13);
     EXPECT_EQ(form->State().openindex, -1);
+}
+
+TEST(HomePageTest, ResultsStayWithTheirFilesWhenTheIndexIsRebuilt)
+{
+    auto form = WindowOver({{"b.doc", "Beta\r\n0\r\nthe key"}, {"d.doc", "Delta\r\n0\r\nkey here"}});
+    THomePage& home = *form->UI_Home;
+    typeAndWait(*form, QStringLiteral("key"));
+    ASSERT_EQ(rows(home), (QStringList{ByText.arg("Beta"), ByText.arg("Delta")}));
+
+    // A new document sorts first and Beta's file goes: the rows follow the files, not the places.
+    WriteBytes(Documents("a.doc"), "Alpha\r\n0\r\nnothing");
+    ASSERT_TRUE(QFile::remove(Documents("b.doc")));
+    form->UI_Documents->IndexDocuments();
+    EXPECT_EQ(rows(home), QStringList{ByText.arg("Delta")});
+    ASSERT_EQ(form->State().searchresult.size(), 1);
+    EXPECT_EQ(form->State().searchresult[0].mainindex, 1);
+
+    home.SelectRow(0);
+    home.searchreqKeyUp(13);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->UI_Editor->SetMemoSel->Enabled(); }));
+    EXPECT_EQ(form->State().openindex, 1);
+    EXPECT_EQ(form->UI_Editor->Memo->textCursor().selectedText(), QStringLiteral("key"));
+    form->UI_Editor->CloseDocument();
+
+    // The last result's file goes too: the list hides.
+    ASSERT_TRUE(QFile::remove(Documents("d.doc")));
+    form->UI_Documents->IndexDocuments();
+    EXPECT_EQ(home.RowCount(), 0);
+    EXPECT_FALSE(home.searchreq->isVisible());
+}
+
+TEST(HomePageTest, ResultsLeaveTheToolsHeadingAndButtonUncovered)
+{
+    QList<std::pair<QString, QByteArray>> files;
+    for (int i = 0; i < 20; ++i)
+        files.append({QStringLiteral("d%1.doc").arg(i, 2, 10, QChar(u'0')), "Doc\r\n0\r\nneedle"});
+    files.append({QStringLiteral("x.doc"), "Single\r\n0\r\nunique"});
+    auto form = WindowOver(files);
+    THomePage& home = *form->UI_Home;
+    for (const QString& keyword : {QStringLiteral("unique"), QStringLiteral("needle")}) {
+        home.searchbox->clear();
+        typeAndWait(*form, keyword);
+        ASSERT_TRUE(home.searchreq->isVisible()) << keyword.toStdString();
+        const QRect list = home.searchreq->geometry();
+        for (const QWidget* tools : {static_cast<QWidget*>(home.ToolsText), static_cast<QWidget*>(home.ToolsGlyph),
+                                     static_cast<QWidget*>(home.ViewTools)}) {
+            EXPECT_FALSE(list.intersects(tools->geometry())) << keyword.toStdString();
+            EXPECT_LE(tools->geometry().bottom(), home.height()) << keyword.toStdString();
+        }
+    }
+    // Without results the tools are back in their place.
+    home.searchbox->clear();
+    typeAndWait(*form, QStringLiteral("absent"));
+    EXPECT_EQ(home.ToolsText->Top(), 230);
+    EXPECT_EQ(home.ViewTools->Top(), 275);
+}
+
+TEST(HomePageTest, ASearchTypedBeforeTheIndexIsBuiltWaitsForItThenRuns)
+{
+    WriteBytes(Documents("a.doc"), "Alpha\r\n0\r\nkeyword inside");
+    TForm1 form;  // not shown: nothing has built the index yet
+    ASSERT_FALSE(form.UI_Documents->Indexed());
+    THomePage& home = *form.UI_Home;
+    QTest::keyClicks(home.searchbox, QStringLiteral("keyword"));
+    EXPECT_TRUE(home.Searching());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !home.Searching() && form.State().memgoleng == 7; }));
+    EXPECT_TRUE(form.UI_Documents->Indexed());
+    EXPECT_EQ(rows(home), QStringList{ByText.arg("Alpha")});
 }

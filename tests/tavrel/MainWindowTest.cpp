@@ -87,10 +87,12 @@ TEST(MainWindowTest, DocumentsAreIndexedRightAfterTheFirstPaintOrWhenNeeded)
         ASSERT_EQ(form.State().docs.size(), 1);
         EXPECT_EQ(form.State().docs[0].name, QStringLiteral("One"));
     }
+    // The Documents page asks for the index; it is built in the background and the list fills.
     TForm1 hidden;
     hidden.MenuClick(hidden.MenuBar->Documents_1);
-    EXPECT_TRUE(hidden.UI_Documents->Indexed());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hidden.UI_Documents->Indexed(); }));
     EXPECT_EQ(hidden.State().docs.size(), 1);
+    EXPECT_EQ(hidden.UI_Documents->DocList->model()->rowCount(), 1);
 }
 
 TEST(MainWindowTest, CloseWritesTheSettingsAndTheNextStartRestoresThem)

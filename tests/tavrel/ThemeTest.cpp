@@ -27,6 +27,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace windowtest;
@@ -279,4 +280,78 @@ TEST(ThemeTest, ThemeFlagRoundTripsAcrossRestarts)
     TForm1 form;
     EXPECT_TRUE(form.UI_Settings->ThemeOpt->Checked());
     EXPECT_EQ(form.MainInterface->Color(), 0xF4F4F4u);
+}
+
+TEST(ThemeTest, ContrastRatioFollowsTheWcagFormula)
+{
+    struct {
+        plat::TColor a, b;
+        double ratio;
+    } cases[] = {
+        {0x000000, 0xFFFFFF, 21.0},
+        {0xFFFFFF, 0x000000, 21.0},
+        {0x777777, 0x777777, 1.0},
+        {0x767676, 0xFFFFFF, 4.54},  // the grey that just passes for text on white
+        {0x5A5A5A, 0x202020, 2.36},  // the grey glyph on dark that could not be read
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(tavrel::ContrastRatio(c.a, c.b), c.ratio, 0.01) << std::hex << c.a << ' ' << c.b;
+}
+
+TEST(ThemeTest, UndesignedPartsAreReadableInBothThemes)
+{
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "line of text\r\n";
+    WriteBytes(Documents("document1.doc"), QByteArray("Title\r\n0\r\n") + text.c_str());
+    TForm1 form;
+    form.resize(900, 560);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.UI_Documents->IndexDocuments();
+    form.UI_Editor->OpenDocument(0, 0);
+    QScrollBar* bar = form.UI_Editor->Memo->verticalScrollBar();
+
+    for (const bool light : {false, true}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        form.SetTheme(light);
+        const tavrel::TThemeColors theme = tavrel::ThemeColors(light);
+        const tavrel::TThemeExtras extras = tavrel::ThemeExtras(light);
+        // The named colours stay the design's.
+        EXPECT_EQ(form.MainInterface->Color(), theme.ctrlcolor);
+        EXPECT_EQ(form.MenuBar->Color(), theme.buttoncolor);
+        EXPECT_EQ(form.MenuBar->Home_1->Colors()->Down(), theme.menuitempress);
+
+        // Menu captions are text; the glyph buttons sit on the content or the menu.
+        for (const plat::TColor under : {theme.ctrlcolor, theme.buttoncolor}) {
+            EXPECT_GE(tavrel::ContrastRatio(extras.glyph, under), 4.5);
+            EXPECT_GE(tavrel::ContrastRatio(extras.glyphHover, under), 4.5);
+        }
+        for (kiv::CButton* button : {form.UI_Home->StartSearch, form.UI_Documents->RefreshDocs, form.MenuBar->Editor_Close,
+                                     form.MenuBar->Home_1, form.MenuBar->Menu_1, form.UI_Editor->Tl_Save}) {
+            EXPECT_EQ(button->Colors()->Leave(), extras.glyph) << button->objectName().toStdString();
+            EXPECT_EQ(button->Colors()->Enter(), extras.glyphHover) << button->objectName().toStdString();
+        }
+        // The search button's glyph as drawn.
+        const QImage search = grabbed(form.UI_Home->StartSearch);
+        double best = 0;
+        for (int y = 0; y < search.height(); ++y)
+            for (int x = 0; x < search.width(); ++x)
+                best = std::max(best, tavrel::ContrastRatio(pixelAt(search, x, y), theme.ctrlcolor));
+        EXPECT_GE(best, 3.0);
+
+        const QColor placeholder = form.UI_Home->searchbox->palette().color(QPalette::PlaceholderText);
+        EXPECT_GE(tavrel::ContrastRatio(plat::FromQColor(placeholder), theme.ctrlcolor), 4.5);
+
+        // The scroll bar: its groove close to the page, its handle standing out from the groove.
+        const QImage scroll = grabbed(bar);
+        ASSERT_GT(scroll.height(), 100);
+        const int x = scroll.width() / 2;
+        const plat::TColor groove = pixelAt(scroll, x, scroll.height() * 3 / 4);
+        EXPECT_LT(tavrel::ContrastRatio(groove, theme.ctrlcolor), 1.5) << std::hex << groove;
+        double handle = 0;
+        for (int y = 0; y < scroll.height() / 2; ++y)
+            handle = std::max(handle, tavrel::ContrastRatio(pixelAt(scroll, x, y), groove));
+        EXPECT_GE(handle, 3.0);
+    }
 }

@@ -204,3 +204,32 @@ TEST(TitleBarTest, QuickMoveFromMaximiseToMinimise)
     EXPECT_TRUE(near(labelPixel(bar.Menu_M), menu));
     EXPECT_EQ(bar.Menu_MA->Color(), fill);
 }
+
+TEST(TitleBarTest, DoubleClickOnTheLogoClosesTheWindowThroughItsMenu)
+{
+    TForm1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    tavrel::TTitleBar& bar = *form.TitleBar;
+    const QPoint logo = bar.Menu_Logo->rect().center();
+    // The first click opens the menu, which then takes the second press.
+    QTest::mouseClick(bar.Menu_Logo, Qt::LeftButton, {}, logo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.CornerAbout->isVisible(); }));
+    QTest::mouseClick(bar.CornerAbout, Qt::LeftButton, {}, bar.CornerAbout->mapFromGlobal(bar.Menu_Logo->mapToGlobal(logo)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }));
+    EXPECT_FALSE(bar.CornerAbout->isVisible());
+}
+
+TEST(TitleBarTest, ALaterPressOutsideTheLogoMenuOnlyClosesIt)
+{
+    TForm1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    tavrel::TTitleBar& bar = *form.TitleBar;
+    QTest::mouseClick(bar.Menu_Logo, Qt::LeftButton, {}, bar.Menu_Logo->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.CornerAbout->isVisible(); }));
+    // Away from the logo: the menu closes, the window stays.
+    QTest::mouseClick(bar.CornerAbout, Qt::LeftButton, {}, bar.CornerAbout->mapFromGlobal(form.mapToGlobal(QPoint(400, 300))));
+    QTest::qWait(20);
+    EXPECT_TRUE(form.isVisible());
+}

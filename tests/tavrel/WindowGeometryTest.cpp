@@ -46,3 +46,24 @@ TEST(WindowGeometryTest, NoScreensKeepTheBounds)
     const QRect bounds(-3000, -3000, 900, 600);
     EXPECT_EQ(PlaceOnScreens(bounds, {}), bounds);
 }
+
+TEST(WindowGeometryTest, ClientForOuterBoundsAndCaptionOnTheScreen)
+{
+    // A frame of 1 pixel around and a 24-pixel caption: the client sits inside the outer bounds.
+    EXPECT_EQ(tavrel::ClientForOuter(QRect(99, 80, 939, 572), QMargins(1, 24, 1, 1)), QRect(100, 104, 937, 547));
+    EXPECT_EQ(tavrel::ClientForOuter(QRect(99, 80, 939, 572), QMargins()), QRect(99, 80, 939, 572));
+
+    const QRect screen(0, 0, 1280, 800);
+    struct {
+        QRect frame;
+        QRect placed;
+    } cases[] = {
+        {{100, -24, 900, 600}, {100, 0, 900, 600}},    // caption above the screen: moved down
+        {{100, 0, 900, 600}, {100, 0, 900, 600}},      // on the screen: stays
+        {{100, 300, 900, 600}, {100, 300, 900, 600}},  // lower: stays, even when it ends below
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tavrel::CaptionOnArea(c.frame, screen), c.placed) << c.frame.top();
+    // A screen with a panel at its top.
+    EXPECT_EQ(tavrel::CaptionOnArea(QRect(0, 10, 900, 600), QRect(0, 30, 1280, 770)), QRect(0, 30, 900, 600));
+}
