@@ -3,7 +3,7 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run gallery test test-asan test-tsan bench clean
+.PHONY: all deps build run gallery test test-asan test-tsan fuzz bench clean
 
 all: build
 
@@ -36,6 +36,16 @@ test-tsan: deps
 	cmake --build build-tsan -j $(JOBS)
 	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/scripts/tsan.supp" \
 	  ctest --output-on-failure -j $(JOBS) -LE e2e
+
+# The document, text and settings readers fed mutated bytes under AddressSanitizer and
+# UndefinedBehaviorSanitizer for FUZZ_SECONDS (a seed can be given to repeat a run).
+FUZZ_SECONDS ?= 60
+FUZZ_SEED    ?=
+fuzz: deps
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=address -DKIV_BUILD_BENCH=OFF
+	cmake --build build-asan -j $(JOBS) --target fuzz_readers
+	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ./build-asan/tests/fuzz_readers $(FUZZ_SECONDS) $(FUZZ_SEED)
 
 bench: build
 	./bench/run.sh $(BUILD)

@@ -3,14 +3,14 @@
 #include "platform/Exceptions.h"
 #include "platform/FilesNative.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <numeric>
 #include <string_view>
 
@@ -31,6 +31,30 @@ QString shown(const QString& path)
 [[noreturn]] void throwIoError(const QString& what, const QString& path, const QString& reason)
 {
     throw EInOutError(QStringLiteral("%1 \"%2\": %3").arg(what, shown(path), reason));
+}
+
+const QString TemporarySuffix = QStringLiteral(".kivsave");
+
+TWriteFault& writeFault()
+{
+    static TWriteFault fault;
+    return fault;
+}
+
+// ".<name>.<process id>-<six letters>.kivsave"; the name is cut so that the whole stays within
+// the 255 bytes a file name may have.
+QString temporaryName(QString name)
+{
+    while (QFile::encodeName(name).size() > 200) {
+        name.chop(1);
+        if (!name.isEmpty() && name.back().isHighSurrogate())
+            name.chop(1);
+    }
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString random(6, Qt::Uninitialized);
+    for (QChar& c : random)
+        c = QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))]);
+    return u'.' + name + u'.' + QString::number(QCoreApplication::applicationPid()) + u'-' + random + TemporarySuffix;
 }
 
 // The sort key of a name: every UTF-16 code unit upper-cased on its own, so the length never
@@ -123,48 +147,82 @@ bool DeleteTree(const QString& path)
     return native::RemoveDirectory(ExcludeTrailingPathDelimiter(path)).isEmpty() && ok;
 }
 
+QByteArray ReadRegularFile(const QString& path, qint64 maxBytes)
+{
+    QByteArray bytes;
+    if (path.isEmpty())
+        throwIoError(QStringLiteral("Cannot read the file"), path, QStringLiteral("no file given"));
+    QString refusal;
+    if (const QString reason = native::ReadRegularFile(path, maxBytes, bytes, refusal); !reason.isEmpty()) {
+        const QString message = QStringLiteral("Cannot read the file \"%1\": %2").arg(shown(path), reason);
+        if (!refusal.isEmpty())
+            throw ERefusedFile(message, refusal);
+        throw EInOutError(message);
+    }
+    return bytes;
+}
+
 QByteArray ReadFileBytes(const QString& path)
 {
-    if (DirectoryExists(path))
-        throwIoError(QStringLiteral("Cannot read the file"), path, QStringLiteral("it is a folder"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throwIoError(QStringLiteral("Cannot open the file"), path, file.errorString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throwIoError(QStringLiteral("Cannot read the file"), path, file.errorString());
-    return bytes;
+    return ReadRegularFile(path, MaxTextFileBytes);
 }
 
 void WriteFileAtomic(const QString& path, const QByteArray& bytes)
 {
-    if (DirectoryExists(path))
-        throwIoError(QStringLiteral("Cannot write the file"), path, QStringLiteral("a folder of that name exists"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throwIoError(QStringLiteral("Cannot write the file"), path, file.errorString());
-    errno = 0;
-    const qint64 written = file.write(bytes);
-    if (written != bytes.size()) {
-        // A short write (disk full, size limit) sets no error on the device: commit() would
-        // accept it, so it is caught here and the system's reason reported.
-        const int error = errno;
-        QString reason = file.error() != QFileDevice::NoError ? file.errorString()
-                                                              : QStringLiteral("only %1 of %2 bytes could be written")
-                                                                    .arg(qMax<qint64>(written, 0))
-                                                                    .arg(bytes.size());
-        if (error != 0)
-            reason += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(error)));
-        file.cancelWriting();
+    if (path.isEmpty())
+        throwIoError(QStringLiteral("Cannot write the file"), path, QStringLiteral("no file given"));
+    QString target;
+    if (const QString reason = native::ResolveWriteTarget(path, target); !reason.isEmpty())
         throwIoError(QStringLiteral("Cannot write the file"), path, reason);
-    }
-    if (!file.commit())
-        throwIoError(QStringLiteral("Cannot write the file"), path, file.errorString());
+    const qsizetype slash = target.lastIndexOf(PathDelim);
+    const QString folder = slash < 0 ? QStringLiteral(".") : target.left(slash);
+    const QString name = target.mid(slash + 1);
+    const auto temporaryPath = [&] { return folder + PathDelim + temporaryName(name); };
+    if (const QString reason = native::ReplaceFile(target, bytes, temporaryPath, writeFault()); !reason.isEmpty())
+        throwIoError(QStringLiteral("Cannot write the file"), path, reason);
 }
 
 void CreateEmptyFile(const QString& path)
 {
     WriteFileAtomic(path, QByteArray());
+}
+
+bool IsTemporaryFileName(const QString& name)
+{
+    if (!name.startsWith(u'.') || !name.endsWith(TemporarySuffix))
+        return false;
+    static const QRegularExpression pattern(QStringLiteral("^\\..*\\.\\d{1,19}-[A-Za-z0-9]{6}\\.kivsave$"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    return pattern.match(name).hasMatch();
+}
+
+int RemoveStaleTemporaryFiles(const QString& folder)
+{
+    const QString base = IncludeTrailingPathDelimiter(folder);
+    const qint64 ownProcess = QCoreApplication::applicationPid();
+    QStringList stale;
+    EnumerateFolder(folder, [&](const FileEntry& entry) {
+        if (entry.IsDirectory || entry.IsSymLink || !IsTemporaryFileName(entry.Name))
+            return;
+        const QString path = base + entry.Name;
+        const qsizetype dash = entry.Name.lastIndexOf(u'-');
+        const qsizetype dot = entry.Name.lastIndexOf(u'.', dash);
+        const qint64 writer = entry.Name.mid(dot + 1, dash - dot - 1).toLongLong();
+        if (writer == ownProcess)
+            return;
+        // A save takes seconds; an hour-old one whose number is in use again is stale all the same.
+        if (!native::ProcessAlive(writer) || native::SecondsSinceModified(path) > 3600)
+            stale.append(path);
+    });
+    int removed = 0;
+    for (const QString& path : stale)
+        removed += native::RemoveFile(path).isEmpty() ? 1 : 0;
+    return removed;
+}
+
+void SetWriteFaultForTesting(const TWriteFault& fault)
+{
+    writeFault() = fault;
 }
 
 int CompareFileNames(const QString& a, const QString& b)
@@ -216,6 +274,9 @@ QStringList ListFiles(const QString& folder)
     const QString base = IncludeTrailingPathDelimiter(folder);
     for (const FileEntry& entry : ListFolder(folder)) {
         if (entry.IsDirectory)
+            continue;
+        // A save in progress, or one cut short, is not a file of the folder.
+        if (IsTemporaryFileName(entry.Name))
             continue;
         const QString path = base + entry.Name;
         if (entry.IsSymLink && DirectoryExists(path))

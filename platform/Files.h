@@ -3,6 +3,8 @@
 // The file system as the programs see it. Paths use '/' here; every difference between
 // systems stays behind these functions.
 
+#include "platform/Exceptions.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -30,14 +32,55 @@ bool DeleteFile(const QString& path);
 // Deletes a folder with everything below it (links are removed, not followed); false on failure.
 bool DeleteTree(const QString& path);
 
-// The whole content of a file; raises EInOutError when it cannot be read.
+// A note or a settings file is never larger than this; anything larger is refused unread.
+constexpr qint64 MaxTextFileBytes = qint64(256) * 1024 * 1024;
+
+// A file refused unread: not a regular file, or too large. Kind() says which ("a named pipe",
+// "a device", "a folder", "a socket", "larger than 256 MB").
+class ERefusedFile : public EInOutError {
+public:
+    ERefusedFile(const QString& message, const QString& kind) : EInOutError(message), kind_(kind) {}
+    const QString& Kind() const { return kind_; }
+
+private:
+    QString kind_;
+};
+
+// The whole content of a regular file of at most `maxBytes` (a link is followed). Raises
+// ERefusedFile without reading anything when it is a pipe, a device, a socket or a folder, or
+// larger than `maxBytes`, so a hostile entry can neither block the program nor fill its memory;
+// EInOutError when it cannot be read.
+QByteArray ReadRegularFile(const QString& path, qint64 maxBytes);
+// ReadRegularFile with MaxTextFileBytes.
 QByteArray ReadFileBytes(const QString& path);
-// Replaces the file's content atomically: written to a temporary file in the same folder and
-// renamed over the target, so a crash or a full disk never leaves half a file. Raises
-// EInOutError and leaves the old file in place when anything fails.
+
+// Replaces the file's content atomically: written to a temporary file in the same folder,
+// every byte checked and synced, then renamed over the target and the folder synced, so a
+// crash, a power cut or a full disk never leaves half a file. Raises EInOutError, leaving the
+// old file byte-identical and no temporary file, when anything fails.
+// A symbolic link stays a link: its target is replaced when it is a regular file of this user
+// inside the home folder; any other link (to a device, a folder, nothing, another user's file
+// or a file outside the home) is refused. A pipe or device at `path` is refused too.
 void WriteFileAtomic(const QString& path, const QByteArray& bytes);
 // An empty file (created or truncated), atomically as above.
 void CreateEmptyFile(const QString& path);
+
+// The temporary files of WriteFileAtomic are named ".<name>.<process id>-<six letters>.kivsave",
+// so no listing of documents takes one for a document.
+bool IsTemporaryFileName(const QString& name);
+// Removes the temporary files in `folder` left by a save that was cut short (their process is
+// gone, or they are older than an hour); returns how many were removed.
+int RemoveStaleTemporaryFiles(const QString& folder);
+
+// Tests: where WriteFileAtomic fails on purpose. `afterBytes` >= 0 makes the write of file
+// content fail with "no space left" once that many bytes are written; the other stages fail
+// when set. Reset with a default-constructed value.
+struct TWriteFault {
+    qint64 afterBytes = -1;
+    bool failSync = false;
+    bool failRename = false;
+};
+void SetWriteFaultForTesting(const TWriteFault& fault);
 
 // One entry of a folder listing, as the file system reports it; links are not followed.
 struct FileEntry {
@@ -55,8 +98,8 @@ int CompareFileNames(const QString& a, const QString& b);
 // The entries directly in `folder` ("." and ".." excluded) in that order. `ok` is false and
 // the list empty when the folder cannot be read.
 QList<FileEntry> ListFolder(const QString& folder, bool* ok = nullptr);
-// Full paths of the files (not folders, nor links to folders) directly in `folder`, in that
-// order.
+// Full paths of the files (not folders, nor links to folders, nor temporary files of
+// WriteFileAtomic) directly in `folder`, in that order.
 QStringList ListFiles(const QString& folder);
 // The entries of `folder` in no particular order, handed to `visit` one by one; the fast path
 // for walking large trees. Returns false when the folder cannot be read.

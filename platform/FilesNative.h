@@ -23,4 +23,26 @@ QString MakeDirectory(const QString& path);
 QString RemoveFile(const QString& path);       // a file or a link
 QString RemoveDirectory(const QString& path);  // an empty folder
 
+// The content of the regular file at `path` (a link followed) into `bytes`, refusing without
+// reading it anything else or anything larger than `maxBytes`; never blocks on a pipe. A refusal
+// sets `refusal` to what the entry is ("a named pipe", "larger than 256 MB") as well.
+QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString& refusal);
+
+// Where a write of `path` lands: `path` itself for a regular file or for nothing there yet;
+// for a link, its resolved target when that is a regular file of this user inside the home
+// folder. Anything else is refused with the reason.
+QString ResolveWriteTarget(const QString& path, QString& target);
+
+// Writes `bytes` to a new file at a path from `temporaryPath` (asked again while the name is
+// taken) beside `target`, with the old file's permissions, checks and syncs every byte, renames
+// it over `target` and syncs the folder. On failure the temporary file is gone and `target`
+// untouched. `fault` makes a stage fail on purpose (tests).
+QString ReplaceFile(const QString& target, const QByteArray& bytes, const std::function<QString()>& temporaryPath,
+                    const TWriteFault& fault);
+
+// Whether the process `pid` still runs.
+bool ProcessAlive(qint64 pid);
+// Seconds since the entry at `path` was last modified; -1 when unknown.
+qint64 SecondsSinceModified(const QString& path);
+
 }  // namespace plat::native

@@ -5,10 +5,14 @@
 
 #include "platform/FilesNative.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -30,6 +34,39 @@ void fillFromStat(FileEntry& entry, const struct stat& st)
     entry.IsDirectory = S_ISDIR(st.st_mode);
     // Folders report no size, as listings on the original system do.
     entry.Size = entry.IsDirectory ? 0 : qint64(st.st_size);
+}
+
+// What a non-regular entry is, for the messages that refuse it.
+QString kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    if (S_ISLNK(mode))
+        return QStringLiteral("a link");
+    return QStringLiteral("not a regular file");
+}
+
+QString folderOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+// The canonical home folder; empty when there is none worth the name.
+QString canonicalHome()
+{
+    char* resolved = ::realpath(QFile::encodeName(QDir::homePath()).constData(), nullptr);
+    if (!resolved)
+        return {};
+    const QString home = QFile::decodeName(resolved);
+    std::free(resolved);
+    return home == u"/" ? QString() : home;
 }
 
 }  // namespace
@@ -125,6 +162,203 @@ QString RemoveDirectory(const QString& path)
     if (::rmdir(QFile::encodeName(path).constData()) == 0)
         return {};
     return systemReason(errno);
+}
+
+QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString& refusal)
+{
+    const auto refuse = [&](const QString& kind) {
+        refusal = kind;
+        return QStringLiteral("it is %1, not a regular file").arg(kind);
+    };
+    const auto tooLarge = [&] {
+        refusal = maxBytes >= 1024 * 1024 ? QStringLiteral("larger than %1 MB").arg(maxBytes / (1024 * 1024))
+                                          : QStringLiteral("larger than %1 bytes").arg(maxBytes);
+        return QStringLiteral("it is %1, more than a text file of this program holds").arg(refusal);
+    };
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st;
+    // Looked at before opening: opening a device can have effects of its own.
+    if (::stat(encoded.constData(), &st) != 0)
+        return systemReason(errno);
+    if (!S_ISREG(st.st_mode))
+        return refuse(kindOf(st.st_mode));
+    if (st.st_size > maxBytes)
+        return tooLarge();
+    // Non-blocking, in case a pipe took the file's place since the look above.
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return systemReason(errno);
+    const auto failed = [fd](const QString& reason) {
+        ::close(fd);
+        return reason;
+    };
+    if (::fstat(fd, &st) != 0)
+        return failed(systemReason(errno));
+    if (!S_ISREG(st.st_mode))
+        return failed(refuse(kindOf(st.st_mode)));
+    if (st.st_size > maxBytes)
+        return failed(tooLarge());
+
+    // One byte more than the size, so that the end shows without a second buffer; a file that
+    // grows while it is read is followed up to the limit.
+    QByteArray buffer(qsizetype(st.st_size) + 1, Qt::Uninitialized);
+    qint64 have = 0;
+    for (;;) {
+        if (have == buffer.size()) {
+            if (have > maxBytes)
+                return failed(tooLarge());
+            buffer.resize(qsizetype(qMin(qMax<qint64>(2 * have, 4096), maxBytes + 1)));
+        }
+        const ssize_t n = ::read(fd, buffer.data() + have, size_t(buffer.size() - have));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return failed(systemReason(errno));
+        }
+        if (n == 0)
+            break;
+        have += n;
+    }
+    ::close(fd);
+    if (have > maxBytes)
+        return tooLarge();
+    buffer.truncate(qsizetype(have));
+    bytes = std::move(buffer);
+    return {};
+}
+
+QString ResolveWriteTarget(const QString& path, QString& target)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(encoded.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return systemReason(errno);
+        target = path;
+        return {};
+    }
+    if (S_ISREG(st.st_mode)) {
+        target = path;
+        return {};
+    }
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("a folder of that name exists");
+    if (!S_ISLNK(st.st_mode))
+        return QStringLiteral("it is %1, which is never replaced by a file").arg(kindOf(st.st_mode));
+
+    // A link the user made on purpose: it stays, and only a regular file of theirs in their
+    // home folder is written through it.
+    const QString kept = QStringLiteral("; the link is kept and nothing is written");
+    char* resolved = ::realpath(encoded.constData(), nullptr);
+    if (!resolved)
+        return QStringLiteral("it is a link that leads nowhere (%1)").arg(systemReason(errno)) + kept;
+    const QString real = QFile::decodeName(resolved);
+    std::free(resolved);
+    struct stat targetStat;
+    if (::stat(QFile::encodeName(real).constData(), &targetStat) != 0)
+        return QStringLiteral("it is a link to \"%1\" (%2)").arg(real, systemReason(errno)) + kept;
+    if (!S_ISREG(targetStat.st_mode))
+        return QStringLiteral("it is a link to %1 (\"%2\")").arg(kindOf(targetStat.st_mode), real) + kept;
+    if (targetStat.st_uid != ::geteuid())
+        return QStringLiteral("it is a link to another user's file (\"%1\")").arg(real) + kept;
+    const QString home = canonicalHome();
+    if (home.isEmpty() || !real.startsWith(home + u'/'))
+        return QStringLiteral("it is a link to a file outside your home folder (\"%1\")").arg(real) + kept;
+    target = real;
+    return {};
+}
+
+QString ReplaceFile(const QString& target, const QByteArray& bytes, const std::function<QString()>& temporaryPath,
+                    const TWriteFault& fault)
+{
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat old;
+    const bool replacing = ::stat(targetName.constData(), &old) == 0 && S_ISREG(old.st_mode);
+
+    QByteArray temporaryName;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temporaryName = QFile::encodeName(temporaryPath());
+        fd = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt >= 100))
+            return systemReason(errno);
+    }
+    const auto failed = [&](const QString& reason) {
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(temporaryName.constData());
+        return reason;
+    };
+    if (replacing) {
+        // The new file takes the old one's permissions and, where allowed, its owner.
+        ::fchmod(fd, old.st_mode & 07777);
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+            if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+                // Not ours to give away: the file stays this user's.
+            }
+        }
+    }
+
+    // Unbuffered, every return checked: a full disk shows here, before anything is renamed.
+    const char* const data = bytes.constData();
+    const qint64 size = bytes.size();
+    qint64 done = 0;
+    const auto writeFailure = [&](int error) {
+        return QStringLiteral("%1 (%2 of %3 bytes written)").arg(systemReason(error)).arg(done).arg(size);
+    };
+    while (done < size) {
+        qint64 chunk = qMin<qint64>(size - done, qint64(1) << 20);
+        if (fault.afterBytes >= 0 && done + chunk > fault.afterBytes) {
+            chunk = fault.afterBytes - done;
+            if (chunk <= 0)
+                return failed(writeFailure(ENOSPC));
+        }
+        const ssize_t n = ::write(fd, data + done, size_t(chunk));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return failed(writeFailure(errno));
+        }
+        if (n == 0)
+            return failed(writeFailure(EIO));
+        done += n;
+    }
+    // A file system that allocates late reports a full disk at the sync.
+    if (fault.failSync)
+        return failed(systemReason(EIO));
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        return failed(systemReason(errno));
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0 && errno != EINTR)
+        return failed(systemReason(errno));
+    if (fault.failRename)
+        return failed(systemReason(EIO));
+    if (::rename(temporaryName.constData(), targetName.constData()) != 0)
+        return failed(systemReason(errno));
+
+    // The rename lives in the folder: synced too, so a power cut cannot bring the old file back.
+    const int folderFd = ::open(QFile::encodeName(folderOf(target)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return {};
+}
+
+bool ProcessAlive(qint64 pid)
+{
+    if (pid <= 0 || pid != qint64(pid_t(pid)))
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+qint64 SecondsSinceModified(const QString& path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return qint64(std::time(nullptr)) - qint64(st.st_mtime);
 }
 
 }  // namespace plat::native

@@ -33,8 +33,14 @@ QString decodeUtf16(const QByteArray& bytes, bool bigEndian)
     return text;
 }
 
-QByteArray encode(const QString& text, bool withMark)
+QByteArray encode(const QString& path, const QString& text, bool withMark)
 {
+    if (const qsizetype lone = FindLoneSurrogate(text); lone >= 0) {
+        throw EEncodingError(QStringLiteral("Cannot write the file \"%1\": the text holds a lone UTF-16 surrogate "
+                                            "at position %2, which UTF-8 cannot hold")
+                                 .arg(QDir::toNativeSeparators(path))
+                                 .arg(lone));
+    }
     QByteArray bytes;
     if (withMark)
         bytes.append(kUtf8Mark, 3);
@@ -88,16 +94,42 @@ qsizetype FindInvalidUtf8(const QByteArray& bytes)
     return -1;
 }
 
+qsizetype FindLoneSurrogate(const QString& text)
+{
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        return i;
+    }
+    return -1;
+}
+
+QString Utf8ToString(QByteArrayView utf8)
+{
+    QString marks;
+    while (utf8.startsWith(kUtf8Mark)) {
+        marks += QChar(0xFEFF);
+        utf8 = utf8.sliced(3);
+    }
+    return marks.isEmpty() ? QString::fromUtf8(utf8) : marks + QString::fromUtf8(utf8);
+}
+
 QString DecodeText(const QByteArray& bytes)
 {
     if (startsWith(bytes, kUtf8Mark, 3))
-        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+        return Utf8ToString(QByteArrayView(bytes).sliced(3));
     if (startsWith(bytes, "\xFF\xFE", 2))
         return decodeUtf16(bytes, false);
     if (startsWith(bytes, "\xFE\xFF", 2))
         return decodeUtf16(bytes, true);
     // The system code page is UTF-8 here; Qt reads each stray byte as U+FFFD.
-    return QString::fromUtf8(bytes);
+    return Utf8ToString(bytes);
 }
 
 QString DecodeTextStrictUtf8(const QByteArray& bytes, const QString& source)
@@ -109,7 +141,7 @@ QString DecodeTextStrictUtf8(const QByteArray& bytes, const QString& source)
                                  .arg(QDir::toNativeSeparators(source))
                                  .arg(bad + skip));
     }
-    return QString::fromUtf8(body);
+    return Utf8ToString(body);
 }
 
 QStringList SplitLines(const QString& text)
@@ -162,12 +194,12 @@ void SaveLines(const QString& path, const QStringList& lines, TextEncoding encod
         text += line;
         text += lineBreak;
     }
-    WriteFileAtomic(path, encode(text, encoding == teUtf8Bom));
+    WriteFileAtomic(path, encode(path, text, encoding == teUtf8Bom));
 }
 
 void SaveText(const QString& path, const QString& text, bool withBom)
 {
-    WriteFileAtomic(path, encode(text, withBom));
+    WriteFileAtomic(path, encode(path, text, withBom));
 }
 
 }  // namespace plat

@@ -15,6 +15,7 @@
 #include "platform/Exceptions.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -32,8 +33,10 @@ enum TextEncoding : quint8 {
     teUtf8Bom,  // UTF-8 after the mark EF BB BF
 };
 
-// Files. The loaders raise EInOutError when the file cannot be read; the savers write through
-// WriteFileAtomic, so a failed save leaves the old file and raises EInOutError.
+// Files. The loaders raise EInOutError when the file cannot be read (only regular files up to
+// MaxTextFileBytes are read); the savers write through WriteFileAtomic, so a failed save leaves
+// the old file and raises EInOutError. A text holding a lone UTF-16 surrogate, which UTF-8
+// cannot carry, is refused with EEncodingError rather than written with a stand-in character.
 QStringList LoadLines(const QString& path);
 QStringList LoadLinesStrictUtf8(const QString& path);
 QString LoadText(const QString& path);
@@ -45,6 +48,10 @@ void SaveLines(const QString& path, const QStringList& lines, TextEncoding encod
 // The text as it is, UTF-8, after the mark when `withBom`.
 void SaveText(const QString& path, const QString& text, bool withBom = false);
 
+// UTF-8 to text keeping every U+FEFF: Qt's own decoding drops one at the very start, which
+// would take it from a line or a text that begins with it.
+QString Utf8ToString(QByteArrayView utf8);
+
 // The same rules on bytes already in memory.
 QString DecodeText(const QByteArray& bytes);
 // Raises EEncodingError naming `source` and the offset of the first bad byte.
@@ -53,5 +60,7 @@ QStringList SplitLines(const QString& text);
 // Offset of the first byte that is not part of well-formed UTF-8 (no overlong forms, no
 // surrogates, nothing above U+10FFFF, no cut-off sequence); -1 when all of it is.
 qsizetype FindInvalidUtf8(const QByteArray& bytes);
+// Position of the first surrogate that is not half of a pair; -1 when there is none.
+qsizetype FindLoneSurrogate(const QString& text);
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 #include "platform/Convert.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "platform/TextFiles.h"
 
 #include <QStringEncoder>
 
@@ -222,7 +223,7 @@ QString DocumentLines::at(int i) const
         return {};
     const qsizetype start = lineStart(i);
     const qsizetype end = utf8_.indexOf('\n', start) - 1;  // at the CR
-    return QString::fromUtf8(QByteArrayView(utf8_).sliced(start, end - start));
+    return plat::Utf8ToString(QByteArrayView(utf8_).sliced(start, end - start));
 }
 
 QStringList DocumentLines::toStringList() const
@@ -232,7 +233,7 @@ QStringList DocumentLines::toStringList() const
     qsizetype start = 0;
     for (int i = 0; i < count_; ++i) {
         const qsizetype end = utf8_.indexOf('\n', start) - 1;
-        lines.append(QString::fromUtf8(QByteArrayView(utf8_).sliced(start, end - start)));
+        lines.append(plat::Utf8ToString(QByteArrayView(utf8_).sliced(start, end - start)));
         start = end + 2;
     }
     return lines;
@@ -243,7 +244,7 @@ QString DocumentLines::JoinedFrom(int first) const
     if (first >= count_)
         return {};
     const qsizetype start = lineStart(first);
-    return QString::fromUtf8(QByteArrayView(utf8_).sliced(start, utf8_.size() - 2 - start));
+    return plat::Utf8ToString(QByteArrayView(utf8_).sliced(start, utf8_.size() - 2 - start));
 }
 
 document MakeDocument(const QString& location, std::optional<QByteArray> bytes)
@@ -263,12 +264,19 @@ document MakeDocument(const QString& location, std::optional<QByteArray> bytes)
 document ReadDocument(const QString& location)
 {
     std::optional<QByteArray> bytes;
+    QString refused;
     try {
-        bytes = plat::ReadFileBytes(location);
+        bytes = plat::ReadRegularFile(location, plat::MaxTextFileBytes);
+    } catch (const plat::ERefusedFile& error) {
+        // A pipe, a device or a huge file: listed, never read, and said so in the list.
+        refused = error.Kind();
     } catch (const plat::EInOutError&) {
         // Listed all the same, as an unreadable entry.
     }
-    return MakeDocument(location, std::move(bytes));
+    document doc = MakeDocument(location, std::move(bytes));
+    if (!refused.isEmpty())
+        doc.name = QStringLiteral("Not a document (%1)").arg(refused);
+    return doc;
 }
 
 QByteArray EncodeDocumentSave(const QString& name, int icon, const QStringList& textLines)

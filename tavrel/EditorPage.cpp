@@ -24,6 +24,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScreen>
 
 #include <utility>
@@ -97,6 +98,12 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
     plat::SetAlignWithMargins(Memo, true);
     plat::SetAlign(Memo, plat::alClient);
     Memo->OnCharacterKey = [this] { state_.saved = false; };
+    // Any change of the text, whether typed or not (Delete, cut, paste, drop, undo, redo),
+    // leaves something to save; a text the editor puts in place, or a long one arriving, does not.
+    connect(Memo, &QPlainTextEdit::textChanged, this, [this] {
+        if (!puttingText_ && !Memo->Loading())
+            state_.saved = false;
+    });
     Memo->OnKeyUp = [this](QObject*, quint16& key, plat::TShiftState shift) { MemoKeyUp(key, shift); };
 
     // Zero wide at the text box's right edge: Tab from the text box lands here, and CHotKey2
@@ -203,6 +210,8 @@ QString TEditorPage::MemoText() const
 
 void TEditorPage::SetMemoText(QString crlfText)
 {
+    puttingText_ = true;
+    const auto done = qScopeGuard([this] { puttingText_ = false; });
     Memo->SetCrLfText(std::move(crlfText));
 }
 
@@ -241,6 +250,7 @@ void TEditorPage::followOpenDocument()
     if (state_.openindex < 0 || openLocation_.isEmpty())
         return;
     const int index = FindDocument(state_.docs, openLocation_);
+    openFileGone_ = index < 0;
     if (index >= 0) {
         state_.openindex = index;
         return;
@@ -249,7 +259,7 @@ void TEditorPage::followOpenDocument()
     // text stays in the box; the next save writes it back to the same file.
     document gone;
     gone.location = openLocation_;
-    gone.name = DocumentTitle->Caption();
+    gone.name = openTitle_;
     gone.icon = openIcon_;
     state_.docs.append(gone);
     state_.openindex = int(state_.docs.size()) - 1;
@@ -273,7 +283,9 @@ void TEditorPage::OpenDocument(int index, int memoindex)
     form_.MenuBar->SetDocumentOpen(true);
     state_.openindex = index;
     openLocation_ = doc.location;
+    openTitle_ = doc.name;
     openIcon_ = doc.icon;
+    openFileGone_ = false;
     SetMemoText(doc.data.JoinedFrom(2));
     state_.saved = true;
     SetMemoSel->SetEnabled(true);
@@ -295,7 +307,13 @@ void TEditorPage::SaveCurrentDocument()
 {
     if (state_.openindex < 0 || state_.openindex >= state_.docs.size())
         return;
-    SaveDocument(state_.docs[state_.openindex], Memo->Lines());
+    // The editor's own document, not whatever row openindex names after the folder changed.
+    document open;
+    open.location = openLocation_;
+    open.name = openTitle_;
+    open.icon = openIcon_;
+    SaveDocument(open, Memo->Lines());
+    openFileGone_ = false;
     form_.Notifications->ShowStatut(1);
     state_.saved = true;
     form_.UI_Documents->IndexDocuments();
@@ -316,10 +334,16 @@ void TEditorPage::EditTItleClick()
 {
     if (state_.openindex < 0 || state_.openindex >= state_.docs.size())
         return;
-    document& doc = state_.docs[state_.openindex];
-    TavrelInputQuery(QStringLiteral("Change Name"), QStringLiteral("Change the document name"), doc.name,
-                     form_.MainInterface->Color());
-    DocumentTitle->SetCaption(doc.name);
+    QString name = openTitle_;
+    if (TavrelInputQuery(QStringLiteral("Change Name"), QStringLiteral("Change the document name"), name,
+                         form_.MainInterface->Color()) &&
+        name != openTitle_) {
+        // The new title reaches the file with the next save, so leaving without one asks first.
+        openTitle_ = name;
+        state_.docs[state_.openindex].name = name;
+        state_.saved = false;
+    }
+    DocumentTitle->SetCaption(openTitle_);
     layoutTitle();
 }
 
@@ -347,8 +371,16 @@ void TEditorPage::Tl_OpenClick()
 void TEditorPage::Tl_RefreshClick()
 {
     form_.UI_Documents->IndexDocuments();
-    if (state_.openindex >= 0)
-        OpenDocument(state_.openindex, 0);
+    if (state_.openindex < 0)
+        return;
+    if (openFileGone_) {
+        // Nothing to reload from: the text on screen is now the only copy.
+        state_.saved = false;
+        form_.Notifications->ShowMsg(QStringLiteral("The document's file is no longer there. Its text stays in the "
+                                                    "editor, and saving writes the file again."));
+        return;
+    }
+    OpenDocument(state_.openindex, 0);
 }
 
 void TEditorPage::Tl_SearchClick()

@@ -106,8 +106,15 @@ private:
     TForm1& form_;
     TWindowState& state_;
     plat::TFont memoFont_;
+    // The open document as the editor holds it: a save writes these, whatever row the index
+    // gives the file after a rebuild, and a rename waits here for the save.
     QString openLocation_;
+    QString openTitle_;
     int openIcon_ = 0;
+    // The open document's file is no longer in the folder.
+    bool openFileGone_ = false;
+    // The editor itself is putting a text in place: no change of the user's.
+    bool puttingText_ = false;
     std::unique_ptr<TForm2> fontPicker_;
 };
 

@@ -5,6 +5,7 @@
 #include "kiv/Components.h"
 #include "kiv/SysUtils.h"
 #include "platform/Align.h"
+#include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/Label.h"
@@ -198,10 +199,16 @@ void TForm1::FormCreate()
 {
     state_.AppData = kiv::GetPathInAppData(QStringLiteral("Tavrel"), true, true, kiv::adtLocal);
     kiv::SetTheme(kiv::ctLight);
-    if (!plat::DirectoryExists(state_.DocumentsFolder()))
-        plat::ForceDirectories(state_.DocumentsFolder());
-    if (!plat::DirectoryExists(state_.SettingsFolder()))
-        plat::ForceDirectories(state_.SettingsFolder());
+    // A folder that cannot be made (a file in its way) is reported and the start goes on: the
+    // tools still work, and what needs the folder reports its own error.
+    for (const QString& folder : {state_.DocumentsFolder(), state_.SettingsFolder()}) {
+        reportAndGoOn([&] {
+            if (!plat::DirectoryExists(folder))
+                plat::ForceDirectories(folder);
+            // What a save cut short by a kill or a power cut left behind.
+            plat::RemoveStaleTemporaryFiles(folder);
+        });
+    }
 
     state_.MENU_EXTEND = MenuBar->Width();
     state_.MENU_COMPACT = int(state_.MENU_EXTEND * 0.25);
@@ -230,21 +237,54 @@ void TForm1::FormCreate()
         indexAfterFirstPaint_ = true;
         qApp->installEventFilter(this);
     }
-    FormSizes(true);
-    FontOptions(true);
+    // A settings file that cannot be read (a pipe, a folder in its place, no permission) leaves
+    // the designed defaults, after a message.
+    reportAndGoOn([this] { FormSizes(true); });
+    reportAndGoOn([this] { FontOptions(true); });
     MenuClick(MenuBar->Home_1);
 }
 
 bool TForm1::FormCloseQuery()
 {
+    // A document that cannot be saved keeps the window open (the error is shown, saved stays
+    // false); Cancel ends the close here.
     CheckSave(true);
+    // Settings that cannot be written are reported once and the window closes all the same:
+    // no document is at stake, and a window that never closes helps nobody.
     const QString settings = state_.SettingsFolder();
-    WriteFlag(settings, sfMinimiseMenu, !state_.dirclose);
-    WriteFlag(settings, sfThemeToggle, !UI_Settings->ThemeOpt->Checked());
-    WriteFlag(settings, sfLegacyTitlebar, !UI_Settings->CustomTitleBarToggle->Checked());
-    FormSizes(false);
-    FontOptions(false);
+    QStringList failures;
+    const auto attempt = [&](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const plat::EInOutError& error) {
+            failures.append(error.Message());
+        }
+    };
+    attempt([&] { WriteFlag(settings, sfMinimiseMenu, !state_.dirclose); });
+    attempt([&] { WriteFlag(settings, sfThemeToggle, !UI_Settings->ThemeOpt->Checked()); });
+    attempt([&] { WriteFlag(settings, sfLegacyTitlebar, !UI_Settings->CustomTitleBarToggle->Checked()); });
+    attempt([this] { FormSizes(false); });
+    attempt([this] { FontOptions(false); });
+    if (!failures.isEmpty()) {
+        failures.removeDuplicates();
+        reportAndGoOn([&] {
+            throw plat::EInOutError(QStringLiteral("The settings could not be saved; the window closes without them.\n\n") +
+                                    failures.join(u'\n'));
+        });
+    }
     return true;
+}
+
+void TForm1::reportAndGoOn(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const plat::EInOutError& error) {
+        plat::Application* app = plat::Application::Instance();
+        if (!app)
+            throw;
+        app->HandleException(error);
+    }
 }
 
 QList<QRect> TForm1::screenAreas() const
@@ -269,8 +309,10 @@ void TForm1::FormSizes(bool load)
     const std::optional<TFormSizes> sizes = ReadFormSizes(settings);
     if (!sizes)
         return;
-    // Bounds that lie off every screen (a monitor since removed) come back onto the nearest one.
-    const QRect outer = PlaceOnScreens(QRect(sizes->Left, sizes->Top, sizes->Width, sizes->Height), screenAreas());
+    // Sizes no screen can show are brought down to the screens' area first; bounds that lie off
+    // every screen (a monitor since removed) then come back onto the nearest one.
+    const QList<QRect> areas = screenAreas();
+    const QRect outer = PlaceOnScreens(ClampFormBounds(*sizes, areas, minimumSize(), QSize(DesignedClientWidth, DesignedClientHeight)), areas);
     // The bounds are the outer ones: the frame's size is known once the native window exists.
     if (!(windowFlags() & Qt::FramelessWindowHint))
         winId();

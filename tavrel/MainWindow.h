@@ -10,6 +10,7 @@
 #include <QList>
 #include <QRect>
 
+#include <functional>
 #include <memory>
 
 class QAbstractScrollArea;
@@ -104,6 +105,9 @@ protected:
 
 private:
     void buildRegions();
+    // Runs one step of the start or close sequence: a file error it raises is shown in the
+    // platform's error box and the sequence goes on.
+    static void reportAndGoOn(const std::function<void()>& step);
     void placeResizeGrips();
     QList<QRect> screenAreas() const;
 

@@ -14,6 +14,11 @@ QString settingsFile(const QString& settingsFolder, const char* name)
     return plat::IncludeTrailingPathDelimiter(settingsFolder) + QLatin1String(name);
 }
 
+QStringList loadSettingsLines(const QString& path)
+{
+    return plat::SplitLines(plat::DecodeText(plat::ReadRegularFile(path, MaxSettingsFileBytes)));
+}
+
 }  // namespace
 
 QString FormSizesPath(const QString& settingsFolder)
@@ -59,16 +64,39 @@ QStringList FormSizesLines(const TFormSizes& sizes)
             QString::number(sizes.Top), sizes.Maximised ? QStringLiteral("maxed") : QStringLiteral("restored")};
 }
 
+QRect ClampFormBounds(const TFormSizes& sizes, const QList<QRect>& screens, const QSize& minimum,
+                      const QSize& designed)
+{
+    QRect area;
+    for (const QRect& screen : screens)
+        area = area.united(screen);
+    // Worked out in 64 bits: the file may hold the integer limits.
+    const auto clamp = [](qint64 value, qint64 low, qint64 high) { return qBound(low, value, qMax(low, high)); };
+    const qint64 maxWidth = qMax(area.isEmpty() ? 4096 : area.width(), designed.width());
+    const qint64 maxHeight = qMax(area.isEmpty() ? 4096 : area.height(), designed.height());
+    const qint64 width = clamp(sizes.Width, minimum.width(), maxWidth);
+    const qint64 height = clamp(sizes.Height, minimum.height(), maxHeight);
+    qint64 left = sizes.Left;
+    qint64 top = sizes.Top;
+    if (!area.isEmpty()) {
+        left = clamp(left, qint64(area.left()) - width, qint64(area.right()) + 1);
+        top = clamp(top, qint64(area.top()) - height, qint64(area.bottom()) + 1);
+    }
+    return QRect(int(left), int(top), int(width), int(height));
+}
+
 TFontOptions ParseFontOptions(const QStringList& lines)
 {
     TFontOptions options;
     if (lines.isEmpty())
         return options;
-    options.Name = lines[0];
+    if (plat::FindLoneSurrogate(lines[0]) < 0)
+        options.Name = lines[0];
     int size = 0;
-    // A size of zero or less names no usable font size; the name still applies.
+    // A size of zero or less names no usable font size; the name still applies. A huge one would
+    // draw nothing but empty boxes.
     if (lines.size() > 1 && plat::TryStrToInt(lines[1], size) && size > 0)
-        options.Size = size;
+        options.Size = qBound(MinFontSize, size, MaxFontSize);
     return options;
 }
 
@@ -81,6 +109,8 @@ QByteArray EncodeSettingsLines(const QStringList& lines)
 {
     QByteArray bytes;
     for (const QString& line : lines) {
+        if (plat::FindLoneSurrogate(line) >= 0)
+            throw plat::EEncodingError(QStringLiteral("A setting holds a lone UTF-16 surrogate, which the file cannot keep"));
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
@@ -92,7 +122,7 @@ std::optional<TFormSizes> ReadFormSizes(const QString& settingsFolder)
     const QString path = FormSizesPath(settingsFolder);
     if (!plat::FileExists(path))
         return std::nullopt;
-    return ParseFormSizes(plat::LoadLines(path));
+    return ParseFormSizes(loadSettingsLines(path));
 }
 
 TFontOptions ReadFontOptions(const QString& settingsFolder)
@@ -100,7 +130,7 @@ TFontOptions ReadFontOptions(const QString& settingsFolder)
     const QString path = FontOptionsPath(settingsFolder);
     if (!plat::FileExists(path))
         return {};
-    return ParseFontOptions(plat::LoadLines(path));
+    return ParseFontOptions(loadSettingsLines(path));
 }
 
 void WriteFormSizes(const QString& settingsFolder, const TFormSizes& sizes)

@@ -5,6 +5,9 @@
 // settings are small structs; the window applies them.
 
 #include <QByteArray>
+#include <QList>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -33,6 +36,12 @@ struct TFontOptions {
     friend bool operator==(const TFontOptions&, const TFontOptions&) = default;
 };
 
+// The font sizes the font picker offers, in points; a stored size is brought into this range.
+constexpr int MinFontSize = 1;
+constexpr int MaxFontSize = 96;
+// A settings file is a few lines: a larger one is refused unread.
+constexpr qint64 MaxSettingsFileBytes = 1024 * 1024;
+
 enum TSettingsFlag : quint8 { sfMinimiseMenu, sfThemeToggle, sfLegacyTitlebar };
 
 QString FormSizesPath(const QString& settingsFolder);
@@ -45,15 +54,25 @@ QString FlagPath(const QString& settingsFolder, TSettingsFlag flag);
 std::optional<TFormSizes> ParseFormSizes(const QStringList& lines);
 QStringList FormSizesLines(const TFormSizes& sizes);
 
+// Outer bounds a window can take on `screens` whatever the file held: width and height between
+// `minimum` and the size of the screens' whole area (or `designed`, the size a first start gives,
+// where that is larger), the position no further out than the window's own size, so nothing
+// overflows and the window stays usable. No screens: the position as read, sizes at most 4096.
+QRect ClampFormBounds(const TFormSizes& sizes, const QList<QRect>& screens, const QSize& minimum,
+                      const QSize& designed);
+
+// The name when it holds no lone UTF-16 surrogate (no font has such a name, and the file could
+// not keep it); the size brought into MinFontSize..MaxFontSize when it is a positive integer.
 TFontOptions ParseFontOptions(const QStringList& lines);
 QStringList FontOptionsLines(const QString& name, int size);
 
 // The bytes of a settings file: UTF-8 (the code page here) without byte-order mark, CR LF
-// after every line, the last one included.
+// after every line, the last one included. A lone surrogate raises plat::EEncodingError.
 QByteArray EncodeSettingsLines(const QStringList& lines);
 
-// Reading: nullopt / nothing set when the file does not exist. Loading failures of the
-// platform (a file that exists but cannot be read) are raised as plat::EInOutError.
+// Reading: nullopt / nothing set when the file does not exist (or a folder stands in its
+// place). Loading failures of the platform (a file that exists but cannot be read, a pipe, a
+// device, more than MaxSettingsFileBytes) are raised as plat::EInOutError.
 std::optional<TFormSizes> ReadFormSizes(const QString& settingsFolder);
 TFontOptions ReadFontOptions(const QString& settingsFolder);
 // Writing replaces the file atomically; failures raise plat::EInOutError.

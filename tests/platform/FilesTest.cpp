@@ -1,8 +1,12 @@
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "support/SmallDisk.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,6 +15,9 @@
 #include <utility>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace plat;
 
@@ -141,6 +148,7 @@ TEST(Files, ListingWhatIsNotAFolderFails)
 
 TEST(Files, UnreadableFolderIsNotListed)
 {
+    RUN_WITHOUT_PRIVILEGES();
     QTemporaryDir dir;
     const QString locked = dir.path() + "/locked";
     ASSERT_TRUE(QDir().mkdir(locked));
@@ -149,8 +157,7 @@ TEST(Files, UnreadableFolderIsNotListed)
     bool ok = true;
     const QList<FileEntry> entries = ListFolder(locked, &ok);
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (ok)
-        GTEST_SKIP() << "a folder with no permissions is still readable here (running as root)";
+    EXPECT_FALSE(ok);
     EXPECT_TRUE(entries.isEmpty());
 }
 
@@ -328,14 +335,292 @@ TEST(Files, FailedAtomicWriteKeepsTheOldFile)
 
 TEST(Files, AtomicWriteIntoAReadOnlyFolderFails)
 {
+    RUN_WITHOUT_PRIVILEGES();
     QTemporaryDir dir;
     const QString locked = dir.path() + "/locked";
     ASSERT_TRUE(QDir().mkdir(locked));
     writeRaw(locked + "/formset.ini", "800\r\n");
-    if (!permissionsApply(locked))
-        GTEST_SKIP() << "a read-only folder is still writable here (running as root)";
+    ASSERT_TRUE(permissionsApply(locked));
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     EXPECT_THROW(WriteFileAtomic(locked + "/formset.ini", "900\r\n"), EInOutError);
+    // Reading is no business of the folder's write permission.
+    EXPECT_EQ(ReadFileBytes(locked + "/formset.ini"), "800\r\n");
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(readRaw(locked + "/formset.ini"), "800\r\n");
+    EXPECT_EQ(QDir(locked).entryList(QDir::Files | QDir::Hidden), QStringList({"formset.ini"}));
+}
+
+TEST(Files, AnUnreadableFileRaisesAndIsNotTakenForEmpty)
+{
+    RUN_WITHOUT_PRIVILEGES();
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/document1.doc";
+    writeRaw(path, "secret");
+    QFile::setPermissions(path, QFileDevice::WriteOwner);
+    EXPECT_THROW(ReadFileBytes(path), EInOutError);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(ReadFileBytes(path), "secret");
+}
+
+namespace {
+
+// Every entry of `folder`, hidden ones included: a leftover temporary file shows here.
+QStringList allEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The sizes a save may have, from one byte to a megabyte, around the buffer sizes that hid the
+// failure before.
+const qint64 SaveSizes[] = {1, 2, 100, 4095, 4096, 4097, 16383, 16384, 16385, 65536, 1024 * 1024};
+
+QByteArray content(qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char('a' + i % 26);
+    return bytes;
+}
+
+// A process number that is not in use: a child that has ended.
+qint64 goneProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+}  // namespace
+
+TEST(Files, ReadRegularFileRefusesWhatIsNotANoteWithoutReadingIt)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    writeRaw(root + "/note.txt", "a note");
+    writeRaw(root + "/big.txt", QByteArray(100, 'x'));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root + "/pipe").constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", root + "/zero"));
+    ASSERT_TRUE(QFile::link(root + "/note.txt", root + "/linked-note"));
+    ASSERT_TRUE(QFile::link(root + "/pipe", root + "/linked-pipe"));
+    ASSERT_TRUE(QDir().mkdir(root + "/folder"));
+
+    // Followed links to regular files are read; a file of exactly the limit is too.
+    EXPECT_EQ(ReadRegularFile(root + "/note.txt", 6), "a note");
+    EXPECT_EQ(ReadRegularFile(root + "/linked-note", 100), "a note");
+    EXPECT_EQ(ReadRegularFile(root + "/big.txt", 100), QByteArray(100, 'x'));
+
+    const struct {
+        const char* name;
+        qint64 limit;
+        const char* kind;
+    } refused[] = {
+        {"pipe", 100, "a named pipe"},  // would block for good if opened for reading
+        {"linked-pipe", 100, "a named pipe"},
+        {"zero", 100, "a device"},  // would read until memory runs out
+        {"folder", 100, "a folder"},
+        {"big.txt", 99, "larger than 99 bytes"},
+    };
+    for (const auto& c : refused) {
+        try {
+            ReadRegularFile(root + "/" + c.name, c.limit);
+            ADD_FAILURE() << "no error for " << c.name;
+        } catch (const ERefusedFile& error) {
+            EXPECT_EQ(error.Kind(), QString::fromUtf8(c.kind)) << c.name;
+            EXPECT_TRUE(error.Message().contains(root + "/" + c.name)) << error.what();
+        }
+    }
+    // A missing file is an error of its own, not a refusal.
+    try {
+        ReadRegularFile(root + "/missing", 100);
+        ADD_FAILURE() << "no error for a missing file";
+    } catch (const ERefusedFile&) {
+        ADD_FAILURE() << "a missing file taken for a refused one";
+    } catch (const EInOutError&) {
+    }
+}
+
+// The write fails at each stage, for every size: the old file stays byte for byte and no
+// temporary file is left.
+TEST(Files, FailedWritesAtEveryStageKeepTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/document1.doc";
+    const QByteArray old = "\xEF\xBB\xBFold title\r\n0\r\nold text\r\n";
+    writeRaw(path, old);
+    struct Stage {
+        const char* name;
+        TWriteFault fault;
+    };
+    for (const qint64 size : SaveSizes) {
+        const Stage stages[] = {
+            {"first byte", {0, false, false}},
+            {"last byte", {size - 1, false, false}},
+            {"half way", {size / 2, false, false}},
+            {"sync", {-1, true, false}},
+            {"rename", {-1, false, true}},
+        };
+        for (const Stage& stage : stages) {
+            SetWriteFaultForTesting(stage.fault);
+            bool raised = false;
+            try {
+                WriteFileAtomic(path, content(size));
+            } catch (const EInOutError& error) {
+                raised = true;
+                EXPECT_TRUE(error.Message().contains(path)) << error.what();
+            }
+            SetWriteFaultForTesting({});
+            EXPECT_TRUE(raised) << stage.name << ", " << size << " bytes";
+            EXPECT_EQ(readRaw(path), old) << stage.name << ", " << size << " bytes";
+            EXPECT_EQ(allEntries(dir.path()), QStringList({"document1.doc"})) << stage.name << ", " << size << " bytes";
+        }
+    }
+    // And without a fault the same write goes through.
+    WriteFileAtomic(path, content(1024 * 1024));
+    EXPECT_EQ(readRaw(path), content(1024 * 1024));
+}
+
+TEST(Files, AFullDiskFailsEverySaveAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    testsupport::SmallDisk disk(dir.path() + "/disk", 256 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Reason().toStdString();
+    const QString folder = dir.path() + "/disk";
+    const QString path = folder + "/document1.doc";
+    const QByteArray old = "\xEF\xBB\xBFold\r\n0\r\n";
+    writeRaw(path, old);
+    ASSERT_GT(disk.Fill("filler"), 0);
+
+    for (const qint64 size : SaveSizes) {
+        EXPECT_THROW(WriteFileAtomic(path, content(size)), EInOutError) << size << " bytes";
+        EXPECT_EQ(readRaw(path), old) << size << " bytes";
+        EXPECT_EQ(allEntries(folder), QStringList({"document1.doc", "filler"})) << size << " bytes";
+    }
+    // A new document and a flag file fail the same way; a flag of zero bytes needs no room.
+    EXPECT_THROW(WriteFileAtomic(folder + "/document2.doc", "title"), EInOutError);
+    EXPECT_FALSE(QFile::exists(folder + "/document2.doc"));
+
+    ASSERT_TRUE(QFile::remove(folder + "/filler"));
+    WriteFileAtomic(path, content(16384));
+    EXPECT_EQ(readRaw(path), content(16384));
+}
+
+TEST(Files, ReplacingKeepsTheFilesPermissions)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/private.doc";
+    writeRaw(path, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    WriteFileAtomic(path, "new");
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(readRaw(path), "new");
+}
+
+// A link stays a link: a note of the user's that it points to is replaced; anything else is
+// refused and left as it was.
+TEST(Files, WritingThroughLinks)
+{
+    QTemporaryDir outside;
+    const QString home = QDir::homePath();
+    const QString docs = home + "/Documents";
+    ASSERT_TRUE(QDir().mkpath(docs));
+    ASSERT_TRUE(QDir().mkpath(home + "/notes"));
+    writeRaw(home + "/notes/mine.txt", "mine");
+    writeRaw(outside.path() + "/system.conf", "system");
+    ASSERT_TRUE(QDir().mkpath(home + "/folder"));
+
+    const struct {
+        const char* link;
+        QString target;
+        bool written;
+    } cases[] = {
+        {"to-mine", home + "/notes/mine.txt", true},
+        {"to-outside", outside.path() + "/system.conf", false},
+        {"to-device", "/dev/null", false},
+        {"to-folder", home + "/folder", false},
+        {"dangling", home + "/notes/nothing.txt", false},
+    };
+    for (const auto& c : cases) {
+        const QString link = docs + "/" + c.link;
+        ASSERT_TRUE(QFile::link(c.target, link)) << c.link;
+        const QByteArray before = readRaw(c.target);
+        bool raised = false;
+        try {
+            WriteFileAtomic(link, "new text");
+        } catch (const EInOutError& error) {
+            raised = true;
+            EXPECT_TRUE(error.Message().contains(link)) << error.what();
+        }
+        EXPECT_EQ(raised, !c.written) << c.link;
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), c.target) << c.link;
+        EXPECT_EQ(readRaw(c.target), c.written ? QByteArray("new text") : before) << c.link;
+        EXPECT_FALSE(QFileInfo::exists(home + "/notes/nothing.txt")) << c.link;
+    }
+    EXPECT_EQ(allEntries(home + "/notes"), QStringList({"mine.txt"}));
+    EXPECT_EQ(allEntries(outside.path()), QStringList({"system.conf"}));
+
+    // A named pipe in the folder is never replaced either.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(docs + "/pipe").constData(), 0644), 0);
+    EXPECT_THROW(WriteFileAtomic(docs + "/pipe", "x"), EInOutError);
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(docs + "/pipe").constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST(Files, ALinkToAnotherUsersFileIsNotWrittenThrough)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file of another user to point at";
+    const QString home = QDir::homePath();
+    const QString theirs = home + "/theirs.txt";
+    writeRaw(theirs, "theirs");
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+    ASSERT_TRUE(QFile::link(theirs, home + "/link"));
+    EXPECT_THROW(WriteFileAtomic(home + "/link", "root's text"), EInOutError);
+    EXPECT_EQ(readRaw(theirs), "theirs");
+    EXPECT_TRUE(QFileInfo(home + "/link").isSymLink());
+}
+
+TEST(Files, TemporaryFilesAreNeverListedAndStaleOnesAreCleared)
+{
+    const struct {
+        const char* name;
+        bool temporary;
+    } names[] = {
+        {".document1.doc.1234-aB3xY9.kivsave", true},
+        {".x.1-000000.kivsave", true},
+        {"document1.doc.1234-aB3xY9.kivsave", false},  // not hidden
+        {".document1.doc.1234-aB3xY.kivsave", false},  // five letters
+        {".document1.doc.12a4-aB3xY9.kivsave", false},
+        {".document1.doc.1234-aB3xY9.kivsave.txt", false},
+        {"document1.doc.XXXXXX", false},
+        {".kivsave", false},
+    };
+    for (const auto& c : names)
+        EXPECT_EQ(IsTemporaryFileName(QString::fromUtf8(c.name)), c.temporary) << c.name;
+
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const qint64 gone = goneProcess();
+    const qint64 running = ::getppid();
+    const qint64 own = QCoreApplication::applicationPid();
+    const QString deadWriter = QStringLiteral(".document1.doc.%1-abcdef.kivsave").arg(gone);
+    const QString liveWriter = QStringLiteral(".document2.doc.%1-abcdef.kivsave").arg(running);
+    const QString oldLiveWriter = QStringLiteral(".document3.doc.%1-abcdef.kivsave").arg(running);
+    const QString ownWriter = QStringLiteral(".document4.doc.%1-abcdef.kivsave").arg(own);
+    for (const QString& name : {deadWriter, liveWriter, oldLiveWriter, ownWriter, QStringLiteral("document1.doc"),
+                                QStringLiteral(".document1.doc.1-abc.kivsave")})
+        writeRaw(root + "/" + name, "x");
+    QFile old(root + "/" + oldLiveWriter);
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
+    old.close();
+
+    EXPECT_EQ(ListFiles(root), QStringList({root + "/.document1.doc.1-abc.kivsave", root + "/document1.doc"}));
+    EXPECT_EQ(RemoveStaleTemporaryFiles(root), 2);
+    EXPECT_EQ(allEntries(root), QStringList({".document1.doc.1-abc.kivsave", liveWriter, ownWriter, "document1.doc"}));
 }

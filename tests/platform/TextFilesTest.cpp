@@ -187,3 +187,43 @@ TEST_F(TextFilesTest, LoadThenSaveGivesTheSameBytes)
     SaveLines(file, LoadLinesStrictUtf8(file), teUtf8Bom);
     EXPECT_EQ(read(file), original);
 }
+
+// A U+FEFF that is text (a second mark, or one at the start of a line) survives a load and a
+// save; only the one mark at the very start is the encoding's.
+TEST_F(TextFilesTest, ZeroWidthNoBreakSpacesAreKept)
+{
+    const QString bom = QString(QChar(0xFEFF));
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"second mark", "\xEF\xBB\xBF\xEF\xBB\xBFTitle\r\n", {bom + "Title"}},
+        {"one mark only", "\xEF\xBB\xBFTitle\r\n", {"Title"}},
+        {"at the start of a later line", "\xEF\xBB\xBFT\r\n\xEF\xBB\xBFline\r\n", {"T", bom + "line"}},
+        {"two at the start", "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBFx\r\n", {bom + bom + "x"}},
+    };
+    for (const auto& c : cases) {
+        const QString file = write(c.bytes);
+        EXPECT_EQ(LoadLines(file), c.lines) << c.label;
+        EXPECT_EQ(LoadLinesStrictUtf8(file), c.lines) << c.label;
+        SaveLines(file, LoadLinesStrictUtf8(file), teUtf8Bom);
+        EXPECT_EQ(read(file), c.bytes.startsWith("\xEF\xBB\xBF") ? c.bytes : "\xEF\xBB\xBF" + c.bytes) << c.label;
+    }
+    EXPECT_EQ(Utf8ToString("\xEF\xBB\xBF" "a\xEF\xBB\xBF"), bom + "a" + bom);
+}
+
+// UTF-8 cannot carry a lone surrogate: a UTF-16 file keeps it on reading, and a save refuses it
+// rather than writing "?" in its place.
+TEST_F(TextFilesTest, LoneSurrogatesAreKeptOnReadingAndRefusedOnSaving)
+{
+    const QString lone = QString(QChar(0xD800));
+    EXPECT_EQ(LoadLines(write(QByteArray("\xFF\xFE" "a\0\x00\xD8" "b\0", 8))), QStringList({"a" + lone + "b"}));
+    const QString file = write("old\r\n");
+    for (const QString& text : {lone, "x" + lone + "y", QString(QChar(0xDC00)) + "z", "y" + lone})
+        EXPECT_THROW(SaveLines(file, {"first", text}), EEncodingError);
+    EXPECT_THROW(SaveText(file, lone), EEncodingError);
+    EXPECT_EQ(read(file), "old\r\n");
+    EXPECT_EQ(FindLoneSurrogate(QString::fromUtf8("\xF0\x9F\x98\x80 ok")), -1);
+    EXPECT_EQ(FindLoneSurrogate("ab" + lone), 2);
+}

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace tavrel;
 
 namespace {
@@ -230,4 +232,57 @@ TEST(DocumentTest, SaveRefusesUnreadableFilesAndKeepsTheOldFileOnFailure)
     document elsewhere = MakeDocument(dir.path() + QStringLiteral("/missing/document1.doc"), QByteArray("T"));
     EXPECT_THROW(SaveDocument(elsewhere, {"x"}), plat::EInOutError);
     EXPECT_THROW(CreateNewDocument(dir.path() + QStringLiteral("/missing"), QStringLiteral("T")), plat::EInOutError);
+}
+
+// Whatever sits in the folder, the index is built without blocking or reading without end;
+// what is not a note is listed under a name that says so and can never be saved over.
+TEST(DocumentTest, IndexRefusesPipesDevicesAndLeftoversOfASave)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/");
+    WriteBytes(folder + "document1.doc", "Note\r\n0\r\ntext");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "document2.doc").constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", folder + "document3.doc"));
+    ASSERT_TRUE(QFile::link(folder + "document1.doc", folder + "document4.doc"));
+    // What a save killed between its write and its rename leaves.
+    WriteBytes(folder + ".document1.doc.99999-Ab12Cd.kivsave", "Half a save");
+
+    const QList<document> docs = IndexDocuments(folder);
+    EXPECT_EQ(fileNames(docs), (QStringList{"document1.doc", "document2.doc", "document3.doc", "document4.doc"}));
+    const struct {
+        const char* name;
+        bool unreadable;
+    } expected[] = {
+        {"Note", false},
+        {"Not a document (a named pipe)", true},
+        {"Not a document (a device)", true},
+        {"Note", false},  // a link the user made to a note is read through
+    };
+    for (int i = 0; i < docs.size(); ++i) {
+        EXPECT_EQ(docs[i].name, QString::fromUtf8(expected[i].name)) << i;
+        EXPECT_EQ(docs[i].unreadable, expected[i].unreadable) << i;
+    }
+    EXPECT_THROW(SaveDocument(docs[1], {"x"}), plat::EInOutError);
+    EXPECT_THROW(SaveDocument(docs[2], {"x"}), plat::EInOutError);
+}
+
+// A document's bytes survive an open and a save unchanged, U+FEFF at the start of a line
+// (or of the title) included, when they already are in the saved form.
+TEST(DocumentTest, OpenAndSaveKeepEveryByte)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/document1.doc");
+    const QByteArray zwnbsp("\xEF\xBB\xBF");
+    const QByteArray cases[] = {
+        bom + zwnbsp + "Title\r\n0\r\ntext\r\n",
+        bom + "Title\r\n7\r\n" + zwnbsp + "line\r\n" + zwnbsp + zwnbsp + "\r\n\r\n",
+        bom + "T\r\n0\r\n\xE2\x80\x8B\xC2\xA0\t tabs and spaces \r\n",
+    };
+    for (const QByteArray& bytes : cases) {
+        WriteBytes(path, bytes);
+        const document doc = IndexDocuments(dir.path()).first();
+        SaveDocument(doc, MemoLines(doc.data.JoinedFrom(2)));
+        EXPECT_EQ(ReadBytes(path), bytes);
+        EXPECT_EQ(doc.data.toStringList().join(u'\n').toUtf8(), bytes.mid(3).replace("\r\n", "\n").chopped(1));
+    }
 }

@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/FileDialogs.h"
+#include "platform/Files.h"
 #include "platform/Label.h"
 #include "support/ModalAnswer.h"
 #include "tavrel/DocumentsPage.h"
@@ -16,9 +17,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMap>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
+
+#include <memory>
 
 using namespace windowtest;
 using tavrel::TForm1;
@@ -77,10 +84,19 @@ TEST(EditorPageTest, ALongDocumentSavedAsSoonAsItOpensKeepsEveryLine)
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), "\xEF\xBB\xBF" + bytes);
 }
 
-TEST(EditorPageTest, RenameChangesTheTitleUntilTheIndexIsRebuilt)
+// A rename reaches the file with the next save; until then leaving the document asks, so the
+// new title is never dropped without a word, and a rebuilt index does not take it back.
+TEST(EditorPageTest, RenameWaitsForTheNextSaveAndLeavingAsks)
 {
     auto form = WindowOver({{"document1.doc", "Old"}});
     form->UI_Editor->OpenDocument(0, 0);
+    {
+        testsupport::ModalAnswer cancel(QStringLiteral("Cancel"), QStringLiteral("Ignored"));
+        form->UI_Editor->EditTItleClick();
+        ASSERT_TRUE(cancel.answered());
+    }
+    EXPECT_EQ(form->State().docs[0].name, QStringLiteral("Old"));
+    EXPECT_TRUE(form->State().saved);
     {
         testsupport::ModalAnswer ok(QStringLiteral("Ok"), QStringLiteral("New"));
         QTest::mouseClick(form->UI_Editor->EditTItle, Qt::LeftButton);
@@ -89,15 +105,20 @@ TEST(EditorPageTest, RenameChangesTheTitleUntilTheIndexIsRebuilt)
     }
     EXPECT_EQ(form->UI_Editor->DocumentTitle->Caption(), QStringLiteral("New"));
     EXPECT_EQ(form->State().docs[0].name, QStringLiteral("New"));
-    EXPECT_TRUE(form->State().saved);
-    {
-        testsupport::ModalAnswer cancel(QStringLiteral("Cancel"), QStringLiteral("Ignored"));
-        form->UI_Editor->EditTItleClick();
-        ASSERT_TRUE(cancel.answered());
-    }
-    EXPECT_EQ(form->State().docs[0].name, QStringLiteral("New"));
+    EXPECT_FALSE(form->State().saved);
+
+    // The list shows the stored title again; the editor keeps the new one for its save.
     form->UI_Documents->RefreshDocsClick();
     EXPECT_EQ(form->State().docs[0].name, QStringLiteral("Old"));
+    EXPECT_EQ(form->UI_Editor->DocumentTitle->Caption(), QStringLiteral("New"));
+    EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("Old"));
+    {
+        testsupport::ModalAnswer yes(QStringLiteral("Yes"));
+        QTest::mouseClick(form->MenuBar->Editor_Close, Qt::LeftButton);
+        ASSERT_TRUE(yes.answered());
+    }
+    EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("\xEF\xBB\xBFNew\r\n0\r\n"));
+    EXPECT_EQ(form->State().docs[0].name, QStringLiteral("New"));
 }
 
 TEST(EditorPageTest, AnUnreadableDocumentIsRefusedAndItsFileKept)
@@ -310,4 +331,340 @@ TEST(EditorPageTest, TabTypesThreeSpacesAndCtrlBackspaceMarksAChange)
     EXPECT_TRUE(editor.Memo->hasFocus());
     QTest::qWait(50);
     EXPECT_EQ(editor.Memo->CrLfText(), QStringLiteral("hello   "));
+}
+
+namespace {
+
+// Collects what the platform's error box would show, for as long as it lives.
+class ErrorBoxes {
+public:
+    ErrorBoxes()
+    {
+        static_cast<plat::Application*>(qApp)->SetErrorBox([this](const QString& message) { messages << message; });
+    }
+    ~ErrorBoxes() { static_cast<plat::Application*>(qApp)->SetErrorBox({}); }
+    QStringList messages;
+};
+
+// The text box's own context-menu entry (its actions are named "edit-cut", "edit-paste", ...).
+void triggerContextAction(QPlainTextEdit* box, const char* name)
+{
+    std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+    QAction* action = menu->findChild<QAction*>(QString::fromLatin1(name));
+    ASSERT_TRUE(action) << name;
+    ASSERT_TRUE(action->isEnabled()) << name;
+    action->trigger();
+}
+
+}  // namespace
+
+// Every change of the text leaves something to save, typed or not; nothing that leaves the
+// text as it was does.
+TEST(EditorPageTest, AnyChangeOfTheTextMarksTheDocumentUnsaved)
+{
+    struct Case {
+        const char* label;
+        std::function<void(tavrel::TEditorPage&)> act;
+        bool changes;
+    };
+    const auto selectFirstWord = [](tavrel::TEditorPage& e) { e.Memo->SetSelection(0, 5); };
+    const Case cases[] = {
+        {"Delete key alone", [](tavrel::TEditorPage& e) { QTest::keyClick(e.Memo, Qt::Key_Delete); }, true},
+        {"cut from the context menu", [&](tavrel::TEditorPage& e) { selectFirstWord(e); triggerContextAction(e.Memo, "edit-cut"); }, true},
+        {"paste from the context menu", [](tavrel::TEditorPage& e) {
+             QApplication::clipboard()->setText(QStringLiteral("pasted"));
+             triggerContextAction(e.Memo, "edit-paste");
+         }, true},
+        {"delete from the context menu", [&](tavrel::TEditorPage& e) { selectFirstWord(e); triggerContextAction(e.Memo, "edit-delete"); }, true},
+        {"drop", [](tavrel::TEditorPage& e) {
+             QMimeData data;
+             data.setText(QStringLiteral("dropped"));
+             // As a drag ends: it enters, moves, then drops.
+             QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(e.Memo->viewport(), &enter);
+             QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(e.Memo->viewport(), &move);
+             QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(e.Memo->viewport(), &drop);
+         }, true},
+        {"undo after a save", [](tavrel::TEditorPage& e) {
+             QTest::keyClick(e.Memo, Qt::Key_X);
+             e.SaveCurrentDocument();
+             triggerContextAction(e.Memo, "edit-undo");
+         }, true},
+        {"redo after a save", [](tavrel::TEditorPage& e) {
+             QTest::keyClick(e.Memo, Qt::Key_X);
+             e.Memo->undo();
+             e.SaveCurrentDocument();
+             triggerContextAction(e.Memo, "edit-redo");
+         }, true},
+        {"moving and selecting", [&](tavrel::TEditorPage& e) {
+             QTest::keyClick(e.Memo, Qt::Key_End);
+             selectFirstWord(e);
+         }, false},
+        {"copy", [&](tavrel::TEditorPage& e) { selectFirstWord(e); triggerContextAction(e.Memo, "edit-copy"); }, false},
+        {"another font", [](tavrel::TEditorPage& e) {
+             plat::TFont font = e.MemoFont();
+             font.SetSize(20);
+             e.SetMemoFont(font);
+         }, false},
+        {"find in the document", [](tavrel::TEditorPage& e) {
+             e.searchdoc->setText(QStringLiteral("two"));
+             e.Tl_SearchClick();
+         }, false},
+    };
+    for (const Case& c : cases) {
+        auto form = WindowOver({{"document1.doc", "Title\r\n0\r\nfirst line\r\ntwo"}});
+        tavrel::TEditorPage& editor = *form->UI_Editor;
+        editor.OpenDocument(0, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled(); }));
+        const QString before = editor.MemoText();
+        ASSERT_TRUE(form->State().saved) << c.label;
+        c.act(editor);
+        EXPECT_EQ(!form->State().saved, c.changes) << c.label << ": " << editor.MemoText().toStdString();
+        if (!c.changes) {
+            EXPECT_EQ(editor.MemoText(), before) << c.label;
+        }
+        form->State().saved = true;
+        QDir(Documents()).removeRecursively();
+    }
+}
+
+// A long text arriving in two steps is no change of the user's.
+TEST(EditorPageTest, ALongTextArrivingLeavesTheDocumentSaved)
+{
+    QByteArray bytes("Long\r\n0\r\n");
+    for (int i = 0; i < 20000; ++i)
+        bytes += "line " + QByteArray::number(i) + " of a long document, caf\xC3\xA9\r\n";
+    auto form = WindowOver({{"document1.doc", bytes}});
+    form->UI_Editor->OpenDocument(0, 0);
+    ASSERT_TRUE(form->UI_Editor->Memo->Loading());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->UI_Editor->Memo->Loading(); }));
+    EXPECT_TRUE(form->State().saved);
+}
+
+// A save that fails, however it was asked for, shows one error and changes nothing: the
+// document stays unsaved and open, the old bytes stay. A folder where the file should be fails
+// for root too; the write fault stands for a full disk.
+TEST(EditorPageTest, AFailedSaveShowsOneErrorAndKeepsEverything)
+{
+    auto dialogs = std::make_shared<plat::ScriptedFileDialogs>();
+    plat::SetFileDialogProvider(dialogs);
+    enum Way { Button, CtrlS, YesAtClose, SaveAs };
+    enum Fixture { FolderInPlace, DiskFull };
+    const struct {
+        const char* label;
+        Way way;
+        Fixture fixture;
+    } cases[] = {
+        {"Save, folder", Button, FolderInPlace},       {"Save, disk full", Button, DiskFull},
+        {"Ctrl+S, folder", CtrlS, FolderInPlace},      {"Ctrl+S, disk full", CtrlS, DiskFull},
+        {"Yes at close, folder", YesAtClose, FolderInPlace}, {"Yes at close, disk full", YesAtClose, DiskFull},
+        {"Save As, folder", SaveAs, FolderInPlace},    {"Save As, disk full", SaveAs, DiskFull},
+    };
+    const QByteArray original("\xEF\xBB\xBFTitle\r\n0\r\nold text\r\n");
+    const QByteArray exported("exported before");
+    for (const auto& c : cases) {
+        auto form = WindowOver({{"document1.doc", original}, {"document2.doc", "Other"}});
+        form->activateWindow();
+        tavrel::TEditorPage& editor = *form->UI_Editor;
+        editor.OpenDocument(0, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled() && editor.Memo->hasFocus(); })) << c.label;
+        QTest::keyClicks(editor.Memo, QStringLiteral("new "));
+        const QString target = c.way == SaveAs ? QDir::temp().filePath(QStringLiteral("export-target")) : Documents("document1.doc");
+        if (c.way == SaveAs) {
+            QDir(target).removeRecursively();
+            QFile::remove(target);
+        }
+        if (c.fixture == FolderInPlace) {
+            if (c.way != SaveAs) {
+                ASSERT_TRUE(QFile::remove(target));
+            }
+            ASSERT_TRUE(QDir().mkpath(target));
+        } else if (c.way == SaveAs) {
+            WriteBytes(target, exported);
+        }
+        const QString animtextBefore = form->State().animtext;
+        ErrorBoxes errors;
+        plat::SetWriteFaultForTesting({c.fixture == DiskFull ? 10 : -1, false, false});
+        switch (c.way) {
+        case Button:
+            QTest::mouseClick(editor.Tl_Save, Qt::LeftButton);
+            break;
+        case CtrlS:
+            QTest::keyPress(editor.Memo, Qt::Key_S, Qt::ControlModifier);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !errors.messages.isEmpty(); })) << c.label;
+            QTest::keyRelease(editor.Memo, Qt::Key_S, Qt::ControlModifier);
+            QTest::qWait(30);
+            break;
+        case YesAtClose: {
+            testsupport::ModalAnswer yes(QStringLiteral("Yes"));
+            EXPECT_FALSE(form->close()) << c.label;
+            EXPECT_TRUE(yes.answered()) << c.label;
+            break;
+        }
+        case SaveAs:
+            dialogs->Answer(target);
+            QTest::mouseClick(editor.Tl_SaveAs, Qt::LeftButton);
+            break;
+        }
+        plat::SetWriteFaultForTesting({});
+        EXPECT_EQ(errors.messages.size(), 1) << c.label << ": " << errors.messages.join(" | ").toStdString();
+        EXPECT_FALSE(form->State().saved) << c.label;
+        EXPECT_TRUE(form->isVisible()) << c.label;
+        EXPECT_EQ(form->State().openindex, 0) << c.label;
+        EXPECT_EQ(editor.MemoText(), QStringLiteral("new old text")) << c.label;
+        EXPECT_EQ(form->State().animtext, animtextBefore) << c.label;
+        if (c.fixture == FolderInPlace) {
+            EXPECT_TRUE(QFileInfo(target).isDir()) << c.label;
+            EXPECT_TRUE(QDir(target).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) << c.label;
+        }
+        if (c.way == SaveAs || c.fixture == DiskFull) {
+            EXPECT_EQ(ReadBytes(Documents("document1.doc")), original) << c.label;
+        }
+        if (c.way == SaveAs && c.fixture == DiskFull) {
+            EXPECT_EQ(ReadBytes(target), exported) << c.label;
+        }
+        EXPECT_EQ(ReadBytes(Documents("document2.doc")), QByteArray("Other")) << c.label;
+        EXPECT_EQ(QDir(Documents()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList({"document1.doc", "document2.doc"})) << c.label;
+        form->State().saved = true;
+        QDir(target).removeRecursively();
+        QFile::remove(target);
+        QDir(Documents()).removeRecursively();
+    }
+    plat::SetFileDialogProvider(nullptr);
+}
+
+// However the rows move while a document is open, its save writes its own file and no other.
+TEST(EditorPageTest, ASaveAfterTheIndexMovedWritesTheOpenDocumentsOwnFile)
+{
+    struct Case {
+        const char* label;
+        std::function<void(TForm1&)> shift;
+    };
+    const Case cases[] = {
+        {"a new document sorting first", [](TForm1& form) {
+             WriteBytes(Documents("a new.doc"), "New");
+             form.UI_Documents->RefreshDocsClick();
+         }},
+        {"an earlier row deleted", [](TForm1& form) {
+             form.UI_Documents->SelectRow(0);
+             testsupport::ModalAnswer yes(QStringLiteral("Yes"));
+             form.UI_Documents->dop_clearClick();
+             EXPECT_TRUE(yes.answered());
+         }},
+        {"a file added outside, then Reload", [](TForm1& form) {
+             WriteBytes(Documents("0 first.doc"), "Zero");
+             testsupport::ModalAnswer cancel(QStringLiteral("Cancel"));
+             try {
+                 form.UI_Editor->Tl_RefreshClick();
+             } catch (const plat::EAbort&) {
+             }
+             EXPECT_TRUE(cancel.answered());
+         }},
+        {"an earlier file removed outside, then Reload", [](TForm1& form) {
+             QFile::remove(Documents("document1.doc"));
+             testsupport::ModalAnswer cancel(QStringLiteral("Cancel"));
+             try {
+                 form.UI_Editor->Tl_RefreshClick();
+             } catch (const plat::EAbort&) {
+             }
+             EXPECT_TRUE(cancel.answered());
+         }},
+    };
+    const QList<std::pair<QString, QByteArray>> files = {
+        {"document1.doc", "One\r\n0\r\nfirst"}, {"document2.doc", "Two\r\n5\r\nsecond"}, {"document3.doc", "Three\r\n0\r\nthird"}};
+    for (const Case& c : cases) {
+        auto form = WindowOver(files);
+        tavrel::TEditorPage& editor = *form->UI_Editor;
+        editor.OpenDocument(1, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled(); })) << c.label;
+        QTest::keyClicks(editor.Memo, QStringLiteral("my "));
+        c.shift(*form);
+        QMap<QString, QByteArray> before;
+        for (const QString& name : QDir(Documents()).entryList(QDir::Files))
+            before[name] = ReadBytes(Documents(name));
+        editor.SaveCurrentDocument();
+
+        for (const QString& name : QDir(Documents()).entryList(QDir::Files | QDir::Hidden)) {
+            const QByteArray expected =
+                name == "document2.doc" ? QByteArray("\xEF\xBB\xBFTwo\r\n5\r\nmy second\r\n") : before.value(name, "<new>");
+            EXPECT_EQ(ReadBytes(Documents(name)), expected) << c.label << ": " << name.toStdString();
+        }
+        EXPECT_EQ(form->State().docs[form->State().openindex].location, Documents("document2.doc")) << c.label;
+        EXPECT_TRUE(form->State().saved) << c.label;
+        QDir(Documents()).removeRecursively();
+    }
+}
+
+TEST(EditorPageTest, CancelInTheImportAndSaveAsDialogsChangesNothing)
+{
+    auto dialogs = std::make_shared<plat::ScriptedFileDialogs>();
+    plat::SetFileDialogProvider(dialogs);
+    auto form = WindowOver({{"document1.doc", "Title\r\n0\r\ntext"}});
+    tavrel::TEditorPage& editor = *form->UI_Editor;
+    editor.OpenDocument(0, 0);
+    const QString statusBefore = form->State().animtext;
+    for (kiv::CButton* button : {editor.Tl_Open, editor.Tl_SaveAs}) {
+        dialogs->Cancel();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(dialogs->Unanswered(), 0);
+        EXPECT_EQ(editor.MemoText(), QStringLiteral("text"));
+        EXPECT_TRUE(form->State().saved);
+        EXPECT_EQ(form->State().animtext, statusBefore);
+    }
+    EXPECT_EQ(dialogs->Requests().size(), 2);
+    EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("Title\r\n0\r\ntext"));
+    EXPECT_EQ(QDir(Documents()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"document1.doc"}));
+    plat::SetFileDialogProvider(nullptr);
+}
+
+TEST(EditorPageTest, ReloadReadsTheFileAgainAndItsCancelKeepsTheText)
+{
+    auto form = WindowOver({{"document1.doc", "Title\r\n0\r\nold"}});
+    tavrel::TEditorPage& editor = *form->UI_Editor;
+    editor.OpenDocument(0, 0);
+    // Unchanged: the file as it is now, without a question.
+    WriteBytes(Documents("document1.doc"), "Title\r\n0\r\nchanged outside");
+    editor.Tl_RefreshClick();
+    EXPECT_EQ(editor.MemoText(), QStringLiteral("changed outside"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled(); }));
+
+    QTest::keyClicks(editor.Memo, QStringLiteral("mine "));
+    {
+        testsupport::ModalAnswer cancel(QStringLiteral("Cancel"));
+        QTest::mouseClick(editor.Tl_Refresh, Qt::LeftButton);
+        ASSERT_TRUE(cancel.answered());
+        EXPECT_EQ(cancel.windowTitle(), QStringLiteral("Discard Changes?"));
+    }
+    EXPECT_EQ(editor.MemoText(), QStringLiteral("mine changed outside"));
+    EXPECT_FALSE(form->State().saved);
+    EXPECT_EQ(form->State().openindex, 0);
+    EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("Title\r\n0\r\nchanged outside"));
+
+    // The file gone: the text on screen is the only copy, kept and marked to save.
+    form->State().saved = true;
+    ASSERT_TRUE(QFile::remove(Documents("document1.doc")));
+    {
+        testsupport::ModalAnswer ok(QStringLiteral("Ok"));
+        QTest::mouseClick(editor.Tl_Refresh, Qt::LeftButton);
+        EXPECT_TRUE(ok.answered());
+    }
+    EXPECT_EQ(editor.MemoText(), QStringLiteral("mine changed outside"));
+    EXPECT_FALSE(form->State().saved);
+    editor.SaveCurrentDocument();
+    EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("\xEF\xBB\xBFTitle\r\n0\r\nmine changed outside\r\n"));
+}
+
+// A document's invisible characters reach the editor and come back unchanged with a save.
+TEST(EditorPageTest, OpenAndSaveKeepZeroWidthCharacters)
+{
+    const QByteArray bytes("\xEF\xBB\xBF\xEF\xBB\xBFTitle\r\n0\r\n\xEF\xBB\xBFline\r\nend \xE2\x80\x8B\xEF\xBB\xBF\r\n");
+    auto form = WindowOver({{"document1.doc", bytes}});
+    form->UI_Editor->OpenDocument(0, 0);
+    EXPECT_EQ(form->UI_Editor->MemoText(), QStringLiteral("\uFEFFline\r\nend \u200B\uFEFF"));
+    form->UI_Editor->SaveCurrentDocument();
+    EXPECT_EQ(ReadBytes(Documents("document1.doc")), bytes);
 }

@@ -6,7 +6,9 @@
 #include "kiv/CheckBox.h"
 #include "platform/Label.h"
 #include "platform/Panel.h"
+#include "platform/Application.h"
 #include "support/ModalAnswer.h"
+#include "support/Unprivileged.h"
 #include "tavrel/AboutPage.h"
 #include "tavrel/DocumentsPage.h"
 #include "tavrel/EditorPage.h"
@@ -20,10 +22,18 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+
+#include <memory>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace windowtest;
 using tavrel::TForm1;
@@ -132,9 +142,19 @@ TEST(MainWindowTest, CloseWritesTheSettingsAndTheNextStartRestoresThem)
         form.show();
         const QByteArray stored = ReadBytes(Settings("formset.ini"));
         const QList<QByteArray> lines = stored.split('\n');
-        EXPECT_EQ(form.frameGeometry(),
-                  QRect(lines[2].trimmed().toInt(), lines[3].trimmed().toInt(), lines[0].trimmed().toInt(),
-                        lines[1].trimmed().toInt()));
+        const QRect storedBounds(lines[2].trimmed().toInt(), lines[3].trimmed().toInt(), lines[0].trimmed().toInt(),
+                                 lines[1].trimmed().toInt());
+        // Bounds larger than this screen (and than a first start's size) are brought down to that
+        // (the window's minimum size may then still exceed it); bounds that fit come back as they were.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QSize largest = screen.size().expandedTo(QSize(TForm1::DesignedClientWidth, TForm1::DesignedClientHeight));
+        if (storedBounds.width() <= largest.width() && storedBounds.height() <= largest.height()) {
+            EXPECT_EQ(form.frameGeometry(), storedBounds);
+        } else {
+            EXPECT_EQ(form.frameGeometry().topLeft(), storedBounds.topLeft());
+            EXPECT_TRUE(form.frameGeometry().width() <= largest.width() || form.width() == form.minimumWidth());
+            EXPECT_TRUE(form.frameGeometry().height() <= largest.height() || form.height() == form.minimumHeight());
+        }
 
         // Expanding a menu restored collapsed reaches the full width; collapsing again ends at 55.
         form.MenuBar->Menu_1Click();
@@ -378,4 +398,129 @@ TEST(MainWindowTest, EdgesOfTheFramelessWindowResizeIt)
     form.UI_Settings->CustomTitleBarToggle->Click();
     QCoreApplication::processEvents();
     EXPECT_FALSE(corner->isVisible());
+}
+
+namespace {
+
+class ErrorBoxes {
+public:
+    ErrorBoxes()
+    {
+        static_cast<plat::Application*>(qApp)->SetErrorBox([this](const QString& message) { messages << message; });
+    }
+    ~ErrorBoxes() { static_cast<plat::Application*>(qApp)->SetErrorBox({}); }
+    QStringList messages;
+};
+
+}  // namespace
+
+// Something in the way of the data folder's layout is shown in the error box; the window
+// starts all the same, closes at the first try, and what stood in the way is left alone.
+TEST(MainWindowTest, FilesWhereFoldersBelongAndFoldersWhereFilesBelong)
+{
+    const struct {
+        const char* label;
+        QString path;
+        bool folder;
+        int errorsAtStart;
+        int errorsAtClose;
+    } cases[] = {
+        {"Documents is a file", AppData() + "Documents", false, 1, 0},
+        {"Settings is a file", AppData() + "Settings", false, 1, 1},
+        {"formset.ini is a folder", Settings("formset.ini"), true, 0, 1},
+        {"fontoptions.ini is a folder", Settings("fontoptions.ini"), true, 0, 1},
+        {"formset.ini is a pipe", Settings("formset.ini"), false, 1, 1},
+    };
+    for (const auto& c : cases) {
+        QDir(AppData()).removeRecursively();
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(c.path + "/inside"));
+        } else if (QString(c.label).contains("pipe")) {
+            ASSERT_TRUE(QDir().mkpath(Settings()));
+            ASSERT_EQ(::mkfifo(QFile::encodeName(c.path).constData(), 0644), 0);
+        } else {
+            WriteBytes(c.path, "in the way");
+        }
+        ErrorBoxes errors;
+        auto form = std::make_unique<TForm1>();
+        form->show();
+        EXPECT_EQ(errors.messages.size(), c.errorsAtStart) << c.label << ": " << errors.messages.join(" | ").toStdString();
+        EXPECT_EQ(form->PageTitle->Caption(), QStringLiteral("Home")) << c.label;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->UI_Documents->Indexed(); })) << c.label;
+        EXPECT_TRUE(form->State().docs.isEmpty()) << c.label;
+        errors.messages.clear();
+        EXPECT_TRUE(form->close()) << c.label;
+        EXPECT_EQ(errors.messages.size(), c.errorsAtClose) << c.label << ": " << errors.messages.join(" | ").toStdString();
+        if (c.folder) {
+            EXPECT_TRUE(QFileInfo(c.path + "/inside").isDir()) << c.label;
+        } else if (QString(c.label).contains("pipe")) {
+            EXPECT_FALSE(QFileInfo(c.path).isFile()) << c.label;
+        } else {
+            EXPECT_EQ(ReadBytes(c.path), QByteArray("in the way")) << c.label;
+        }
+    }
+}
+
+// Settings that cannot be written are reported once, and the window still closes.
+TEST(MainWindowTest, AnUnwritableSettingsFolderIsReportedOnceAndTheWindowCloses)
+{
+    RUN_WITHOUT_PRIVILEGES();
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    ASSERT_TRUE(QFile::setPermissions(Settings(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    ErrorBoxes errors;
+    EXPECT_TRUE(form->close());
+    QFile::setPermissions(Settings(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_EQ(errors.messages.size(), 1);
+    EXPECT_TRUE(errors.messages.first().contains("formset.ini")) << errors.messages.first().toStdString();
+    EXPECT_TRUE(errors.messages.first().contains("fontoptions.ini")) << errors.messages.first().toStdString();
+    EXPECT_TRUE(settingsFiles().isEmpty());
+}
+
+// Geometry and font sizes no screen or font picker can show come back into range, and what is
+// written at close is what was applied.
+TEST(MainWindowTest, OutOfRangeSettingsAreClampedWhenApplied)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QByteArray formsets[] = {
+        "40000\r\n40000\r\n0\r\n0\r\nrestored\r\n",
+        "2147483647\r\n2147483647\r\n2147483647\r\n2147483647\r\nrestored\r\n",
+        "-2147483648\r\n-2147483648\r\n-2147483648\r\n-2147483648\r\nrestored\r\n",
+    };
+    for (const QByteArray& formset : formsets) {
+        WriteBytes(Settings("formset.ini"), formset);
+        WriteBytes(Settings("fontoptions.ini"), "DejaVu Sans\r\n2147483647\r\n");
+        auto form = std::make_unique<TForm1>();
+        form->show();
+        // Within the screen, or at most the size a first start gives where the screen is smaller.
+        const QSize largest = screen.size().expandedTo(QSize(TForm1::DesignedClientWidth, TForm1::DesignedClientHeight));
+        EXPECT_TRUE(screen.contains(form->frameGeometry().topLeft())) << formset.constData();
+        EXPECT_LE(form->frameGeometry().width(), largest.width()) << formset.constData();
+        EXPECT_LE(form->frameGeometry().height(), largest.height()) << formset.constData();
+        EXPECT_GE(form->width(), 800) << formset.constData();
+        EXPECT_EQ(form->UI_Editor->MemoFont().Size(), 96) << formset.constData();
+        EXPECT_TRUE(form->close());
+        EXPECT_EQ(ReadBytes(Settings("fontoptions.ini")), QByteArray("DejaVu Sans\r\n96\r\n"));
+        const QStringList written = QString::fromLatin1(ReadBytes(Settings("formset.ini"))).split("\r\n");
+        ASSERT_EQ(written.size(), 6) << formset.constData();
+        EXPECT_LE(written[0].toInt(), largest.width()) << formset.constData();
+        EXPECT_LE(written[1].toInt(), largest.height()) << formset.constData();
+    }
+}
+
+// What a save cut short by a kill left in the data folder is cleared at the next start.
+TEST(MainWindowTest, LeftoversOfAnInterruptedSaveAreClearedAtStart)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const QString leftover = QStringLiteral(".document1.doc.%1-Ab12Cd.kivsave").arg(child);
+    WriteBytes(Documents("document1.doc"), "Title");
+    WriteBytes(Documents(leftover), "Half a save");
+    WriteBytes(Settings(QStringLiteral(".formset.ini.%1-Zz99Yy.kivsave").arg(child)), "800");
+    WriteBytes(Documents(".hidden note"), "the user's");
+    TForm1 form;
+    EXPECT_EQ(QDir(Documents()).entryList(QDir::Files | QDir::Hidden), QStringList({".hidden note", "document1.doc"}));
+    EXPECT_TRUE(settingsFiles().isEmpty());
 }

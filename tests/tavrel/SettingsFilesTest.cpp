@@ -12,6 +12,10 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <limits>
+
+#include <sys/stat.h>
+
 using namespace tavrel;
 
 namespace {
@@ -57,6 +61,13 @@ TEST(SettingsFilesTest, FontOptionsKeepTheNameWhenTheSizeIsBad)
         {{"Segoe UI", "0"}, {QStringLiteral("Segoe UI"), std::nullopt}},
         {{"Mono"}, {QStringLiteral("Mono"), std::nullopt}},
         {{}, {}},
+        // Sizes the font picker does not offer come back into its range.
+        {{"Mono", "100000"}, {QStringLiteral("Mono"), MaxFontSize}},
+        {{"Mono", "2147483647"}, {QStringLiteral("Mono"), MaxFontSize}},
+        {{"Mono", "96"}, {QStringLiteral("Mono"), 96}},
+        {{"Mono", "1"}, {QStringLiteral("Mono"), 1}},
+        // No font has a lone surrogate in its name, and the file could not keep one.
+        {{QStringLiteral("Mono") + QChar(0xD800), "12"}, {std::nullopt, 12}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseFontOptions(c.lines), c.options) << c.lines.join(u'|').toStdString();
@@ -131,4 +142,57 @@ TEST(SettingsFilesTest, FlagsLiveInEmptyFiles)
     ASSERT_TRUE(QDir().mkpath(folder + "/theme_toggle.dat"));
     EXPECT_FALSE(ReadFlag(folder, sfThemeToggle));
     EXPECT_THROW(WriteFlag(folder, sfThemeToggle, true), plat::EInOutError);
+}
+
+// Bounds no screen can show (a hand-edited file, the integer limits) are brought to the
+// screens' area before anything adds them up; usable ones stay as they are.
+TEST(SettingsFilesTest, FormBoundsAreClampedToTheScreens)
+{
+    const QList<QRect> screens = {QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1024)};
+    const QSize minimum(800, 500);
+    const QSize designed(937, 547);
+    const int big = std::numeric_limits<int>::max();
+    const int small = std::numeric_limits<int>::min();
+    const struct {
+        TFormSizes sizes;
+        QRect bounds;
+    } cases[] = {
+        {{937, 547, 100, 50, false}, QRect(100, 50, 937, 547)},
+        {{1200, 700, -8, -31, true}, QRect(-8, -31, 1200, 700)},  // a little off the edge stays
+        {{1200, 700, 2500, 200, false}, QRect(2500, 200, 1200, 700)},  // on the second screen
+        {{40000, 40000, 0, 0, false}, QRect(0, 0, 3200, 1040)},
+        {{big, big, big, big, false}, QRect(3200, 1040, 3200, 1040)},
+        {{small, small, small, small, false}, QRect(-800, -500, 800, 500)},
+        {{10, 10, 0, 0, false}, QRect(0, 0, 800, 500)},
+        {{0, -5, 5, 5, false}, QRect(5, 5, 800, 500)},
+    };
+    for (const auto& c : cases) {
+        const TFormSizes& s = c.sizes;
+        EXPECT_EQ(ClampFormBounds(s, screens, minimum, designed), c.bounds) << s.Width << "x" << s.Height << "+" << s.Left << "+" << s.Top;
+    }
+    EXPECT_EQ(ClampFormBounds({big, big, 3, 4, false}, {}, minimum, designed), QRect(3, 4, 4096, 4096));
+    // The size of a first start is always allowed, even on a smaller screen.
+    EXPECT_EQ(ClampFormBounds({40000, 40000, 0, 0, false}, {QRect(0, 0, 800, 600)}, minimum, designed),
+              QRect(0, 0, 937, 600));
+}
+
+// A settings file that is not a file (a pipe, a device) or is far too large is refused unread;
+// a folder in its place reads as no file.
+TEST(SettingsFilesTest, HostileSettingsFilesAreRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/formset.ini").constData(), 0644), 0);
+    EXPECT_THROW(ReadFormSizes(folder), plat::EInOutError);
+    ASSERT_TRUE(QFile::link("/dev/zero", folder + "/fontoptions.ini"));
+    EXPECT_THROW(ReadFontOptions(folder), plat::EInOutError);
+    ASSERT_TRUE(QFile::remove(folder + "/fontoptions.ini"));
+    WriteBytes(folder + "/fontoptions.ini", "Mono\r\n12\r\n" + QByteArray(MaxSettingsFileBytes, ' '));
+    EXPECT_THROW(ReadFontOptions(folder), plat::EInOutError);
+
+    ASSERT_TRUE(QFile::remove(folder + "/formset.ini"));
+    ASSERT_TRUE(QDir().mkdir(folder + "/formset.ini"));
+    EXPECT_EQ(ReadFormSizes(folder), std::nullopt);
+    EXPECT_THROW(WriteFormSizes(folder, {800, 500, 0, 0, false}), plat::EInOutError);
+    EXPECT_TRUE(QFileInfo(folder + "/formset.ini").isDir());
 }
