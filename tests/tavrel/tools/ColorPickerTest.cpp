@@ -4,6 +4,7 @@
 #include "kiv/Button.h"
 #include "kiv/ColorBox.h"
 #include "kiv/ColorBright.h"
+#include "kiv/ColorUtilities.h"
 #include "kiv/ColorWheel.h"
 #include "platform/Label.h"
 #include "tavrel/tools/ToolEdit.h"
@@ -207,6 +208,19 @@ TEST_F(ColorPickerFixture, BarEndsGiveShadesNearBlackAndWhite)
     QTest::mouseClick(tool->CColorBright1, Qt::LeftButton, {}, QPoint(228, 11));
     for (int channel : channels())
         EXPECT_GT(channel, 215);
+}
+
+TEST_F(ColorPickerFixture, WheelPickGoesThroughTheBarToTheBoxes)
+{
+    // Left of the centre lies red: the bar takes the hue and reports its middle, the hue itself.
+    QTest::mouseClick(tool->CColorWheel1, Qt::LeftButton, {}, QPoint(8, 61));
+    const plat::TColor hue = tool->CColorBright1->PureColor();
+    EXPECT_EQ(hue, tool->CColorWheel1->CurrentColor());
+    EXPECT_EQ(kiv::GetRGB(hue).R, 255);
+    EXPECT_EQ(tool->ColorResult->ItemColor(), hue);
+    EXPECT_EQ(tool->ColorDEc->text(), QString::number(hue));
+    EXPECT_EQ(tool->ClrR->text(), QStringLiteral("255"));
+    EXPECT_EQ(tool->Label40->Caption(), tavrel::LightnessCaption(hue));
 }
 
 TEST_F(ColorPickerFixture, CopyPutsTheDecimalTextOnTheClipboardWithTheBanner)
