@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -75,7 +76,8 @@ void TFrameKeeper::ApplyOuterBounds(const QRect& outer)
 
 QRect TFrameKeeper::OuterBounds() const
 {
-    if (outer_ && window_->pos() == outer_->topLeft() && window_->size() == ClientForOuter(*outer_, applied_).size())
+    if (outer_ && (placedForFrame_ || (window_->pos() == outer_->topLeft() &&
+                                       window_->size() == ClientForOuter(*outer_, applied_).size())))
         return *outer_;
     return window_->frameGeometry();
 }
@@ -118,8 +120,13 @@ void TFrameKeeper::frameMayHaveChanged()
     const bool normal = !(window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
     if (outer_ && normal) {
         place();
-        if (!frame.isNull())
-            outer_.reset();  // placed for the real frame: from now on the window is the user's
+        if (!frame.isNull() && !placedForFrame_) {
+            // Placed for the real frame. The desktop may take a moment to report where the frame
+            // went, so the applied bounds stand for the window's until then; after that the
+            // window is the user's.
+            placedForFrame_ = true;
+            QTimer::singleShot(1500, this, [this] { outer_.reset(); });
+        }
         return;
     }
     if (!normal)

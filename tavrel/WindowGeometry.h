@@ -58,6 +58,7 @@ private:
     QPointer<QWidget> window_;
     std::optional<QRect> outer_;
     QMargins applied_;  // the frame the window was last placed for
+    bool placedForFrame_ = false;  // placed again once the real frame was known
 };
 
 }  // namespace tavrel

@@ -31,6 +31,8 @@ struct DocumentsWindow {
         form = std::make_unique<TForm1>();
         form->show();
         form->MenuClick(form->MenuBar->Documents_1);
+        // The index is built in the background; the list fills when it is done.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return form->UI_Documents->Indexed(); }));
         QCoreApplication::processEvents();
     }
 
