@@ -3,6 +3,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/Shell.h"
+#include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -213,6 +214,7 @@ TEST(SysUtils, TreeSizeOfWhatIsNoFolder)
 
 TEST(SysUtils, UnreadableFolderAddsNothingAndTheWalkGoesOn)
 {
+    RUN_WITHOUT_PRIVILEGES();
     QTemporaryDir dir;
     const QString root = dir.path() + u'/';
     writeFile(root + "a/locked/inside", 500);
@@ -221,12 +223,9 @@ TEST(SysUtils, UnreadableFolderAddsNothingAndTheWalkGoesOn)
     const QString locked = root + "a/locked";
     ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
     const bool stillReadable = plat::EnumerateFolder(locked, [](const plat::FileEntry&) {});
-    qint64 size = -1;
-    if (!stillReadable)
-        size = GetTreeSize(root);
+    const qint64 size = GetTreeSize(root);
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (stillReadable)
-        GTEST_SKIP() << "permissions do not lock this user out (running as root)";
+    EXPECT_FALSE(stillReadable);
     EXPECT_EQ(size, 40 + 2);
 }
 
