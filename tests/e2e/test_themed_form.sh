@@ -42,8 +42,8 @@ wait_colour() {
         started=${EPOCHREALTIME/,/.}
         now=$(pixel_now "$x" "$y")
         if [ "$now" = "$colour" ]; then
-            awk -v s="$since" -v e="$started" 'BEGIN { printf "%d\n", (e - s) * 1000 }'
-            return 0
+            awk -v s="$since" -v e="$started" -v l="$limit" 'BEGIN { printf "%d\n", (e - s) * 1000; exit !((e - s) * 1000 <= l) }'
+            return
         fi
         awk -v s="$since" -v e="$started" -v l="$limit" 'BEGIN { exit !((e - s) * 1000 > l) }' && {
             echo "last seen $now" >&2
