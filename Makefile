@@ -3,7 +3,7 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run gallery test test-asan test-tsan bench clean
+.PHONY: all deps build run gallery test test-asan test-tsan fuzz-uninstall bench clean
 
 all: build
 
@@ -37,8 +37,18 @@ test-tsan: deps
 	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/scripts/tsan.supp" \
 	  ctest --output-on-failure -j $(JOBS) -LE e2e
 
+# The uninstaller's report reader and path tokens under random mutation and AddressSanitizer;
+# FUZZ_SECONDS long (default 300).
+FUZZ_SECONDS ?= 300
+fuzz-uninstall: deps
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=address -DKIV_BUILD_TESTS=OFF \
+	  -DKIV_BUILD_BENCH=OFF -DKIV_BUILD_FUZZ=ON $(CMAKE_ARGS)
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_uninstall
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ./build-fuzz/tests/fuzz/fuzz_uninstall $(FUZZ_SECONDS)
+
 bench: build
 	./bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz
