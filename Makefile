@@ -3,7 +3,7 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run gallery test test-asan test-tsan fuzz bench clean
+.PHONY: all deps build run gallery test test-asan test-tsan fuzz fuzz-uninstall bench clean
 
 all: build
 
@@ -47,8 +47,17 @@ fuzz: deps
 	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ./build-asan/tests/fuzz_readers $(FUZZ_SECONDS) $(FUZZ_SEED)
 
+# The uninstaller's report reader and path tokens under random mutation and AddressSanitizer;
+# FUZZ_SECONDS long.
+fuzz-uninstall: deps
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=address -DKIV_BUILD_TESTS=OFF \
+	  -DKIV_BUILD_BENCH=OFF -DKIV_BUILD_FUZZ=ON $(CMAKE_ARGS)
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_uninstall
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ./build-fuzz/tests/fuzz/fuzz_uninstall $(FUZZ_SECONDS)
+
 bench: build
 	./bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz

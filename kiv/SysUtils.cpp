@@ -1,7 +1,11 @@
 #include "kiv/SysUtils.h"
 
+#include "kiv/WinRegister.h"
+
 #include "platform/Convert.h"
+#include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "platform/Registry.h"
 #include "platform/Shell.h"
 #include "platform/Style.h"
 
@@ -144,6 +148,147 @@ QString GetPathInAppData(const QString& appname, bool kivsoft, bool create, CAdd
     if (create && !plat::DirectoryExists(path))
         plat::ForceDirectories(path);
     return path;
+}
+
+}  // namespace kiv
+
+namespace kiv {
+
+namespace {
+
+const QString kUserShellFolders =
+    QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders");
+
+// A known folder without its trailing delimiter, as the system's own expansions read.
+QString knownFolderBase(plat::Shell::KnownFolder folder)
+{
+    QString path = plat::Shell::KnownFolderPath(folder);
+    if (path.size() > 1 && path.endsWith(plat::PathDelim))
+        path.chop(1);
+    return path;
+}
+
+struct TokenRow {
+    QString token;
+    QString expansion;
+};
+
+QList<TokenRow> tokenTable()
+{
+    using namespace plat::Shell;
+    const bool oldSystem = NTKernelVersion() < 6;
+    // The home is "%UserProfile%" with a trailing delimiter on current systems, without on old ones.
+    const QString home = oldSystem ? knownFolderBase(kfHome) : KnownFolderPath(kfHome);
+    return {
+        {QStringLiteral("%AppData%"), knownFolderBase(kfRoamingAppData)},
+        {QStringLiteral("%LocalAppData%"), knownFolderBase(kfLocalAppData)},
+        {QStringLiteral("%Public%"), knownFolderBase(kfPublic)},
+        {QStringLiteral("%Temp%"), knownFolderBase(kfTemp)},
+        {QStringLiteral("%UserProfile%"), home},
+        {QStringLiteral("%AllUsersProfile%"), knownFolderBase(kfProgramData)},
+        {QStringLiteral("%CommonProgramFiles%"), knownFolderBase(kfCommonProgramFiles)},
+        {QStringLiteral("%CommonProgramFiles(x86)%"), knownFolderBase(kfCommonProgramFiles)},
+        {QStringLiteral("%HomeDrive%"), KnownFolderPath(kfSystemRoot)},
+        {QStringLiteral("%ProgramData%"), knownFolderBase(kfProgramData)},
+        {QStringLiteral("%ProgramFiles%"), knownFolderBase(kfProgramFiles)},
+        {QStringLiteral("%ProgramFiles(x86)%"), knownFolderBase(kfProgramFiles)},
+        {QStringLiteral("%SystemDrive%"), QString()},  // the drive letter: nothing before the root here
+        {QStringLiteral("%SystemRoot%"), KnownFolderPath(kfSystemRoot)},
+    };
+}
+
+// The value to seed for a shell location, the home written as %USERPROFILE%; empty for none.
+QString seedValue(TUserShellLocation location)
+{
+    using namespace plat::Shell;
+    KnownFolder folder;
+    switch (location) {
+    case shlAppData: folder = kfRoamingAppData; break;
+    case shlAppDataLocal: folder = kfLocalAppData; break;
+    case shlDocuments: folder = kfDocuments; break;
+    case shlPictures: folder = kfPictures; break;
+    case shlDesktop: folder = kfDesktop; break;
+    case shlMusic: folder = kfMusic; break;
+    case shlVideos: folder = kfVideos; break;
+    case shlStartMenu: folder = kfPrograms; break;
+    case shlStartup: folder = kfStartup; break;
+    case shlDownloads: folder = kfDownloads; break;
+    case shlPrograms: folder = kfPrograms; break;
+    default: return {};
+    }
+    const QString path = knownFolderBase(folder);
+    const QString home = KnownFolderPath(kfHome);
+    if (home.size() > 1 && path.startsWith(home))
+        return QStringLiteral("%USERPROFILE%/") + path.mid(home.size());
+    return path;
+}
+
+}  // namespace
+
+bool StringToBoolean(const QString& text)
+{
+    return text == u"true" || text == u"1" || text == u"-1";
+}
+
+QString UserShellValueName(TUserShellLocation ShellLocation)
+{
+    switch (ShellLocation) {
+    case shlUser: return {};
+    case shlAppData: return QStringLiteral("AppData");
+    case shlAppDataLocal: return QStringLiteral("Local AppData");
+    case shlDocuments: return QStringLiteral("Personal");
+    case shlPictures: return QStringLiteral("My Pictures");
+    case shlDesktop: return QStringLiteral("Desktop");
+    case shlMusic: return QStringLiteral("My Music");
+    case shlVideos: return QStringLiteral("My Video");
+    case shlNetwork: return QStringLiteral("NetHood");
+    case shlRecent: return QStringLiteral("Recent");
+    case shlStartMenu: return QStringLiteral("Start Menu");
+    case shlStartup: return QStringLiteral("Startup");
+    case shlDownloads: return QStringLiteral("{374DE290-123F-4565-9164-39C4925E467B}");
+    case shlPrograms: return QStringLiteral("Programs");
+    }
+    return {};
+}
+
+void SeedUserShellFolders()
+{
+    try {
+        for (int i = shlAppData; i <= shlPrograms; ++i) {
+            const auto location = TUserShellLocation(i);
+            const QString value = seedValue(location);
+            const QString name = UserShellValueName(location);
+            if (value.isEmpty() || plat::Registry::ValueExists(plat::HKEY_CURRENT_USER, kUserShellFolders, name))
+                continue;
+            plat::Registry::WriteExpandString(plat::HKEY_CURRENT_USER, kUserShellFolders, name, value);
+        }
+    } catch (const plat::EOSError&) {
+        // A store that cannot be written leaves the values missing; readers then get "".
+    }
+}
+
+QString GetUserShellLocation(TUserShellLocation ShellLocation)
+{
+    if (ShellLocation == shlUser)
+        return ReplaceWinPath(QStringLiteral("%USERPROFILE%"));
+    const QString name = UserShellValueName(ShellLocation);
+    bool present = false;
+    try {
+        present = plat::Registry::ValueExists(plat::HKEY_CURRENT_USER, kUserShellFolders, name);
+    } catch (const plat::EOSError&) {
+    }
+    if (!present)
+        SeedUserShellFolders();
+    return ReplaceWinPath(WinReg::GetStringValue(name, kUserShellFolders, plat::HKEY_CURRENT_USER, false));
+}
+
+QString ReplaceWinPath(const QString& SrcString)
+{
+    QString result = SrcString;
+    for (const TokenRow& row : tokenTable())
+        result.replace(row.token, row.expansion, Qt::CaseInsensitive);
+    result.remove(QStringLiteral("%%"));
+    return result;
 }
 
 }  // namespace kiv

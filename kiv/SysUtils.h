@@ -47,4 +47,44 @@ QString GetUserNm();
 // <app data>[KivraSoftware/]<appname>/, created with its parents when `create` is set.
 QString GetPathInAppData(const QString& appname, bool kivsoft, bool create, CAddDataType foldertype);
 
+// The user's shell folders that GetUserShellLocation resolves, in this order.
+enum TUserShellLocation : quint8 {
+    shlUser,
+    shlAppData,
+    shlAppDataLocal,
+    shlDocuments,
+    shlPictures,
+    shlDesktop,
+    shlMusic,
+    shlVideos,
+    shlNetwork,
+    shlRecent,
+    shlStartMenu,
+    shlStartup,
+    shlDownloads,
+    shlPrograms,
+};
+
+// True exactly for "true", "1" and "-1" (case matters: "True" is false).
+bool StringToBoolean(const QString& text);
+
+// The folder of a shell location: the value of "User Shell Folders" under HKEY_CURRENT_USER
+// Software\Microsoft\Windows\CurrentVersion\Explorer with its path tokens expanded (ReplaceWinPath);
+// empty when the store holds none. shlUser is the expansion of "%USERPROFILE%". Missing values
+// are first seeded from the desktop's own folders (SeedUserShellFolders).
+QString GetUserShellLocation(TUserShellLocation ShellLocation);
+// The value name of a shell location under User Shell Folders; empty for shlUser.
+QString UserShellValueName(TUserShellLocation ShellLocation);
+// Writes the desktop's folders (the XDG user folders, the programs and autostart folders)
+// into User Shell Folders where the store holds no value yet, as expandable texts with the
+// home written as %USERPROFILE%. Shell locations without a counterpart here (network,
+// recent) are left unset. Store failures are ignored: the values then read as missing.
+void SeedUserShellFolders();
+
+// Expands the path tokens (%UserProfile%, %AppData%, %LocalAppData%, %Temp%, %Public%,
+// %ProgramFiles%, %SystemRoot%, ...) in their fixed order, every occurrence, ignoring letter
+// case, from this system's known folders; then removes every remaining "%%". %UserProfile% is
+// the home with a trailing '/'.
+QString ReplaceWinPath(const QString& SrcString);
+
 }  // namespace kiv

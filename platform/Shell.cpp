@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -187,6 +189,17 @@ QString KnownFolderPath(KnownFolder folder)
         return userDir(QStringLiteral("XDG_DOWNLOAD_DIR"), "Downloads");
     case kfPrograms:
         return xdgBase("XDG_DATA_HOME", ".local/share") + QStringLiteral("applications/");
+    case kfProgramData:
+        return QStringLiteral("/var/lib/");
+    case kfCommonProgramFiles:
+        return QStringLiteral("/opt/common/");
+    case kfPublic: {
+        const QString home = homeBase();
+        const qsizetype slash = home.lastIndexOf(QLatin1Char('/'));
+        return (slash <= 0 ? QStringLiteral("/") : home.left(slash + 1)) + QStringLiteral("Public/");
+    }
+    case kfStartup:
+        return xdgBase("XDG_CONFIG_HOME", ".config") + QStringLiteral("autostart/");
     }
     return {};
 }
@@ -194,6 +207,98 @@ QString KnownFolderPath(KnownFolder folder)
 QString ShortcutExtension()
 {
     return QStringLiteral(".desktop");
+}
+
+namespace {
+
+// Trees in which no program's own folder is ever removed, at any depth.
+const char* const kSystemTrees[] = {
+    "/bin", "/boot", "/dev", "/etc", "/lib", "/lib32", "/lib64", "/libx32", "/proc", "/run", "/sbin", "/sys",
+    "/var", "/usr/bin", "/usr/sbin", "/usr/lib", "/usr/lib32", "/usr/lib64", "/usr/libexec", "/usr/include",
+    "/usr/share", "/usr/local/bin", "/usr/local/sbin", "/usr/local/lib", "/usr/local/share", "/usr/local/include",
+    "/usr/local/etc",
+};
+// Folders whose direct children are themselves shared (users' homes, mount points, prefixes).
+const char* const kSharedParents[] = {"/home", "/media", "/mnt", "/usr", "/usr/local"};
+
+bool isAtOrBelow(const QString& path, const QString& tree)
+{
+    return path == tree || path.startsWith(tree + QLatin1Char('/'));
+}
+
+// `path` is absolute and clean (no "." or "..", no trailing '/' but for the root).
+QString protectedReasonOf(const QString& path)
+{
+    if (path == QLatin1String("/"))
+        return QStringLiteral("it is the root of the file system");
+    if (path.count(QLatin1Char('/')) == 1)
+        return QStringLiteral("it is a system folder");
+    for (const char* tree : kSystemTrees)
+        if (isAtOrBelow(path, QLatin1String(tree)))
+            return QStringLiteral("it is a system folder");
+    const QString parent = path.left(path.lastIndexOf(QLatin1Char('/')));
+    for (const char* shared : kSharedParents)
+        if (parent == QLatin1String(shared))
+            return QStringLiteral("it is a shared system folder");
+
+    QStringList homes{QDir::cleanPath(withDelimiter(homeBase()))};
+    const QString realHome = QFileInfo(homes.first()).canonicalFilePath();
+    if (!realHome.isEmpty())
+        homes << realHome;
+    for (const QString& home : homes)
+        if (isAtOrBelow(home, path))
+            return QStringLiteral("it is the home folder or a folder above it");
+
+    static const KnownFolder kKept[] = {kfLocalAppData, kfRoamingAppData, kfLocalLowAppData, kfTemp,     kfProgramFiles,
+                                        kfDesktop,      kfDocuments,      kfPictures,        kfMusic,    kfVideos,
+                                        kfDownloads,    kfPrograms,       kfProgramData,     kfCommonProgramFiles,
+                                        kfPublic,       kfStartup};
+    for (KnownFolder known : kKept) {
+        const QString kept = QDir::cleanPath(KnownFolderPath(known));
+        const QString realKept = QFileInfo(kept).canonicalFilePath();
+        if (isAtOrBelow(kept, path) || (!realKept.isEmpty() && isAtOrBelow(realKept, path)))
+            return QStringLiteral("it is one of the user's standard folders or holds one");
+    }
+    const QString cache = QDir::cleanPath(xdgBase("XDG_CACHE_HOME", ".cache"));
+    if (isAtOrBelow(cache, path))
+        return QStringLiteral("it is one of the user's standard folders or holds one");
+    return {};
+}
+
+}  // namespace
+
+QString ProtectedFolderReason(const QString& folder)
+{
+    if (folder.trimmed().isEmpty())
+        return QStringLiteral("no folder is named");
+    if (folder.contains(QChar(0)))
+        return QStringLiteral("the path holds a zero character");
+    if (!QDir::isAbsolutePath(folder) || !folder.startsWith(QLatin1Char('/')))
+        return QStringLiteral("the path is not absolute");
+    const QString cleaned = QDir::cleanPath(folder);
+    if (const QString reason = protectedReasonOf(cleaned); !reason.isEmpty())
+        return reason;
+    // The same folder reached through links: a link to the home is the home.
+    const QString real = QFileInfo(cleaned).canonicalFilePath();
+    if (!real.isEmpty() && real != cleaned)
+        return protectedReasonOf(real);
+    return {};
+}
+
+bool StartDelayedFolderRemoval(const QString& folder, int delaySeconds)
+{
+    if (!ProtectedFolderReason(folder).isEmpty())
+        return false;
+    // The path travels as an argument of its own: nothing in it can change the command.
+    QProcess process;
+    process.setProgram(QStringLiteral("/bin/sh"));
+    process.setArguments({QStringLiteral("-c"), QStringLiteral("sleep \"$1\"; rm -rf -- \"$2\""), QStringLiteral("sh"),
+                          QString::number(qMax(0, delaySeconds)), QDir::cleanPath(folder)});
+    process.setWorkingDirectory(QStringLiteral("/"));
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached();
 }
 
 }  // namespace Shell

@@ -47,11 +47,29 @@ enum KnownFolder : quint8 {
     kfVideos,
     kfDownloads,
     kfPrograms,       // the start-menu programs folder: $XDG_DATA_HOME/applications
+    kfProgramData,    // %ProgramData%, %AllUsersProfile%: /var/lib/
+    kfCommonProgramFiles, // %CommonProgramFiles%: /opt/common/
+    kfPublic,         // %Public%: "Public" beside the user's home
+    kfStartup,        // the programs started at login: $XDG_CONFIG_HOME/autostart
 };
 QString KnownFolderPath(KnownFolder folder);
 
 // The extension of the desktop's shortcut files here (".desktop").
 QString ShortcutExtension();
+
+// Why `folder` must never be removed as a whole, or an empty text when it may be: it is
+// empty or relative, the file-system root, a folder directly below the root, a system folder
+// or one inside it, the user's home or a folder above it, or one of the known folders or a
+// folder above one. Checked on the path as written (after removing "." and "..") and on the
+// path with its links resolved.
+QString ProtectedFolderReason(const QString& folder);
+
+// Removes `folder` with everything in it `delaySeconds` after the call, in a detached process
+// that outlives the caller (so a program can remove the folder it runs from). The process is
+// started from an argument vector, never from a shell string holding the path; links inside
+// the folder are removed as links. False, and nothing scheduled, when the folder is protected
+// (ProtectedFolderReason) or the process could not start.
+bool StartDelayedFolderRemoval(const QString& folder, int delaySeconds);
 
 }  // namespace Shell
 }  // namespace plat

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Shared steps of the uninstaller's end-to-end scripts: the demo install into the temporary
+# home, KivsUninstaller started from the install folder and found, and the result page read
+# back from the screen. Source it after lib.sh; UNINSTALLER and KIVREG are the two programs.
+
+APP="Kivra Demo"
+UNINSTALL_KEY="HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$APP"
+UNINSTALLER_PID=
+
+uninstall_cleanup() {
+    if [ -n "$UNINSTALLER_PID" ] && kill -0 "$UNINSTALLER_PID" 2>/dev/null; then kill "$UNINSTALLER_PID" 2>/dev/null || true; fi
+    e2e_cleanup
+}
+trap uninstall_cleanup EXIT
+
+# Installs the demo into $1 with the programs given to the script.
+demo_install() {
+    UNINSTALLER="$UNINSTALLER" KIVREG="$KIVREG" \
+        bash "$(dirname "${BASH_SOURCE[0]}")/../../examples/demo-install/install.sh" "$1" >"$E2E_TMP/install.log" 2>&1 ||
+        fail "the demo install failed: $(cat "$E2E_TMP/install.log")"
+}
+
+# Starts the uninstaller at $1 and waits for its window titled $2; WID is the window.
+start_uninstaller() {
+    "$1" >"$E2E_TMP/tavrel.log" 2>&1 &
+    UNINSTALLER_PID=$!
+    WID=
+    for _ in $(seq 100); do
+        WID=$(xdotool search --onlyvisible --pid "$UNINSTALLER_PID" --name "^$2\$" 2>/dev/null | head -1 || true)
+        [ -n "$WID" ] && break
+        sleep 0.1
+    done
+    [ -n "$WID" ] || fail "the uninstaller's window did not appear"
+}
+
+# Waits (up to $2 seconds) until the result heading shows in colour $1 (#008000 success,
+# #C00000 failure), as a person sees the page change.
+wait_for_result_colour() {
+    local shot_file="$E2E_TMP/result.png" x y
+    for _ in $(seq $(($2 * 4))); do
+        read -r x y _ _ < <(window_geometry)
+        shot "$shot_file"
+        if convert "$shot_file" -crop "440x41+$((x + 232))+$((y + 73))" +repage -format %c histogram:info: |
+            grep -qi "$1"; then
+            return 0
+        fi
+        sleep 0.25
+    done
+    return 1
+}
+
+# Waits for the uninstaller to end (at most ~10 s).
+wait_uninstaller_exit() {
+    for _ in $(seq 100); do
+        kill -0 "$UNINSTALLER_PID" 2>/dev/null || { UNINSTALLER_PID=; return 0; }
+        sleep 0.1
+    done
+    fail "the uninstaller did not end"
+}
+
+# Clicks the Uninstall / Close button (both at 528, 312; 137 x 41).
+click_navigation() {
+    click_at $((528 + 68)) $((312 + 20))
+}

@@ -1,0 +1,195 @@
+#include "tools/kivreg/KivReg.h"
+
+#include "platform/Registry.h"
+
+#include "support/FileBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace Reg = plat::Registry;
+using plat::HKEY_CURRENT_USER;
+using plat::HKEY_LOCAL_MACHINE;
+
+namespace {
+
+struct Result {
+    int status;
+    QString out;
+    QString err;
+};
+
+// Runs one kivreg command line (split at spaces unless given as a list), answering questions with `answer`.
+Result runKivreg(const QStringList& arguments, const QString& answer = {})
+{
+    QString out, err, input = answer + "\n";
+    QTextStream outStream(&out), errStream(&err), inStream(&input);
+    const int status = kivreg::Run(arguments, outStream, errStream, inStream);
+    outStream.flush();
+    errStream.flush();
+    return {status, out, err};
+}
+
+const QString kKey = "HKCU\\Software\\Kivra\\Test";
+
+}  // namespace
+
+TEST(KivReg, AddThenQueryEveryType)
+{
+    const struct {
+        const char* type;
+        const char* data;
+        const char* shown;
+    } rows[] = {
+        {"REG_SZ", "hello world", "hello world"},
+        {"REG_EXPAND_SZ", "%USERPROFILE%/Desktop", "%USERPROFILE%/Desktop"},
+        {"REG_DWORD", "0xFFD77800", "0xffd77800"},
+        {"REG_DWORD", "10", "0xa"},
+        {"REG_QWORD", "0x100000000", "0x100000000"},
+        {"REG_BINARY", "00ff10", "00FF10"},
+        {"REG_MULTI_SZ", "a\\0b\\0c", "a\\0b\\0c"},
+    };
+    for (const auto& row : rows) {
+        Result added = runKivreg({"add", kKey, "/v", "Value", "/t", row.type, "/d", row.data, "/f"});
+        EXPECT_EQ(added.status, 0) << row.type << added.err.toStdString();
+        EXPECT_EQ(added.out, "The operation completed successfully.\n");
+        Result queried = runKivreg({"query", kKey, "/v", "Value"});
+        EXPECT_EQ(queried.status, 0);
+        EXPECT_EQ(queried.out, QString("\nHKEY_CURRENT_USER\\Software\\Kivra\\Test\n    Value    %1    %2\n\n")
+                                   .arg(row.type, row.shown))
+            << row.type;
+    }
+    EXPECT_EQ(Reg::ReadMultiString(HKEY_CURRENT_USER, "Software\\Kivra\\Test", "Value"), (QStringList{"a", "b", "c"}));
+    // Long root names, lower-case switches with dashes, the default value.
+    EXPECT_EQ(runKivreg({"add", "HKEY_CURRENT_USER\\Software\\Kivra\\Test", "-ve", "-d", "default", "-f"}).status, 0);
+    EXPECT_EQ(Reg::ReadString(HKEY_CURRENT_USER, "Software\\Kivra\\Test", ""), "default");
+    const Result whole = runKivreg({"query", kKey});
+    EXPECT_TRUE(whole.out.contains("    (Default)    REG_SZ    default\n")) << whole.out.toStdString();
+}
+
+TEST(KivReg, MissingKeysAndValuesExitWithOneOnStandardError)
+{
+    for (const QStringList& arguments :
+         {QStringList{"query", "HKCU\\No\\Such"}, QStringList{"query", kKey, "/v", "Nothing"},
+          QStringList{"delete", "HKCU\\No\\Such", "/f"}, QStringList{"delete", "HKLM\\SOFTWARE", "/v", "X", "/f"},
+          QStringList{"export", "HKCU\\No\\Such", "/tmp/never-written.reg"}}) {
+        const Result result = runKivreg(arguments);
+        EXPECT_EQ(result.status, 1) << arguments.join(' ').toStdString();
+        EXPECT_EQ(result.err, "ERROR: The system was unable to find the specified registry key or value.\n");
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_FALSE(QFile::exists("/tmp/never-written.reg"));
+}
+
+TEST(KivReg, BadCommandLinesSayWhatIsWrong)
+{
+    const struct {
+        QStringList arguments;
+        const char* message;
+    } rows[] = {
+        {{}, "Invalid syntax"},
+        {{"frobnicate", kKey}, "unknown operation"},
+        {{"query"}, "a key is needed"},
+        {{"query", "HKXX\\Software"}, "Invalid key name"},
+        {{"add", kKey, "/v", "D", "/t", "REG_DWORD", "/d", "twelve", "/f"}, "Invalid data"},
+        {{"add", kKey, "/v", "D", "/t", "REG_DWORD", "/d", "0x1FFFFFFFF", "/f"}, "Invalid data"},
+        {{"add", kKey, "/v", "B", "/t", "REG_BINARY", "/d", "abc", "/f"}, "Invalid data"},
+        {{"add", kKey, "/v", "T", "/t", "REG_FANCY"}, "Invalid type"},
+        {{"add", kKey, "/v"}, "/v needs a value"},
+        {{"add", kKey, "/x"}, "unknown switch"},
+        {{"add", "HKCU", "/v", "X", "/d", "y", "/f"}, "directly under a root"},
+        {{"delete", kKey, "/v", "A", "/va"}, "/va cannot be used"},
+        {{"export", kKey}, "a file name is needed"},
+    };
+    for (const auto& row : rows) {
+        const Result result = runKivreg(row.arguments);
+        EXPECT_EQ(result.status, 1) << row.arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.err.contains(row.message)) << result.err.toStdString();
+    }
+    EXPECT_FALSE(Reg::ValueExists(HKEY_CURRENT_USER, "Software\\Kivra\\Test", "D"));
+}
+
+TEST(KivReg, DeleteAsksUnlessForced)
+{
+    Reg::WriteString(HKEY_CURRENT_USER, "Software\\Kivra\\Test\\Sub", "A", "1");
+    Result no = runKivreg({"delete", kKey}, "no");
+    EXPECT_EQ(no.status, 1);
+    EXPECT_TRUE(no.out.contains("Permanently delete the registry key HKEY_CURRENT_USER\\Software\\Kivra\\Test (Yes/No)?"));
+    EXPECT_TRUE(Reg::KeyExists(HKEY_CURRENT_USER, "Software\\Kivra\\Test\\Sub"));
+    EXPECT_EQ(runKivreg({"delete", kKey + "\\Sub", "/v", "A"}, "yes").status, 0);
+    EXPECT_FALSE(Reg::ValueExists(HKEY_CURRENT_USER, "Software\\Kivra\\Test\\Sub", "A"));
+    EXPECT_EQ(runKivreg({"delete", kKey}, "y").status, 0);
+    EXPECT_FALSE(Reg::KeyExists(HKEY_CURRENT_USER, "Software\\Kivra\\Test"));
+    EXPECT_TRUE(Reg::KeyExists(HKEY_CURRENT_USER, "Software\\Kivra"));
+    EXPECT_EQ(runKivreg({"delete", "HKCU", "/f"}).status, 1);
+
+    // An existing value is overwritten only after a yes.
+    Reg::WriteString(HKEY_CURRENT_USER, "Software\\Kivra", "V", "old");
+    EXPECT_EQ(runKivreg({"add", "HKCU\\Software\\Kivra", "/v", "V", "/d", "new"}, "n").status, 1);
+    EXPECT_EQ(Reg::ReadString(HKEY_CURRENT_USER, "Software\\Kivra", "V"), "old");
+    EXPECT_EQ(runKivreg({"add", "HKCU\\Software\\Kivra", "/v", "V", "/d", "new"}, "Yes").status, 0);
+    EXPECT_EQ(Reg::ReadString(HKEY_CURRENT_USER, "Software\\Kivra", "V"), "new");
+}
+
+TEST(KivReg, ViewsAndRecursiveQuery)
+{
+    const QString uninstall = "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo";
+    EXPECT_EQ(runKivreg({"add", uninstall, "/v", "DisplayName", "/d", "Demo 32", "/reg:32", "/f"}).status, 0);
+    EXPECT_EQ(runKivreg({"add", uninstall, "/v", "DisplayName", "/d", "Demo 64", "/reg:64", "/f"}).status, 0);
+    EXPECT_EQ(Reg::ReadString(HKEY_LOCAL_MACHINE,
+                              "SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo", "DisplayName"),
+              "Demo 32");
+    EXPECT_TRUE(runKivreg({"query", uninstall, "/v", "DisplayName", "/reg:32"}).out.contains("Demo 32"));
+    EXPECT_TRUE(runKivreg({"query", uninstall, "/v", "DisplayName"}).out.contains("Demo 64"));
+
+    const Result all = runKivreg({"query", "HKLM\\SOFTWARE\\Microsoft", "/v", "DisplayName", "/s"});
+    EXPECT_EQ(all.status, 0);
+    EXPECT_TRUE(all.out.contains("End of search: 1 match found.")) << all.out.toStdString();
+    const Result tree = runKivreg({"query", "HKLM\\SOFTWARE\\Microsoft", "/s", "/reg:64"});
+    EXPECT_TRUE(tree.out.contains("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo\n"
+                                  "    DisplayName    REG_SZ    Demo 64\n"))
+        << tree.out.toStdString();
+}
+
+TEST(KivReg, ExportWritesTheKeyTreeAsUtf16Text)
+{
+    Reg::WriteString(HKEY_CURRENT_USER, "Software\\Kivra\\Test", "Path", "C:\\a \"b\"");
+    Reg::WriteDWord(HKEY_CURRENT_USER, "Software\\Kivra\\Test", "Count", 10);
+    Reg::WriteBinary(HKEY_CURRENT_USER, "Software\\Kivra\\Test\\Sub", "Bytes", QByteArray("\x01\xAB", 2));
+    const QString file = qEnvironmentVariable("HOME") + "/export.reg";
+    ASSERT_EQ(runKivreg({"export", kKey, file}).status, 0);
+    const QByteArray bytes = ReadBytes(file);
+    ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    EXPECT_EQ(text, "Windows Registry Editor Version 5.00\r\n\r\n"
+                    "[HKEY_CURRENT_USER\\Software\\Kivra\\Test]\r\n"
+                    "\"Path\"=\"C:\\\\a \\\"b\\\"\"\r\n"
+                    "\"Count\"=dword:0000000a\r\n\r\n"
+                    "[HKEY_CURRENT_USER\\Software\\Kivra\\Test\\Sub]\r\n"
+                    "\"Bytes\"=hex:01,ab\r\n\r\n");
+    // An existing file is replaced only after a yes or with /y.
+    EXPECT_EQ(runKivreg({"export", kKey, file}, "no").status, 1);
+    EXPECT_EQ(runKivreg({"export", kKey, file, "/y"}).status, 0);
+}
+
+TEST(KivReg, AStoreThatIsNoDatabaseIsReportedNotCrashedOn)
+{
+    QFile::remove(Reg::StoreFolder() + "HKEY_CURRENT_USER.sqlite");
+    WriteBytes(Reg::StoreFolder() + "HKEY_CURRENT_USER.sqlite", QByteArray(4096, 'x'));
+    for (const QStringList& arguments : {QStringList{"query", kKey}, QStringList{"add", kKey, "/v", "A", "/d", "b", "/f"},
+                                         QStringList{"delete", kKey, "/f"}}) {
+        const Result result = runKivreg(arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(result.err.startsWith("ERROR: The registry store")) << result.err.toStdString();
+    }
+}
+
+TEST(KivReg, HelpNamesEveryVerb)
+{
+    const Result help = runKivreg({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* verb : {"kivreg query", "kivreg add", "kivreg delete", "kivreg export", "/reg:32", "Exit status"})
+        EXPECT_TRUE(help.out.contains(verb)) << verb;
+    EXPECT_EQ(runKivreg({"add", "/?"}).status, 0);
+}
