@@ -370,6 +370,10 @@ void CButton::MouseEnter()
     plat::CustomControl::MouseEnter();
     if (!self)
         return;
+    // The enter that a window's activation brings after a first press on it leaves the
+    // button pressed: only a release or the pointer leaving ends mbsDown.
+    if (FState == mbsDown)
+        return;
     SetState(mbsEnter);
     stateChanged();
 }
@@ -390,6 +394,8 @@ void CButton::MouseDown(plat::TMouseButton button, plat::TShiftState shift, int 
     plat::CustomControl::MouseDown(button, shift, x, y);
     if (!self)
         return;
+    // A press is proof the pointer is here, whatever enter events went before.
+    setAttribute(Qt::WA_UnderMouse, true);
     SetFocusOrThrow();
     SetState(mbsDown);
     stateChanged();
@@ -403,7 +409,10 @@ void CButton::MouseUp(plat::TMouseButton button, plat::TShiftState shift, int x,
     plat::CustomControl::MouseUp(button, shift, x, y);
     if (!self || !parentWidget())
         return;
-    SetState(mbsEnter);
+    // The click may have opened a window that took the pointer away (a modal dialog): the
+    // state follows where the pointer is now, not where it was pressed.
+    // (Qt takes the under-mouse mark away when a modal window opens over this one.)
+    SetState(underMouse() && QRect(0, 0, Width(), Height()).contains(x, y) ? mbsEnter : mbsLeave);
     stateChanged();
     if (!self)
         return;
@@ -415,7 +424,9 @@ void CButton::DoEnter()
 {
     QPointer<CButton> self(this);
     plat::CustomControl::DoEnter();
-    if (self)
+    // A press on a button of an inactive window focuses it only once the window is active;
+    // that late focus must not take the pressed state back.
+    if (self && FState != mbsDown)
         SetState(mbsEnter);
 }
 
@@ -821,6 +832,10 @@ void CButton::paintIcon(plat::Canvas& canvas, Layout& l)
     canvas.Font() = plat::TFont();
     if (FCIcon == cicSegoeFluent)
         canvas.Font().SetName(FSegoeMetro ? QStringLiteral("Segoe MDL2 Assets") : QStringLiteral("Segoe Fluent Icons"));
+    else
+        // The kit's own glyphs come from the colour emoji face where it has them, so a check
+        // mark does not stand monochrome beside a colour cross; arrows it lacks fall back.
+        canvas.Font().SetName(QString::fromLatin1(plat::Fonts::EmojiFamily));
     canvas.Font().SetColor(kept.Color());
     // Sized on the control's own canvas, in its font, as the kit always has.
     canvas.Font().SetSize(GetMaxFontSize(GetCanvas(), l.IconText, l.IW, l.IH));
@@ -855,12 +870,9 @@ void CButton::paintUnderline(plat::Canvas& canvas) const
         canvas.Pen().SetWidth(t);
         canvas.Brush().SetStyle(plat::bsClear);
         canvas.Pen().SetStyle(plat::psSolid);
-        // The bar is the outline's bottom edge with the pen centred on it: the canvas paints
-        // wide outlines inside their bounds, so the bounds grow by half the pen. Only the
-        // bottom edge and the lower corners then fall inside the picture.
-        const int half = t / 2;
-        canvas.RoundRect(-t / 2 - half, -t - half, W + t / 2 + half, H - pen + half, FRoundAmount + 2 * half,
-                         3 * FRoundAmount + 2 * half);
+        // The canvas centres the wide pen on the outline: only the bottom edge and the lower
+        // corners fall inside the picture, a bar with curved ends.
+        canvas.RoundRect(-t / 2, -t, W + t / 2, H - pen, FRoundAmount, 3 * FRoundAmount);
     } else {
         canvas.FillRect(plat::TRect(pen, H - int(std::trunc(H / 50.0 * t)), W - pen, H - pen));
     }

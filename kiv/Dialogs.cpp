@@ -4,6 +4,7 @@
 #include "kiv/StandardIcons.h"
 #include "kiv/SysUtils.h"
 #include "platform/Align.h"
+#include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
@@ -18,6 +19,8 @@
 #include <QPalette>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWindow>
 
 #include <algorithm>
@@ -291,6 +294,9 @@ private:
     plat::TColor color_;
 };
 
+// Space kept between the message's last line and the footer strip.
+constexpr int MessageGap = 8;
+
 // What both dialogs build first: the form in its colour, the character size of its font and
 // the caption strip's height.
 struct DialogFrame {
@@ -376,21 +382,63 @@ CButton* createDialogButton(plat::Form* form, int modalResult, const QString& ca
     return button;
 }
 
-// Centred on the screen that holds the program's active window (the primary one when there is
-// none), and inside it even when the dialog is larger.
-void centreOnScreen(plat::Form* form)
+// The window a dialog belongs to: the active window of the application, else its main form;
+// null when there is none to centre on.
+QWidget* dialogOwner(const QWidget* dialog)
 {
-    const QWidget* owner = QApplication::activeWindow();
-    QScreen* screen = owner ? owner->screen() : nullptr;
+    QWidget* owner = QApplication::activeWindow();
+    if (!owner || owner == dialog || !owner->isVisible()) {
+        plat::Application* app = plat::Application::Instance();
+        owner = app ? app->MainForm() : nullptr;
+    }
+    if (!owner || owner == dialog || !owner->isVisible())
+        return nullptr;
+    return owner;
+}
+
+// The screen area a dialog may use: that of its owner's screen, else the primary screen's.
+QRect dialogScreenArea(const QWidget* owner)
+{
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    QPoint topLeft = area.center() - QPoint(form->width() / 2, form->height() / 2);
-    topLeft.setX(std::max(topLeft.x(), area.left()));
-    topLeft.setY(std::max(topLeft.y(), area.top()));
-    form->move(topLeft);
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// Centres the dialog on its owner window when it has one, else on the screen, and keeps it
+// on the screen.
+void centreDialog(plat::Form* form)
+{
+    const QWidget* owner = dialogOwner(form);
+    const QRect area = dialogScreenArea(owner);
+    const QPoint centre = owner ? owner->frameGeometry().center() : area.center();
+    QRect placed(centre - QPoint(form->width() / 2, form->height() / 2), form->size());
+    if (area.isValid()) {
+        placed.moveRight(std::min(placed.right(), area.right()));
+        placed.moveBottom(std::min(placed.bottom(), area.bottom()));
+        placed.moveLeft(std::max(placed.left(), area.left()));
+        placed.moveTop(std::max(placed.top(), area.top()));
+    }
+    form->move(placed.topLeft());
+}
+
+// Puts the message into a scrolling area `height` pixels high at its place, for a text
+// taller than the screen allows.
+void scrollMessage(plat::Form* form, plat::Label* message, int height)
+{
+    auto* area = new QScrollArea(form);
+    area->setObjectName(QStringLiteral("MessageScroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area->viewport()->setAutoFillBackground(false);
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    const QPoint at = message->pos();
+    const int width = message->width() + area->verticalScrollBar()->sizeHint().width();
+    area->setWidget(message);
+    area->setWidgetResizable(false);
+    area->setGeometry(at.x(), at.y(), width, height);
+    area->show();
 }
 
 // Shows the finished form at its fixed size, centred, application-modal.
@@ -399,7 +447,7 @@ int showDialog(plat::Form* form)
     if (QWidget* outline = form->findChild<QWidget*>(QStringLiteral("WindowOutline"), Qt::FindDirectChildrenOnly))
         outline->raise();
     form->setFixedSize(form->size());
-    centreOnScreen(form);
+    centreDialog(form);
     return form->ShowModal();
 }
 
@@ -503,8 +551,17 @@ int CDialog::Execute()
     icon->SetIcon(look.Icon);
     dialogBeep(look.Beep);
 
-    form->resize(W, message->height() + 80);
+    // The designed height (message + 80, at least the minimum) holds a few lines; a longer
+    // message grows the window until every line clears the footer, up to the screen's height,
+    // and beyond that the message scrolls.
+    const int designed = std::max(form->minimumHeight(), message->height() + 80);
+    const int needed = message->y() + message->height() + MessageGap + 40;
+    const QRect screenArea = dialogScreenArea(dialogOwner(form));
+    const int highest = screenArea.isValid() ? screenArea.height() : std::numeric_limits<int>::max();
+    form->resize(W, std::min(std::max(designed, needed), std::max(highest, form->minimumHeight())));
     const int B = form->height() - 35;
+    if (needed > form->height())
+        scrollMessage(form, message, B - 5 - MessageGap - message->y());
 
     // The footer runs from 5 pixels above the buttons to the bottom edge of the window.
     const plat::Label* footer = createFooter(form, FFormColor, B - 5, true, FEnableFooter);

@@ -67,6 +67,23 @@ bool Application::Active() const
     return applicationState() == Qt::ApplicationActive;
 }
 
+void RunAtBoundary(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const std::exception& error) {
+        Application* app = Application::Instance();
+        if (!app)
+            throw;
+        app->HandleException(error);
+    } catch (...) {
+        Application* app = Application::Instance();
+        if (!app)
+            throw;
+        app->HandleUnknownException();
+    }
+}
+
 bool ApplicationActive()
 {
     const Application* app = Application::Instance();

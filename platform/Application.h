@@ -12,6 +12,8 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 namespace plat {
 
@@ -50,5 +52,27 @@ private:
 
 // Whether the application is active; false when no Application exists.
 bool ApplicationActive();
+
+// Runs a handler at the edge of the platform's event dispatch: an exception it raises is
+// reported as the message loop reports one (EAbort silently) and goes no further, so it never
+// unwinds through the toolkit's event delivery. Without an Application it propagates. The
+// controls' event dispatch and the timer apply it; a program wraps its own Qt signal
+// connections with AtBoundary.
+void RunAtBoundary(const std::function<void()>& action);
+
+// A slot for QObject::connect that runs `handler` at the boundary, with the signal's
+// arguments when it takes them, else with none.
+template <typename Handler>
+auto AtBoundary(Handler handler)
+{
+    return [handler = std::move(handler)](auto&&... args) {
+        RunAtBoundary([&] {
+            if constexpr (std::is_invocable_v<const Handler&, decltype(args)...>)
+                handler(std::forward<decltype(args)>(args)...);
+            else
+                handler();
+        });
+    };
+}
 
 }  // namespace plat

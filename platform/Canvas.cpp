@@ -170,6 +170,24 @@ QPointF pixelCentre(TPoint p)
     return QPointF(p.X + 0.5, p.Y + 0.5);
 }
 
+// Where a wide pen's centre line runs for a line through pixel p: an odd width is centred on
+// the pixel, an even one on its top-left corner, so it covers w div 2 pixels above and left
+// of the 1-pixel line and (w - 1) div 2 below and right of it.
+QPointF penCentre(TPoint p, int width)
+{
+    return width % 2 ? pixelCentre(p) : QPointF(p.X, p.Y);
+}
+
+// How far a solid pen of width w reaches outward of the 1-pixel outline: w div 2, as on the
+// original platform, so a figure inset by that much touches the edge. The inside-frame pen and
+// a 1-pixel pen stay within the bounds.
+int outwardReach(const TPen& pen)
+{
+    if (pen.Style() == psClear || pen.Style() == psInsideFrame)
+        return 0;
+    return std::max(1, pen.Width()) / 2;
+}
+
 }  // namespace
 
 Canvas::Canvas(QImage* image) : image_(image) {}
@@ -243,13 +261,19 @@ void Canvas::fillShape(const TRect& bounds, double rx, double ry)
     if (!withPen && !withBrush)
         return;
     const int w = withPen ? std::max(1, pen_.Width()) : 0;
+    const int out = outwardReach(pen_);
     const quint32 penArgb = opaqueArgb(pen_.Color());
     const quint32 brushArgb = opaqueArgb(brush_.Color());
 
-    const double l = bounds.Left, t = bounds.Top, r = bounds.Right, b = bounds.Bottom;
+    // The pen covers the outer w pixels of the figure grown by its outward reach.
+    const double l = bounds.Left - out, t = bounds.Top - out, r = bounds.Right + out, b = bounds.Bottom + out;
+    if (rx > 0 && ry > 0) {
+        rx += out;
+        ry += out;
+    }
     const double irx = std::max(0.0, rx - w), iry = std::max(0.0, ry - w);
-    const int firstRow = std::max(bounds.Top, 0);
-    const int lastRow = std::min(bounds.Bottom, image_->height());
+    const int firstRow = std::max(bounds.Top - out, 0);
+    const int lastRow = std::min(bounds.Bottom + out, image_->height());
     for (int y = firstRow; y < lastRow; ++y) {
         const RowSpan outer = shapeRow(l, t, r, b, rx, ry, y);
         if (outer.Empty())
@@ -291,12 +315,22 @@ void Canvas::Ellipse(int left, int top, int right, int bottom)
 
 void Canvas::outlineInside(const QPainterPath& shape)
 {
-    // A stroke twice the pen's width centred on the edge, clipped to the shape, leaves the
-    // inner half: the outer w pixels.
+    // The 1-pixel outline is the row of pixels just inside the edge. A wider pen reaches
+    // w div 2 pixels outward of it and (w - 1) div 2 inward: a stroke of twice the inward
+    // depth clipped to the shape, and one of twice the outward reach clipped to its outside.
     QPainter& p = painter();
-    QPen pen(opaqueColor(pen_.Color()), 2 * std::max(1, pen_.Width()), Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+    const int w = std::max(1, pen_.Width());
+    const int out = outwardReach(pen_);
+    const int in = w - out;
+    const QColor color = opaqueColor(pen_.Color());
     p.setClipPath(shape);
-    p.strokePath(shape, pen);
+    p.strokePath(shape, QPen(color, 2 * in, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    if (out > 0) {
+        QPainterPath outside;
+        outside.addRect(shape.boundingRect().adjusted(-2 * out - 1, -2 * out - 1, 2 * out + 1, 2 * out + 1));
+        p.setClipPath(outside.subtracted(shape));
+        p.strokePath(shape, QPen(color, 2 * out, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    }
     p.setClipping(false);
 }
 
@@ -366,7 +400,7 @@ void Canvas::wideLine(TPoint from, TPoint to)
     QPen pen(opaqueColor(pen_.Color()), pen_.Width(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     QPainter& p = painter();
     p.setPen(pen);
-    p.drawLine(pixelCentre(from), pixelCentre(to));
+    p.drawLine(penCentre(from, pen_.Width()), penCentre(to, pen_.Width()));
 }
 
 void Canvas::MoveTo(int x, int y)
@@ -406,7 +440,7 @@ void Canvas::Polyline(const QList<TPoint>& points)
     }
     QPolygonF line;
     for (const TPoint& pt : points)
-        line << pixelCentre(pt);
+        line << penCentre(pt, pen_.Width());
     QPainter& p = painter();
     p.setPen(QPen(opaqueColor(pen_.Color()), pen_.Width(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(line);

@@ -4,9 +4,12 @@
 // - rectangles are exclusive on the right and bottom; FillRect fills Left..Right-1,
 //   Top..Bottom-1;
 // - Rectangle, RoundRect, Ellipse and Polygon fill with the brush and outline with the pen
-//   inside the same bounds (a pen of width w paints the outer w pixels of the shape); corners
+//   along the same bounds: a 1-pixel outline covers columns Left..Right-1 and rows
+//   Top..Bottom-1; a solid pen of width w is centred on that outline, covering w div 2 pixels
+//   outward and (w - 1) div 2 inward (an inside-frame pen keeps all w pixels inside); corners
 //   are given as the full ellipse width and height; pen width 0 paints as width 1;
-// - lines do not paint their end point; wide pens have round ends;
+// - lines do not paint their end point; wide pens have round ends and are centred on the
+//   1-pixel line the same way (w div 2 pixels above or left of it);
 // - nothing is anti-aliased except text and the smooth operations (DrawSmooth);
 // - TextOut puts the top-left of the text cell at (x, y) and, with a solid brush, fills the
 //   cell with the brush colour first.

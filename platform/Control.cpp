@@ -1,6 +1,8 @@
 #include "platform/Control.h"
 
+#include "platform/Application.h"
 #include "platform/Exceptions.h"
+#include "platform/Keyboard.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -72,67 +74,6 @@ TMouseButton toMouseButton(Qt::MouseButton button)
     if (button == Qt::MiddleButton)
         return mbMiddle;
     return mbLeft;
-}
-
-// The one place key events become Windows virtual-key codes. The keyboard unit's
-// plat::VirtualKeyFromQt takes over here once it is in.
-quint16 virtualKeyOf(const QKeyEvent* event)
-{
-    const int key = event->key();
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return quint16(key);  // 'A'..'Z' are 65..90 in both
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return quint16(event->modifiers() & Qt::KeypadModifier ? 96 + (key - Qt::Key_0) : key);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return quint16(112 + (key - Qt::Key_F1));
-    switch (key) {
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Shift:
-        return 16;
-    case Qt::Key_Control:
-        return 17;
-    case Qt::Key_Alt:
-        return 18;
-    case Qt::Key_Pause:
-        return 19;
-    case Qt::Key_CapsLock:
-        return 20;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_Space:
-        return 32;
-    case Qt::Key_PageUp:
-        return 33;
-    case Qt::Key_PageDown:
-        return 34;
-    case Qt::Key_End:
-        return 35;
-    case Qt::Key_Home:
-        return 36;
-    case Qt::Key_Left:
-        return 37;
-    case Qt::Key_Up:
-        return 38;
-    case Qt::Key_Right:
-        return 39;
-    case Qt::Key_Down:
-        return 40;
-    case Qt::Key_Insert:
-        return 45;
-    case Qt::Key_Delete:
-        return 46;
-    case Qt::Key_Menu:
-        return 93;
-    default:
-        return 0;
-    }
 }
 
 // The characters a key press types, as the original's character messages give them.
@@ -302,68 +243,80 @@ void Control::MouseLeave()
 
 void Control::mousePressEvent(QMouseEvent* event)
 {
-    if (!isControlButton(event->button())) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    if (event->button() == Qt::LeftButton)
-        clickPending_ = true;
-    const QPoint pos = event->position().toPoint();
-    MouseDown(toMouseButton(event->button()), ShiftStateFromQt(event->modifiers(), event->buttons()), pos.x(), pos.y());
+    RunAtBoundary([&] {
+        if (!isControlButton(event->button())) {
+            QWidget::mousePressEvent(event);
+            return;
+        }
+        if (event->button() == Qt::LeftButton)
+            clickPending_ = true;
+        const QPoint pos = event->position().toPoint();
+        MouseDown(toMouseButton(event->button()), ShiftStateFromQt(event->modifiers(), event->buttons()), pos.x(), pos.y());
+    });
 }
 
 void Control::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!isControlButton(event->button())) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    const QPoint pos = event->position().toPoint();
-    if (event->button() == Qt::LeftButton && clickPending_) {
-        clickPending_ = false;
-        if (rect().contains(pos)) {
-            QPointer<Control> self(this);
-            Click();
-            if (!self)
-                return;
+    RunAtBoundary([&] {
+        if (!isControlButton(event->button())) {
+            QWidget::mouseReleaseEvent(event);
+            return;
         }
-    }
-    MouseUp(toMouseButton(event->button()), ShiftStateFromQt(event->modifiers(), event->buttons()), pos.x(), pos.y());
+        const QPoint pos = event->position().toPoint();
+        if (event->button() == Qt::LeftButton && clickPending_) {
+            clickPending_ = false;
+            if (rect().contains(pos)) {
+                QPointer<Control> self(this);
+                Click();
+                if (!self)
+                    return;
+            }
+        }
+        MouseUp(toMouseButton(event->button()), ShiftStateFromQt(event->modifiers(), event->buttons()), pos.x(), pos.y());
+    });
 }
 
 void Control::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (!isControlButton(event->button())) {
-        QWidget::mouseDoubleClickEvent(event);
-        return;
-    }
-    // The second press of a double click: no click follows its release.
-    clickPending_ = false;
-    QPointer<Control> self(this);
-    if (event->button() == Qt::LeftButton) {
-        DblClick();
-        if (!self)
+    RunAtBoundary([&] {
+        if (!isControlButton(event->button())) {
+            QWidget::mouseDoubleClickEvent(event);
             return;
-    }
-    const QPoint pos = event->position().toPoint();
-    TShiftState shift = ShiftStateFromQt(event->modifiers(), event->buttons());
-    MouseDown(toMouseButton(event->button()), shift.Include(ssDouble), pos.x(), pos.y());
+        }
+        // The second press of a double click: no click follows its release.
+        clickPending_ = false;
+        QPointer<Control> self(this);
+        if (event->button() == Qt::LeftButton) {
+            DblClick();
+            if (!self)
+                return;
+        }
+        const QPoint pos = event->position().toPoint();
+        TShiftState shift = ShiftStateFromQt(event->modifiers(), event->buttons());
+        MouseDown(toMouseButton(event->button()), shift.Include(ssDouble), pos.x(), pos.y());
+    });
 }
 
 void Control::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint pos = event->position().toPoint();
-    MouseMove(ShiftStateFromQt(event->modifiers(), event->buttons()), pos.x(), pos.y());
+    RunAtBoundary([&] {
+        const QPoint pos = event->position().toPoint();
+        MouseMove(ShiftStateFromQt(event->modifiers(), event->buttons()), pos.x(), pos.y());
+    });
 }
 
 void Control::enterEvent(QEnterEvent*)
 {
-    MouseEnter();
+    RunAtBoundary([&] {
+        MouseEnter();
+    });
 }
 
 void Control::leaveEvent(QEvent*)
 {
-    MouseLeave();
+    RunAtBoundary([&] {
+        MouseLeave();
+    });
 }
 
 void Control::changeEvent(QEvent* event)
@@ -530,51 +483,59 @@ void CustomControl::DoExit()
 
 void CustomControl::keyPressEvent(QKeyEvent* event)
 {
-    event->accept();
-    // As in the original, Enter and Escape go to the window's controls first; the focused
-    // control sees them only when none of them wanted them.
-    if (dialogCharCode(event) != 0 && DispatchDialogKey(window(), event))
-        return;
-    QPointer<CustomControl> self(this);
-    quint16 key = virtualKeyOf(event);
-    if (key != 0) {
-        KeyDown(key, ShiftStateFromQt(event->modifiers()));
-        if (!self)
+    RunAtBoundary([&] {
+        event->accept();
+        // As in the original, Enter and Escape go to the window's controls first; the focused
+        // control sees them only when none of them wanted them.
+        if (dialogCharCode(event) != 0 && DispatchDialogKey(window(), event))
             return;
-    }
-    for (QChar typed : typedCharacters(event)) {
-        KeyPress(typed);
-        if (!self)
-            return;
-    }
+        QPointer<CustomControl> self(this);
+        quint16 key = quint16(VirtualKeyFromQt(event));
+        if (key != 0) {
+            KeyDown(key, ShiftStateFromQt(event->modifiers()));
+            if (!self)
+                return;
+        }
+        for (QChar typed : typedCharacters(event)) {
+            KeyPress(typed);
+            if (!self)
+                return;
+        }
+    });
 }
 
 void CustomControl::keyReleaseEvent(QKeyEvent* event)
 {
-    event->accept();
-    if (event->isAutoRepeat())
-        return;
-    quint16 key = virtualKeyOf(event);
-    if (key != 0)
-        KeyUp(key, ShiftStateFromQt(event->modifiers()));
+    RunAtBoundary([&] {
+        event->accept();
+        if (event->isAutoRepeat())
+            return;
+        quint16 key = quint16(VirtualKeyFromQt(event));
+        if (key != 0)
+            KeyUp(key, ShiftStateFromQt(event->modifiers()));
+    });
 }
 
 void CustomControl::focusInEvent(QFocusEvent*)
 {
-    if (entered_)
-        return;
-    entered_ = true;
-    DoEnter();
+    RunAtBoundary([&] {
+        if (entered_)
+            return;
+        entered_ = true;
+        DoEnter();
+    });
 }
 
 void CustomControl::focusOutEvent(QFocusEvent* event)
 {
-    // The window losing activation keeps the control as its active control, as the original
-    // does; only focus moving elsewhere is an exit.
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason || !entered_)
-        return;
-    entered_ = false;
-    DoExit();
+    RunAtBoundary([&] {
+        // The window losing activation keeps the control as its active control, as the original
+        // does; only focus moving elsewhere is an exit.
+        if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason || !entered_)
+            return;
+        entered_ = false;
+        DoExit();
+    });
 }
 
 bool DispatchDialogKey(QWidget* window, QKeyEvent* event)

@@ -1,5 +1,7 @@
 #include "platform/Timer.h"
 
+#include "platform/Application.h"
+
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -55,7 +57,7 @@ void Timer::timerEvent(QTimerEvent* event)
     // The handler may stop, restart or destroy this timer, and replace or drop itself;
     // run a copy so that its captures outlive the call.
     const std::function<void()> handler = onTimer_;
-    handler();
+    RunAtBoundary(handler);
 }
 
 }  // namespace plat

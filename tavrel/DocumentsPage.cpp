@@ -2,14 +2,15 @@
 
 #include "kiv/Button.h"
 #include "kiv/ColorUtilities.h"
+#include "kiv/KitDialogs.h"
 #include "platform/Align.h"
+#include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/Form.h"
 #include "platform/Keyboard.h"
 #include "tavrel/Document.h"
 #include "tavrel/EditorPage.h"
-#include "tavrel/KitDialogs.h"
 #include "tavrel/Looks.h"
 #include "tavrel/MainWindow.h"
 #include "tavrel/Notifications.h"
@@ -108,7 +109,7 @@ void TDocList::mouseReleaseEvent(QMouseEvent* event)
         return;
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && ClearGlyphRect(visualRect(index)).contains(event->position().toPoint()) && OnClearClick)
-        OnClearClick(index.row());
+        plat::RunAtBoundary([&] { OnClearClick(index.row()); });
 }
 
 TDocumentsPage::TDocumentsPage(TForm1& form, TWindowState& state, QWidget* parent)
@@ -130,7 +131,7 @@ TDocumentsPage::TDocumentsPage(TForm1& form, TWindowState& state, QWidget* paren
     NewDoc->Preset()->SetKind(kiv::cbprFluent);
     NewDoc->Preset()->SetColor(DialogButtonColor);
     NewDoc->UnderLine()->SetEnable(false);
-    NewDoc->OnClick = [this](QObject*) { RunAtBoundary([this] { NewDocClick(); }); };
+    NewDoc->OnClick = [this](QObject*) { NewDocClick(); };
 
     RefreshDocs = MakeIconButton(this, "RefreshDocs", QRect(Width() - 60, 30, 40, 40), 0xE72C, 17,
                                  QStringLiteral("Refresh"));
@@ -147,14 +148,14 @@ TDocumentsPage::TDocumentsPage(TForm1& form, TWindowState& state, QWidget* paren
     // Opening and closing a document end with EAbort on a Cancel; it stops at these edges.
     DocList->OnClearClick = [this](int row) {
         SelectRow(row);
-        RunAtBoundary([this] { dop_clearClick(); });
+        dop_clearClick();
     };
-    DocList->OnKeyUp = [this](quint16 key) { RunAtBoundary([this, key] { DocListKeyUp(key); }); };
-    connect(DocList, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
+    DocList->OnKeyUp = [this](quint16 key) { DocListKeyUp(key); };
+    connect(DocList, &QListView::doubleClicked, this, plat::AtBoundary([this](const QModelIndex& index) {
         // The delete glyph has its own click.
         if (!TDocList::ClearGlyphRect(DocList->visualRect(index)).contains(DocList->viewport()->mapFromGlobal(QCursor::pos())))
-            RunAtBoundary([this] { DocListItemClick(); });
-    });
+            DocListItemClick();
+    }));
 }
 
 TDocumentsPage::~TDocumentsPage()
@@ -255,7 +256,7 @@ void TDocumentsPage::DocListKeyUp(quint16 key)
 void TDocumentsPage::NewDocClick()
 {
     QString name;
-    if (!TavrelInputQuery(QStringLiteral("Create new document"), QStringLiteral("Please give your new document a name"),
+    if (!kiv::TavrelInputQuery(QStringLiteral("Create new document"), QStringLiteral("Please give your new document a name"),
                           name, form_.MainInterface->Color()))
         return;
     const QString path = CreateNewDocument(state_.DocumentsFolder(), name);
@@ -275,9 +276,9 @@ void TDocumentsPage::dop_clearClick()
     if (row == state_.openindex)
         form_.UI_Editor->CloseDocument();
     try {
-        const int answer = TavrelDialog(QStringLiteral("Are you sure?"),
-                                        QStringLiteral("Are you sure you want to delete this document?"), akQuestion,
-                                        abYesNo, form_.MainInterface->Color());
+        const int answer = kiv::TavrelDialog(QStringLiteral("Are you sure?"),
+                                        QStringLiteral("Are you sure you want to delete this document?"), kiv::akQuestion,
+                                        kiv::abYesNo, form_.MainInterface->Color());
         if (answer == plat::mrYes && !plat::DeleteFile(location))
             throw plat::EInOutError(QStringLiteral("The document could not be deleted"));
     } catch (const plat::EAbort&) {

@@ -2,6 +2,7 @@
 
 #include "kiv/Button.h"
 #include "kiv/HotKey.h"
+#include "kiv/KitDialogs.h"
 #include "platform/Align.h"
 #include "platform/Application.h"
 #include "platform/FileDialogs.h"
@@ -12,7 +13,6 @@
 #include "tavrel/DocumentsPage.h"
 #include "tavrel/EditorText.h"
 #include "tavrel/FontPicker.h"
-#include "tavrel/KitDialogs.h"
 #include "tavrel/Looks.h"
 #include "tavrel/MainWindow.h"
 #include "tavrel/MemoBox.h"
@@ -47,18 +47,6 @@ kiv::CButton* makeToolButton(QWidget* parent, const char* name, int left, int to
 
 }  // namespace
 
-void RunAtBoundary(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& error) {
-        plat::Application* app = plat::Application::Instance();
-        if (!app)
-            throw;
-        app->HandleException(error);
-    }
-}
-
 TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
     : plat::Panel(parent), form_(form), state_(state), memoFont_(PixelFont(QStringLiteral("Segoe UI"), 15))
 {
@@ -74,17 +62,17 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
     DocumentTitle->SetLayout(plat::tlCenter);
 
     EditTItle = makeToolButton(this, "EditTItle", 334, ToolTop, 0xE70F, QStringLiteral("Rename"));
-    EditTItle->OnClick = [this](QObject*) { RunAtBoundary([this] { EditTItleClick(); }); };
+    EditTItle->OnClick = [this](QObject*) { EditTItleClick(); };
 
     // Import, save as, reload and save, from the right edge inwards.
     Tl_Save = makeToolButton(this, "Tl_Save", 612, ToolTop, 0xE74E, QStringLiteral("Save"));
-    Tl_Save->OnClick = [this](QObject*) { RunAtBoundary([this] { Tl_SaveClick(); }); };
+    Tl_Save->OnClick = [this](QObject*) { Tl_SaveClick(); };
     Tl_Refresh = makeToolButton(this, "Tl_Refresh", 572, ToolTop, 0xE72C, QStringLiteral("Reload"));
-    Tl_Refresh->OnClick = [this](QObject*) { RunAtBoundary([this] { Tl_RefreshClick(); }); };
+    Tl_Refresh->OnClick = [this](QObject*) { Tl_RefreshClick(); };
     Tl_SaveAs = makeToolButton(this, "Tl_SaveAs", 532, ToolTop, 0xE78C, QStringLiteral("Save as"));
-    Tl_SaveAs->OnClick = [this](QObject*) { RunAtBoundary([this] { Tl_SaveAsClick(); }); };
+    Tl_SaveAs->OnClick = [this](QObject*) { Tl_SaveAsClick(); };
     Tl_Open = makeToolButton(this, "Tl_Open", 492, ToolTop, 0xE8E5, QStringLiteral("Import"));
-    Tl_Open->OnClick = [this](QObject*) { RunAtBoundary([this] { Tl_OpenClick(); }); };
+    Tl_Open->OnClick = [this](QObject*) { Tl_OpenClick(); };
     for (kiv::CButton* button : {Tl_Save, Tl_Refresh, Tl_SaveAs, Tl_Open})
         plat::SetAnchors(button, plat::akTop | plat::akRight);
 
@@ -113,7 +101,7 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
     invs->SetBounds(Width() - 30, 90, 0, Height() - 130);
     plat::SetAnchors(invs, plat::akTop | plat::akRight | plat::akBottom);
     invs->SetTabStop(true);
-    invs->OnClick = [this](QObject*) { RunAtBoundary([this] { Tl_RefreshClick(); }); };
+    invs->OnClick = [this](QObject*) { Tl_RefreshClick(); };
 
     const int bottomTop = Height() - BottomRowHeight - 6;
     Tl_Font1 = new kiv::CButton(this);
@@ -126,12 +114,12 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
     Tl_Font1->UnderLine()->SetEnable(false);
     Tl_Font1->Colors()->SetLeave(MenuTextColor);
     Tl_Font1->Colors()->SetEnter(MenuTextHover);
-    Tl_Font1->OnClick = [this](QObject*) { RunAtBoundary([this] { Tl_Font1Click(); }); };
+    Tl_Font1->OnClick = [this](QObject*) { Tl_Font1Click(); };
 
     Tl_Search = makeToolButton(this, "Tl_Search", Tl_Font1->Left() - 4 - 36, bottomTop, 0xE71E,
                                QStringLiteral("Find next"));
     Tl_Search->SetBounds(Tl_Search->Left(), bottomTop, 36, BottomRowHeight);
-    Tl_Search->OnClick = [this](QObject*) { RunAtBoundary([this] { Tl_SearchClick(); }); };
+    Tl_Search->OnClick = [this](QObject*) { Tl_SearchClick(); };
 
     searchdoc = new QLineEdit(this);
     searchdoc->setObjectName(QStringLiteral("searchdoc"));
@@ -162,7 +150,7 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
     CHotKey1->SetInterval(1);
     CHotKey1->SetExecuteOnce(true);
     CHotKey1->SetNotExecMode(false);
-    CHotKey1->SetOnExecute([this](kiv::CHotKey*, kiv::CHKeyFocusMode, const QString&) { RunAtBoundary([this] { CHotKey1Execute(); }); });
+    CHotKey1->SetOnExecute([this](kiv::CHotKey*, kiv::CHKeyFocusMode, const QString&) { CHotKey1Execute(); });
     CHotKey1->SetEnable(false);  // enabled while the page shows (showEvent)
 
     CHotKey2 = new kiv::CHotKey(this);
@@ -335,8 +323,8 @@ void TEditorPage::EditTItleClick()
     if (state_.openindex < 0 || state_.openindex >= state_.docs.size())
         return;
     QString name = openTitle_;
-    if (TavrelInputQuery(QStringLiteral("Change Name"), QStringLiteral("Change the document name"), name,
-                         form_.MainInterface->Color()) &&
+    if (kiv::TavrelInputQuery(QStringLiteral("Change Name"), QStringLiteral("Change the document name"), name,
+                              form_.MainInterface->Color()) &&
         name != openTitle_) {
         // The new title reaches the file with the next save, so leaving without one asks first.
         openTitle_ = name;

@@ -32,11 +32,6 @@ class TForm1;
 class TForm2;
 class TMemoBox;
 
-// Runs a user's action at the edge of an event handler: an exception it raises is reported as
-// the application reports one (EAbort silently) and goes no further, so it never unwinds
-// through the toolkit's event delivery.
-void RunAtBoundary(const std::function<void()>& action);
-
 class TEditorPage : public plat::Panel {
     Q_OBJECT
 public:
@@ -74,7 +69,7 @@ public:
     void SaveCurrentDocument();
     void CloseDocument();
     // The side menu's close button: CloseDocument, a Cancel in the question ending it silently.
-    void Editor_CloseClick() { RunAtBoundary([this] { CloseDocument(); }); }
+    void Editor_CloseClick() { CloseDocument(); }
     void EditTItleClick();
 
     void Tl_SaveClick() { SaveCurrentDocument(); }

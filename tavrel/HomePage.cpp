@@ -3,6 +3,7 @@
 #include "kiv/Button.h"
 #include "kiv/ColorUtilities.h"
 #include "kiv/Progress.h"
+#include "platform/Application.h"
 #include "platform/Keyboard.h"
 #include "platform/Label.h"
 #include "tavrel/DocumentSearch.h"
@@ -176,8 +177,8 @@ THomePage::THomePage(TForm1& form, QWidget* parent)
     model_->OnRowsChanged = [this] { placeResultList(); };
     searchreq->setItemDelegate(new TSearchRowDelegate(*this, searchreq));
     searchreq->setVisible(false);
-    searchreq->OnKeyUp = [this](quint16 key) { RunAtBoundary([this, key] { searchreqKeyUp(key); }); };
-    connect(searchreq, &QListView::doubleClicked, this, [this] { RunAtBoundary([this] { searchreqItemDblClick(); }); });
+    searchreq->OnKeyUp = [this](quint16 key) { searchreqKeyUp(key); };
+    connect(searchreq, &QListView::doubleClicked, this, plat::AtBoundary([this] { searchreqItemDblClick(); }));
     placeResultList();
 }
 

@@ -2,6 +2,7 @@
 
 // The window's looks in one place: fixed colours and the fonts the window uses.
 
+#include "kiv/IconButton.h"
 #include "platform/Color.h"
 #include "platform/Fonts.h"
 
@@ -10,10 +11,6 @@
 #include <QString>
 
 class QWidget;
-
-namespace kiv {
-class CButton;
-}
 
 namespace tavrel {
 
@@ -31,9 +28,8 @@ plat::TFont PixelFont(const QString& face, int pixels, plat::TColor color = plat
 // One glyph of the icon face as text.
 inline QString Glyph(char16_t code) { return QString(QChar(code)); }
 
-// A flat grey button showing one icon glyph `pixels` high, with `hint` as its hint: the editor's
-// tools, the search and refresh buttons, the menu's close button.
-kiv::CButton* MakeIconButton(QWidget* parent, const char* name, const QRect& bounds, char16_t glyph, int pixels,
-                             const QString& hint);
+// The flat grey glyph button of the kit, for the editor's tools, the search and refresh buttons
+// and the menu's close button.
+using kiv::MakeIconButton;
 
 }  // namespace tavrel

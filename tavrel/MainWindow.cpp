@@ -4,6 +4,7 @@
 #include "kiv/CheckBox.h"
 #include "kiv/Components.h"
 #include "kiv/SysUtils.h"
+#include "kiv/KitDialogs.h"
 #include "platform/Align.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
@@ -14,7 +15,6 @@
 #include "tavrel/DocumentsPage.h"
 #include "tavrel/EditorPage.h"
 #include "tavrel/HomePage.h"
-#include "tavrel/KitDialogs.h"
 #include "tavrel/Looks.h"
 #include "tavrel/Notifications.h"
 #include "tavrel/SettingsFiles.h"
@@ -345,8 +345,8 @@ bool TForm1::CheckSave(bool alsoabort)
 {
     if (state_.saved)
         return true;
-    const int answer = TavrelDialog(QStringLiteral("Discard Changes?"), QStringLiteral("Would you like to save changes?"),
-                                    akQuestion, abYesNoCancel, MainInterface->Color());
+    const int answer = kiv::TavrelDialog(QStringLiteral("Discard Changes?"), QStringLiteral("Would you like to save changes?"),
+                                    kiv::akQuestion, kiv::abYesNoCancel, MainInterface->Color());
     switch (answer) {
     case plat::mrYes:
         UI_Editor->SaveCurrentDocument();

@@ -1,11 +1,11 @@
 #include "tavrel/Notifications.h"
 
 #include "kiv/Button.h"
+#include "kiv/KitDialogs.h"
 #include "platform/Align.h"
 #include "platform/Label.h"
 #include "platform/Panel.h"
 #include "platform/Timer.h"
-#include "tavrel/KitDialogs.h"
 #include "tavrel/Looks.h"
 #include "tavrel/MainWindow.h"
 #include "tavrel/WindowState.h"
@@ -121,7 +121,7 @@ void TNotifications::StatAnimTimer()
 
 void TNotifications::ShowMsg(const QString& text)
 {
-    TavrelDialog(form_.Caption(), text, akInformation, abOk, form_.MainInterface->Color());
+    kiv::TavrelDialog(form_.Caption(), text, kiv::akInformation, kiv::abOk, form_.MainInterface->Color());
 }
 
 }  // namespace tavrel

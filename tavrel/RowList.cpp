@@ -1,6 +1,7 @@
 #include "tavrel/RowList.h"
 
 #include "kiv/ColorUtilities.h"
+#include "platform/Application.h"
 #include "platform/Fonts.h"
 #include "platform/Keyboard.h"
 
@@ -62,7 +63,7 @@ TRowList::TRowList(const QString& name, QWidget* parent) : QListView(parent)
 void TRowList::keyReleaseEvent(QKeyEvent* event)
 {
     if (!event->isAutoRepeat() && OnKeyUp)
-        OnKeyUp(quint16(plat::VirtualKeyFromQt(event)));
+        plat::RunAtBoundary([&] { OnKeyUp(quint16(plat::VirtualKeyFromQt(event))); });
     QListView::keyReleaseEvent(event);
 }
 

@@ -247,8 +247,11 @@ void GalleryPage::addProgressBars(Sheet& sheet)
     sheet.Put(text, 360, 22, QStringLiteral("cprWindows with text overlay"));
 
     auto* indeterminate = new CProgress(this);
+    // The beacon look once, then no preset: a preset writes its fade back on every paint.
     indeterminate->SetPresets(cprBeacon);
+    indeterminate->SetPresets(cprNone);
     indeterminate->AnimateProgress()->SetAnimationSelector(atySolid);
+    indeterminate->AnimateProgress()->SetFadeSizing(40);  // a block, not a wipe across the bar
     indeterminate->SetValue(100, true);
     sheet.Put(indeterminate, 360, 18, QStringLiteral("indeterminate (moving block)"));
 }

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace kiv;
@@ -574,6 +576,102 @@ TEST_F(ButtonTest, MouseInputDrivesTheStatesAndClicks)
     EXPECT_EQ(form.ModalResult(), plat::mrRetry);
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(50, 20));
     EXPECT_EQ(form.ModalResult(), plat::mrNone);
+}
+
+// The first press on a button of a window that is not active yet: the focus and the enter that
+// arrive with the window's activation come after the press and must leave the pressed state.
+TEST_F(ButtonTest, FocusArrivingAfterAPressKeepsThePressedState)
+{
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    form.show();
+    CButton* b = plainButton();
+    b->Animations()->SetFadeAnimation(false);
+    ASSERT_FALSE(form.isActiveWindow());
+
+    QStringList log;
+    b->OnStateChange = [&log](CButton*, CButtonState state) { log << QString::number(state); };
+    struct EventLog : QObject {
+        QStringList* log;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Enter || e->type() == QEvent::Leave || e->type() == QEvent::FocusIn)
+                *log << QStringLiteral("event %1").arg(int(e->type()));
+            return false;
+        }
+    } events;
+    events.log = &log;
+    b->installEventFilter(&events);
+    QTest::mousePress(b, Qt::LeftButton, {}, QPoint(50, 20));
+    EXPECT_EQ(b->State(), mbsDown);
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(b->hasFocus());
+    EXPECT_EQ(b->State(), mbsDown) << log.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(pixel(b, kFaceProbe), 0x0000FFu);  // the pressed colour, not the hover colour
+    QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(50, 20));
+    EXPECT_EQ(b->State(), mbsEnter);
+}
+
+// A click that opens a modal dialog: the pointer goes to the dialog, and when the dialog
+// closes the button is at rest, not left in its hover colour.
+TEST_F(ButtonTest, AfterAClickTheStateFollowsThePointer)
+{
+    showActive();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    CButton* b = plainButton();
+    b->Animations()->SetFadeAnimation(false);
+    b->SetBounds(10, 10, 110, 40);
+    b->OnClick = [](QObject*) {
+        testsupport::ModalAnswer answer(QStringLiteral("Done"));
+        QDialog dialog;
+        dialog.setWindowTitle(QStringLiteral("Modal"));
+        auto* done = new QPushButton(QStringLiteral("Done"), &dialog);
+        QObject::connect(done, &QPushButton::clicked, &dialog, &QDialog::accept);
+        dialog.exec();
+        EXPECT_TRUE(answer.answered());
+    };
+    QTest::mouseMove(&form, QPoint(60, 30));
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(50, 20));
+    EXPECT_EQ(b->State(), mbsLeave);
+    EXPECT_EQ(pixel(b, kFaceProbe), 0x000000u);  // the colour at rest
+
+    // A click without a dialog leaves the pointer on the button: hover.
+    b->OnClick = nullptr;
+    QTest::mouseMove(&form, QPoint(60, 30));
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(50, 20));
+    EXPECT_EQ(b->State(), mbsEnter);
+}
+
+// The kit's glyph icons come from one colour set: the check mark of a Yes button is drawn in
+// its glyph's own colours like the cross of No, never in the caption colour.
+TEST_F(ButtonTest, GlyphIconsAreDrawnInTheirOwnColours)
+{
+    constexpr TColor caption = 0x00FF00;
+    for (CButtonIcon icon : {cicYes, cicNo, cicTrueYes, cicNoAllow, cicRetry, cicQuestion}) {
+        SCOPED_TRACE(testing::Message() << "icon " << int(icon));
+        CButton* b = plainButton();
+        b->Animations()->SetFadeAnimation(false);
+        b->SetShowCaption(false);
+        b->TextColors()->SetLeave(caption);
+        b->SetButtonIcon(icon);
+        b->Repaint();
+        int ink = 0, inCaptionColour = 0;
+        for (int y = 0; y < b->Height(); ++y) {
+            for (int x = 0; x < b->Width(); ++x) {
+                const TColor p = pixel(b, {x, y});
+                ink += p != 0x000000u;
+                inCaptionColour += p == caption;
+            }
+        }
+        EXPECT_GT(ink, 50);
+        EXPECT_EQ(inCaptionColour, 0);
+        delete b;
+    }
 }
 
 TEST_F(ButtonTest, EnterTypedOnTheFocusedButtonPressesAndClicks)

@@ -32,7 +32,8 @@ int countColor(const plat::CustomControl& control, const TRect& area, TColor col
 }
 
 // A default check box (125 x 35, box 16 x 16 with a 3-pixel border) on a shown window of a
-// known colour. The box lies at (3, 9, 19, 25); the mark area is (4, 10, 18, 24). Its
+// known colour. The box lies at (3, 9, 19, 25) with its border centred on that outline, so it
+// covers (2, 8, 20, 26) and ends one pixel inside; the mark area is (4, 10, 18, 24). Its
 // colours ignore the accent and its animation ticks only when the test says so.
 class CheckBoxTest : public ::testing::Test {
 protected:
@@ -340,11 +341,16 @@ TEST_F(CheckBoxTest, BoxPlacementFollowsTheAlignment)
         {plat::taCenter, 62 - (textWidth + 16) / 2},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "align " << int(c.align));
         box->SetAllignment(c.align);
-        EXPECT_EQ(PixelOf(*box, c.left, 17), box->ColorsBorder()->Leave()) << "align " << int(c.align);
-        EXPECT_EQ(PixelOf(*box, c.left + 15, 17), box->ColorsBorder()->Leave());
-        EXPECT_EQ(PixelOf(*box, c.left - 1, 17), kHostColor);
-        EXPECT_EQ(PixelOf(*box, c.left + 16, 17), kHostColor);
+        // The 3-pixel border: one pixel outward of the box's outline, one inward.
+        for (int x : {c.left - 1, c.left, c.left + 1, c.left + 14, c.left + 15, c.left + 16})
+            EXPECT_EQ(PixelOf(*box, x, 17), box->ColorsBorder()->Leave()) << x;
+        EXPECT_EQ(PixelOf(*box, c.left - 2, 17), kHostColor);
+        EXPECT_EQ(PixelOf(*box, c.left + 17, 17), kHostColor);
+        // Inside the border the box shows the parent (transparent centre): the mark area is free.
+        EXPECT_EQ(PixelOf(*box, c.left + 2, 17), kHostColor);
+        EXPECT_EQ(PixelOf(*box, c.left + 13, 17), kHostColor);
     }
 }
 

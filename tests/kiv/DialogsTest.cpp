@@ -14,7 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
@@ -62,6 +66,9 @@ struct DialogShot {
     QImage Strip;
     QRect Prompt;
     QRect Edit;
+    QRect Geometry;        // the window on the screen
+    QRect MessageShown;    // the part of the message the window shows, in window coordinates
+    bool MessageScrolls = false;
     QLineEdit::EchoMode Echo = QLineEdit::Normal;
     TColor EditBase = 0;
 
@@ -128,8 +135,14 @@ private:
                               b->Pen()->FormSyncedColor(), b->Preset()->Kind(), b->Default(), b->Cancel(),
                               b->GetCanvas().Pixels(0, 0)});
         }
+        s.Geometry = form->geometry();
         if (auto* message = form->findChild<plat::Label*>(QStringLiteral("Message"))) {
             s.Message = message->geometry();
+            s.MessageShown = QRect(message->mapTo(form, QPoint(0, 0)), message->size());
+            if (auto* area = form->findChild<QScrollArea*>(QStringLiteral("MessageScroll"))) {
+                s.MessageScrolls = true;
+                s.MessageShown &= area->geometry();
+            }
             s.MessageText = message->Caption();
             s.MessageColor = message->Font().Color();
         }
@@ -371,13 +384,62 @@ TEST_F(DialogsTest, MessageIconAndFooterPlacement)
         if (c.Text.isEmpty()) {
             EXPECT_EQ(s.Message.height(), 30);
         }
-        EXPECT_EQ(s.Size.height(), std::max(135, s.Message.height() + 80));
+        // The designed height, grown where the message would reach the footer.
+        EXPECT_EQ(s.Size.height(), std::max({135, s.Message.height() + 80, s.Message.bottom() + 1 + 8 + 40}));
         EXPECT_EQ(s.Icon, QRect(10, T + 10, 40, 40));
         const int B = s.Size.height() - 35;
         EXPECT_EQ(s.Buttons.first().Geometry.top(), B);
         EXPECT_TRUE(s.FooterVisible);
         EXPECT_EQ(s.Footer, QRect(0, B - 5, s.Size.width(), s.Size.height() - B + 5));
     }
+}
+
+// Every line of a message shows above the footer: short messages keep the designed size,
+// longer ones grow the window, and one taller than the screen scrolls inside it.
+TEST_F(DialogsTest, LongMessagesShowEveryLine)
+{
+    const int screenHeight = QGuiApplication::primaryScreen()->availableGeometry().height();
+    for (int lines : {1, 4, 7, 40}) {
+        SCOPED_TRACE(testing::Message() << lines << " lines");
+        QStringList text;
+        for (int i = 1; i <= lines; ++i)
+            text << QStringLiteral("Line %1 of the message").arg(i);
+        DialogProbe probe;
+        ask(text.join(u'\n'), {mbOK}, "Ok", 0xFFFFFF, true, cbprCustom);
+        const DialogShot& s = probe.Shot;
+        ASSERT_TRUE(s.Seen);
+        const int lineHeight = QFontMetrics(plat::TFont(QStringLiteral("Segoe UI"), 10).toQFont()).height();
+        EXPECT_GE(s.Message.height(), lines * lineHeight);  // the label holds every line
+        const int footerTop = s.Footer.top();
+        EXPECT_EQ(s.Buttons.first().Geometry.top(), footerTop + 5);
+        EXPECT_LE(s.MessageShown.bottom(), footerTop - 1);  // nothing of it under the footer
+        EXPECT_LE(s.Size.height(), screenHeight);
+        if (lines == 1) {
+            EXPECT_EQ(s.Size.height(), std::max(135, s.Message.height() + 80));
+        }
+        if (lines == 40) {
+            EXPECT_TRUE(s.MessageScrolls);
+            EXPECT_EQ(s.Size.height(), screenHeight);
+        } else {
+            EXPECT_FALSE(s.MessageScrolls);
+            EXPECT_EQ(s.MessageShown.height(), s.Message.height());
+        }
+    }
+}
+
+TEST_F(DialogsTest, DialogIsCentredOnItsOwnerWindow)
+{
+    plat::Form owner;
+    owner.setGeometry(40, 60, 700, 500);
+    owner.show();
+    QApplication::setActiveWindow(&owner);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    DialogProbe probe;
+    ask(QStringLiteral("Saved."), {mbOK}, "Ok");
+    ASSERT_TRUE(probe.Shot.Seen);
+    const QPoint centre = probe.Shot.Geometry.center();
+    EXPECT_LE(std::abs(centre.x() - owner.frameGeometry().center().x()), 1);
+    EXPECT_LE(std::abs(centre.y() - owner.frameGeometry().center().y()), 1);
 }
 
 TEST_F(DialogsTest, KindsShowTheirIconAndBeepTheirCode)

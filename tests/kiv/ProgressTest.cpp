@@ -529,6 +529,34 @@ TEST_F(ProgressTest, PresetsWriteTheirValuesAtEveryPaint)
     EXPECT_EQ(changes, (std::vector<Change>{{0, 100}}));  // the forced position raises nothing
 }
 
+// The gallery's indeterminate bar: the beacon look taken once and the preset dropped, so the
+// solid selector set afterwards survives the paints and a block moves along the bar.
+TEST_F(ProgressTest, ALookTakenFromAPresetKeepsTheSelectorSetAfterIt)
+{
+    bar->SetAccentColor(acNone);
+    bar->Colors()->SetForeground(kFore);
+    bar->SetTrueTransparency(false);
+    bar->SetPresets(cprBeacon);
+    bar->SetPresets(cprNone);
+    bar->AnimateProgress()->SetAnimationSelector(atySolid);
+    bar->AnimateProgress()->SetFadeSizing(40);
+    bar->SetValue(100, true);
+    for (int i = 0; i < 60; ++i)
+        bar->Repaint();
+    EXPECT_EQ(bar->AnimateProgress()->AnimationSelector(), atySolid);
+    const int block = bar->AnimateProgress()->HighlightPosition();
+    bar->Repaint();
+    EXPECT_EQ(bar->AnimateProgress()->HighlightPosition(), block + 2);
+    // A block of the foreground with the background on both sides of it.
+    int fore = 0, back = 0;
+    for (int x = 0; x < bar->Width(); ++x) {
+        fore += pixel(x, bar->Height() / 2) == kFore;
+        back += pixel(x, bar->Height() / 2) == plat::clWhite;
+    }
+    EXPECT_GT(fore, 0);
+    EXPECT_GT(back, 0);
+}
+
 TEST_F(ProgressTest, AccentColourFeedsTheForeground)
 {
     bar->SetAccentColor(acAccentCustom);

@@ -109,9 +109,10 @@ TEST(StandardIcon, ProportionalCutsTheLongerSideAtTheNextPaint)
         EXPECT_EQ(icon.Width(), c.expectW) << c.w << "x" << c.h << " " << c.proportional;
         EXPECT_EQ(icon.Height(), c.expectH) << c.w << "x" << c.h << " " << c.proportional;
         EXPECT_EQ(icon.Image().size(), QSize(c.expectW, c.expectH));
-        // The disc follows the control: its bottom edge sits pw div 2 above the bottom.
-        EXPECT_EQ(pixel(icon, c.expectW / 2, c.expectH - 4), kTickPen);
-        EXPECT_EQ(pixel(icon, c.expectW / 2, c.expectH - 2), kBackground);
+        // The disc follows the control: its centred outline reaches the bottom edge.
+        EXPECT_EQ(pixel(icon, c.expectW / 2, c.expectH - 1), kTickPen);
+        EXPECT_EQ(pixel(icon, c.expectW / 2, c.expectH - 6), kTickPen);
+        EXPECT_EQ(pixel(icon, c.expectW / 2, c.expectH - 7), kTickBrush);
     }
     // Off, the disc is an ellipse: the middle row is as wide as the control, the top row of a
     // 60 x 80 ellipse near its corners is not part of it.
@@ -125,17 +126,19 @@ TEST(StandardIcon, ProportionalCutsTheLongerSideAtTheNextPaint)
 
 TEST(StandardIcon, PenWidthIsAPercentageOfTheWidth)
 {
-    // The outline's thickness down the middle column, from the disc's top at pw div 2.
+    // The outline's thickness down the middle column: the disc is inset by pw div 2 and its
+    // outline centred on that, so the outline starts at the control's top edge.
     const struct {
         int size;
         int penWidth;
         int start;
         int thickness;
     } cases[] = {
-        {60, 10, 3, 6},
+        {60, 10, 0, 6},
         {9, 10, 0, 1},  // 0 pixels: the thinnest pen
         {60, 0, 0, 1},
-        {100, 20, 10, 20},
+        {100, 20, 0, 20},
+        {60, 5, 0, 3},
     };
     for (const auto& c : cases) {
         Host host;
@@ -190,7 +193,9 @@ TEST(StandardIcon, EachIconHasItsColoursAndMarks)
 
     icon.SetIcon(ciconWarning);
     EXPECT_EQ(pixel(icon, 20, 50), kWarningBrush);
-    EXPECT_EQ(pixel(icon, 30, 55), plat::clBlack);  // the base's outline, above H - pw div 2
+    EXPECT_EQ(pixel(icon, 30, 54), plat::clBlack);  // the base's outline reaches the bottom edge
+    EXPECT_EQ(pixel(icon, 30, 59), plat::clBlack);
+    EXPECT_EQ(pixel(icon, 30, 52), kWarningBrush);
     EXPECT_EQ(pixel(icon, 5, 10), kBackground);
     EXPECT_GT(countOf(icon, plat::clBlack), 0);
 

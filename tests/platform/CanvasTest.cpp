@@ -48,7 +48,7 @@ TEST(Canvas, FillRectCoversLeftToRightMinusOneAndTopToBottomMinusOne)
                                                       }));
 }
 
-TEST(Canvas, RectangleOutlinesInsideItsBoundsWithPenWidthOneAndThree)
+TEST(Canvas, RectangleOutlineWithPenWidthOneAndThree)
 {
     auto bitmap = whiteBitmap(9, 8);
     Canvas& c = bitmap->GetCanvas();
@@ -65,11 +65,16 @@ TEST(Canvas, RectangleOutlinesInsideItsBoundsWithPenWidthOneAndThree)
                                                                          ".#######.",
                                                                          ".........",
                                                                      }));
+    // Width 3 is centred on the 1-pixel outline: one pixel outward, one inward.
     c.Pen().SetWidth(3);
     c.Brush().SetStyle(bsClear);
     c.Brush().SetColor(clBlue);  // a colour makes the clear brush solid again
-    c.Rectangle(0, 0, 9, 8);
-    EXPECT_EQ(Art(c, {{clWhite, '.'}, {clRed, '#'}, {clBlue, 'o'}}), QStringList({
+    auto wide = whiteBitmap(9, 8);
+    Canvas& w = wide->GetCanvas();
+    w.Pen() = c.Pen();
+    w.Brush() = c.Brush();
+    w.Rectangle(1, 1, 8, 7);
+    EXPECT_EQ(Art(w, {{clWhite, '.'}, {clRed, '#'}, {clBlue, 'o'}}), QStringList({
                                                                          "#########",
                                                                          "#########",
                                                                          "#########",
@@ -81,63 +86,129 @@ TEST(Canvas, RectangleOutlinesInsideItsBoundsWithPenWidthOneAndThree)
                                                                      }));
 }
 
-// Every filled shape keeps its pen inside the area its brush alone covers, and the pen paints
-// exactly the outer w pixels where the outline runs straight along a row or column.
-TEST(Canvas, ShapesKeepTheirOutlineInsideTheFilledArea)
+// A solid pen of width w is centred on the 1-pixel outline: w div 2 pixels outward and
+// (w - 1) div 2 inward, on every kind of figure; the brush fills what the pen leaves inside.
+TEST(Canvas, WidePensAreCentredOnTheOutline)
 {
     struct Shape {
         const char* name;
         std::function<void(Canvas&)> draw;
         bool straightSides;  // the middle row and column cross straight edges
     };
-    const TRect bounds{2, 3, 19, 16};
+    const TRect bounds{6, 7, 23, 20};
     const Shape shapes[] = {
         {"Rectangle", [&](Canvas& c) { c.Rectangle(bounds); }, true},
         {"RoundRect", [&](Canvas& c) { c.RoundRect(bounds, 8, 6); }, true},
         {"Ellipse", [&](Canvas& c) { c.Ellipse(bounds); }, true},
-        {"Polygon as rectangle",
-         [&](Canvas& c) { c.Polygon({{2, 3}, {19, 3}, {19, 16}, {2, 16}}); },
-         true},
-        {"Triangle", [&](Canvas& c) { c.Polygon({{2, 16}, {19, 16}, {10, 3}}); }, false},
+        {"Polygon as rectangle", [&](Canvas& c) { c.Polygon({{6, 7}, {23, 7}, {23, 20}, {6, 20}}); }, true},
+        {"Triangle", [&](Canvas& c) { c.Polygon({{6, 20}, {23, 20}, {14, 7}}); }, false},
     };
+    const int midX = 14, midY = 13;
     for (const Shape& shape : shapes) {
-        for (int penWidth : {0, 1, 3}) {
+        for (int penWidth : {0, 1, 2, 3, 4}) {
             SCOPED_TRACE(testing::Message() << shape.name << ", pen width " << penWidth);
-            auto withPen = whiteBitmap(22, 19);
+            auto withPen = whiteBitmap(30, 27);
             Canvas& c = withPen->GetCanvas();
             c.Pen().SetColor(clRed);
             c.Pen().SetWidth(penWidth);
             c.Brush().SetColor(clBlue);
             shape.draw(c);
 
-            auto brushOnly = whiteBitmap(22, 19);
+            auto brushOnly = whiteBitmap(30, 27);
             Canvas& reference = brushOnly->GetCanvas();
             reference.Pen().SetStyle(psClear);
             reference.Brush().SetColor(clBlue);
             shape.draw(reference);
 
+            const int w = std::max(1, penWidth);
+            const int out = w / 2, in = (w - 1) / 2;
             const QList<QPoint> footprint = Painted(reference, clWhite);
             ASSERT_FALSE(footprint.isEmpty());
-            EXPECT_EQ(Painted(c, clWhite), footprint);
+            const QList<QPoint> painted = Painted(c, clWhite);
             for (const QPoint& p : footprint)
-                EXPECT_TRUE(bounds.Contains(TPoint(p))) << p.x() << "," << p.y();
-            EXPECT_EQ(c.Pixels(10, 9), clBlue);  // the middle is filled by the brush
+                EXPECT_NE(c.Pixels(p.x(), p.y()), clWhite) << p.x() << "," << p.y();
+            const TRect grown(bounds.Left - out, bounds.Top - out, bounds.Right + out, bounds.Bottom + out);
+            for (const QPoint& p : painted)
+                EXPECT_TRUE(grown.Contains(TPoint(p))) << p.x() << "," << p.y();
+            EXPECT_EQ(c.Pixels(midX, midY), clBlue);  // the middle is filled by the brush
+            if (out > 0)
+                EXPECT_GT(painted.size(), footprint.size());
+            else
+                EXPECT_EQ(painted.size(), footprint.size());
 
-            if (!shape.straightSides)
+            if (!shape.straightSides) {
+                // The base is a straight edge too: out pixels below its 1-pixel outline.
+                for (int y = bounds.Bottom - 1 - in; y < bounds.Bottom + out; ++y)
+                    EXPECT_EQ(c.Pixels(midX, y), clRed) << y;
+                EXPECT_EQ(c.Pixels(midX, bounds.Bottom + out), clWhite);
+                EXPECT_EQ(c.Pixels(midX, bounds.Bottom - 2 - in), clBlue);
                 continue;
-            const int w = std::max(1, penWidth);
-            for (int i = 0; i < w; ++i) {
-                EXPECT_EQ(c.Pixels(bounds.Left + i, 9), clRed);
-                EXPECT_EQ(c.Pixels(bounds.Right - 1 - i, 9), clRed);
-                EXPECT_EQ(c.Pixels(10, bounds.Top + i), clRed);
-                EXPECT_EQ(c.Pixels(10, bounds.Bottom - 1 - i), clRed);
             }
-            EXPECT_EQ(c.Pixels(bounds.Left + w, 9), clBlue);
-            EXPECT_EQ(c.Pixels(bounds.Right - 1 - w, 9), clBlue);
-            EXPECT_EQ(c.Pixels(10, bounds.Top + w), clBlue);
-            EXPECT_EQ(c.Pixels(10, bounds.Bottom - 1 - w), clBlue);
+            for (int i = -out; i <= in; ++i) {
+                EXPECT_EQ(c.Pixels(bounds.Left + i, midY), clRed) << "left " << i;
+                EXPECT_EQ(c.Pixels(bounds.Right - 1 - i, midY), clRed) << "right " << i;
+                EXPECT_EQ(c.Pixels(midX, bounds.Top + i), clRed) << "top " << i;
+                EXPECT_EQ(c.Pixels(midX, bounds.Bottom - 1 - i), clRed) << "bottom " << i;
+            }
+            EXPECT_EQ(c.Pixels(bounds.Left - out - 1, midY), clWhite);
+            EXPECT_EQ(c.Pixels(bounds.Right + out, midY), clWhite);
+            EXPECT_EQ(c.Pixels(midX, bounds.Top - out - 1), clWhite);
+            EXPECT_EQ(c.Pixels(midX, bounds.Bottom + out), clWhite);
+            EXPECT_EQ(c.Pixels(bounds.Left + in + 1, midY), clBlue);
+            EXPECT_EQ(c.Pixels(bounds.Right - 2 - in, midY), clBlue);
+            EXPECT_EQ(c.Pixels(midX, bounds.Top + in + 1), clBlue);
+            EXPECT_EQ(c.Pixels(midX, bounds.Bottom - 2 - in), clBlue);
         }
     }
+}
+
+// The kit draws its discs and boxes inset by pw div 2 so that the outline meets the edge of
+// the control: the figure then fills exactly the control's rectangle.
+TEST(Canvas, FigureInsetByHalfThePenTouchesTheEdge)
+{
+    for (int pw : {1, 2, 3, 4, 6}) {
+        SCOPED_TRACE(testing::Message() << "pen width " << pw);
+        const int size = 20, margin = 5;
+        auto bitmap = whiteBitmap(size + 2 * margin, size + 2 * margin);
+        Canvas& c = bitmap->GetCanvas();
+        c.Pen().SetColor(clRed);
+        c.Pen().SetWidth(pw);
+        c.Brush().SetColor(clBlue);
+        const int h = pw / 2;
+        c.Rectangle(margin + h, margin + h, margin + size - h, margin + size - h);
+        QRect ink;
+        for (const QPoint& p : Painted(c, clWhite))
+            ink |= QRect(p, QSize(1, 1));
+        EXPECT_EQ(ink, QRect(margin, margin, size, size));
+
+        auto disc = whiteBitmap(size + 2 * margin, size + 2 * margin);
+        Canvas& d = disc->GetCanvas();
+        d.Pen() = c.Pen();
+        d.Brush() = c.Brush();
+        d.Ellipse(margin + h, margin + h, margin + size - h, margin + size - h);
+        QRect discInk;
+        for (const QPoint& p : Painted(d, clWhite))
+            discInk |= QRect(p, QSize(1, 1));
+        EXPECT_EQ(discInk, QRect(margin, margin, size, size));
+    }
+}
+
+TEST(Canvas, InsideFramePenKeepsTheOutlineInsideTheBounds)
+{
+    auto bitmap = whiteBitmap(12, 12);
+    Canvas& c = bitmap->GetCanvas();
+    c.Pen().SetColor(clRed);
+    c.Pen().SetWidth(3);
+    c.Pen().SetStyle(psInsideFrame);
+    c.Brush().SetColor(clBlue);
+    c.Rectangle(2, 2, 10, 10);
+    QRect ink;
+    for (const QPoint& p : Painted(c, clWhite))
+        ink |= QRect(p, QSize(1, 1));
+    EXPECT_EQ(ink, QRect(2, 2, 8, 8));
+    for (int x : {2, 3, 4})
+        EXPECT_EQ(c.Pixels(x, 6), clRed) << x;
+    EXPECT_EQ(c.Pixels(5, 6), clBlue);
 }
 
 TEST(Canvas, ClearPenOrClearBrushLeavesThatPartOut)
@@ -241,16 +312,29 @@ TEST(Canvas, LineStylesAndWidths)
     EXPECT_GT(dashed, 20);
     EXPECT_LT(dashed, 39);
 
-    // A wide pen is centred on the line: rows 6, 7 and 8 for width 3 along row 7.
+    // A wide pen is centred on the line as on a figure's outline: w div 2 rows above it and
+    // (w - 1) div 2 below, and as many columns left and right of a vertical one.
     c.Pen().SetStyle(psSolid);
-    c.Pen().SetWidth(3);
     c.Pen().SetColor(clRed);
-    c.MoveTo(5, 7);
-    c.LineTo(30, 7);
-    for (int y : {6, 7, 8})
-        EXPECT_EQ(c.Pixels(15, y), clRed) << y;
-    EXPECT_EQ(c.Pixels(15, 5), clWhite);
-    EXPECT_EQ(c.Pixels(15, 9), clWhite);
+    for (int w : {1, 2, 3, 4}) {
+        SCOPED_TRACE(testing::Message() << "width " << w);
+        auto wide = whiteBitmap(40, 40);
+        Canvas& l = wide->GetCanvas();
+        l.Pen() = c.Pen();
+        l.Pen().SetWidth(w);
+        l.MoveTo(5, 10);
+        l.LineTo(30, 10);
+        l.MoveTo(20, 15);
+        l.LineTo(20, 35);
+        for (int i = -w / 2; i <= (w - 1) / 2; ++i) {
+            EXPECT_EQ(l.Pixels(15, 10 + i), clRed) << i;
+            EXPECT_EQ(l.Pixels(20 + i, 25), clRed) << i;
+        }
+        EXPECT_EQ(l.Pixels(15, 10 - w / 2 - 1), clWhite);
+        EXPECT_EQ(l.Pixels(15, 10 + (w - 1) / 2 + 1), clWhite);
+        EXPECT_EQ(l.Pixels(20 - w / 2 - 1, 25), clWhite);
+        EXPECT_EQ(l.Pixels(20 + (w - 1) / 2 + 1, 25), clWhite);
+    }
 }
 
 TEST(Canvas, PolylinePaintsEveryPointButTheLast)

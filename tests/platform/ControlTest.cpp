@@ -2,6 +2,7 @@
 #include "support/ModalAnswer.h"
 
 #include "platform/Control.h"
+#include "platform/Keyboard.h"
 #include "platform/Exceptions.h"
 #include "platform/Panel.h"
 
@@ -333,6 +334,64 @@ TEST(CustomControl, KeysArriveAsVirtualKeysAndTypedCharacters)
     c.OnKeyPress = [&](QObject*, QChar& key) { pressed << QString(key); };
     QTest::keyClick(&c, Qt::Key_B);
     EXPECT_EQ(pressed, QStringList({"b"}));
+}
+
+// Kit controls see the same codes as the keyboard unit gives everyone else, for every key the
+// key press detector names.
+TEST(CustomControl, KeyDownCodesAreTheKeyboardUnits)
+{
+    Window window;
+    ASSERT_TRUE(window.active());
+    ProbeControl c(&window.widget);
+    c.SetTabStop(true);
+    c.show();
+    c.SetFocusOrThrow();
+    ASSERT_TRUE(c.hasFocus());
+
+    struct Row {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int vk;
+    };
+    constexpr auto kp = Qt::KeypadModifier;
+    QList<Row> rows = {
+        {Qt::Key_Cancel, {}, 3},      {Qt::Key_Backspace, {}, 8},   {Qt::Key_Return, {}, 13},
+        {Qt::Key_Enter, kp, 13},      {Qt::Key_Shift, {}, 16},      {Qt::Key_Control, {}, 17},
+        {Qt::Key_Alt, {}, 18},        {Qt::Key_AltGr, {}, 18},      {Qt::Key_Pause, {}, 19},
+        {Qt::Key_CapsLock, {}, 20},   {Qt::Key_Escape, {}, 27},     {Qt::Key_Space, {}, 32},
+        {Qt::Key_PageUp, {}, 33},     {Qt::Key_PageDown, {}, 34},   {Qt::Key_End, {}, 35},
+        {Qt::Key_Home, {}, 36},       {Qt::Key_Left, {}, 37},       {Qt::Key_Up, {}, 38},
+        {Qt::Key_Right, {}, 39},      {Qt::Key_Down, {}, 40},       {Qt::Key_Insert, {}, 45},
+        {Qt::Key_Delete, {}, 46},     {Qt::Key_Meta, {}, 91},       {Qt::Key_Super_L, {}, 91},
+        {Qt::Key_Super_R, {}, 92},    {Qt::Key_Menu, {}, 93},       {Qt::Key_Sleep, {}, 95},
+        {Qt::Key_Asterisk, kp, 106},  {Qt::Key_Plus, kp, 107},      {Qt::Key_Minus, kp, 109},
+        {Qt::Key_Period, kp, 110},    {Qt::Key_Slash, kp, 111},     {Qt::Key_NumLock, {}, 144},
+        {Qt::Key_ScrollLock, {}, 145}, {Qt::Key_Semicolon, {}, 186}, {Qt::Key_Equal, {}, 187},
+        {Qt::Key_Comma, {}, 188},     {Qt::Key_Minus, {}, 189},     {Qt::Key_Period, {}, 190},
+        {Qt::Key_Slash, {}, 191},     {Qt::Key_QuoteLeft, {}, 192}, {Qt::Key_BracketLeft, {}, 219},
+        {Qt::Key_Backslash, {}, 220}, {Qt::Key_BracketRight, {}, 221}, {Qt::Key_Apostrophe, {}, 222},
+    };
+    for (int i = 0; i < 24; ++i)
+        rows.append({Qt::Key_F1 + i, {}, 112 + i});
+    for (int i = 0; i < 10; ++i) {
+        rows.append({Qt::Key_0 + i, {}, '0' + i});
+        rows.append({Qt::Key_0 + i, kp, 96 + i});
+    }
+    for (int i = 0; i < 26; ++i)
+        rows.append({Qt::Key_A + i, {}, 'A' + i});
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << row.key << " " << int(row.modifiers));
+        EXPECT_EQ(VirtualKeyFromQt(row.key, row.modifiers), row.vk);
+        QKeyEvent press(QEvent::KeyPress, row.key, row.modifiers);
+        QKeyEvent release(QEvent::KeyRelease, row.key, row.modifiers);
+        c.log.clear();
+        QApplication::sendEvent(&c, &press);
+        QApplication::sendEvent(&c, &release);
+        ASSERT_FALSE(c.log.isEmpty());
+        EXPECT_EQ(c.log.first(), QStringLiteral("key down %1").arg(row.vk));
+        EXPECT_EQ(c.log.last(), QStringLiteral("key up %1").arg(row.vk));
+    }
 }
 
 TEST(CustomControl, EnterAndEscapeGoToTheWindowsControlsBeforeTheFocusedOne)

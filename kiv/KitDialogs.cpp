@@ -1,0 +1,35 @@
+#include "kiv/KitDialogs.h"
+
+#include "kiv/Dialogs.h"
+
+namespace kiv {
+
+namespace {
+
+TMsgDlgButtons buttonSet(TAskButtons buttons)
+{
+    switch (buttons) {
+    case abYesNo:
+        return mbYesNo;
+    case abYesNoCancel:
+        return mbYesNoCancel;
+    default:
+        return {mbOK};
+    }
+}
+
+}  // namespace
+
+int TavrelDialog(const QString& title, const QString& text, TAskKind kind, TAskButtons buttons, plat::TColor formColor)
+{
+    return KivDialog(title, text, kind == akQuestion ? ctQuestion : ctInformation, buttonSet(buttons),
+                          cbprFluentFlat, formColor, false, 0xFFA028, false, true);
+}
+
+bool TavrelInputQuery(const QString& caption, const QString& prompt, QString& value, plat::TColor formColor)
+{
+    return KivInputQuery(caption, prompt, value, true, false, QChar(), cbprFluentFlat, formColor, false,
+                              0xFFA028, false, true);
+}
+
+}  // namespace kiv
