@@ -89,7 +89,27 @@ click_at() {
     sleep 0.4
 }
 
+# Ctrl+S held until file $1 is replaced, at most $2 seconds (default 20). The shortcut is polled
+# on a timer, so a window busy with a large text may see the press only late: a short tap can
+# come and go between two polls.
+save_and_wait() {
+    local file=$1 limit=${2:-20} before deadline
+    before=$(stat -c '%i %Y %s' "$file" 2>/dev/null || echo none)
+    deadline=$(($(date +%s) + limit))
+    xdotool keydown ctrl+s
+    while [ "$(stat -c '%i %Y %s' "$file" 2>/dev/null || echo none)" = "$before" ]; do
+        if [ "$(date +%s)" -ge "$deadline" ]; then
+            xdotool keyup ctrl+s
+            fail "Ctrl+S did not save $file within ${limit} s"
+        fi
+        sleep 0.1
+    done
+    xdotool keyup ctrl+s
+    sleep 0.2
+}
+
 # Ctrl+S held for a moment (the shortcut is polled), then $1 seconds for the save (default 0.5).
+# For a save that must not happen or must fail; a save expected to land uses save_and_wait.
 press_ctrl_s() {
     xdotool keydown ctrl+s
     sleep 0.3

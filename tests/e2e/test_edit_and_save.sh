@@ -18,7 +18,7 @@ sleep 1
 xdotool type --delay 20 "milk"
 xdotool key Return
 sleep 0.3
-press_ctrl_s
+save_and_wait "$DATA/Documents/document1.doc"
 expected=$(printf '\357\273\277Groceries\r\n2\r\nmilk\r\nbread\r\n' | od -An -c)
 [ "$(od -An -c "$DATA/Documents/document1.doc")" = "$expected" ] ||
     fail "saved document1.doc: $(od -c "$DATA/Documents/document1.doc")"

@@ -48,8 +48,12 @@ sleep 1
 xdotool type --delay 20 "milk"
 press_ctrl_s 0.2
 errorbox=
-for id in $(xdotool search --onlyvisible --name '^Tavrel$' 2>/dev/null); do
-    [ "$id" != "$WID" ] && errorbox=$id
+for _ in $(seq 100); do
+    for id in $(xdotool search --onlyvisible --name '^Tavrel$' 2>/dev/null); do
+        [ "$id" != "$WID" ] && errorbox=$id
+    done
+    [ -n "$errorbox" ] && break
+    sleep 0.1
 done
 [ -n "$errorbox" ] || fail "no error box after a save on a full disk"
 shot "$E2E_TMP/full.png"
@@ -62,7 +66,7 @@ sleep 0.5
 rm -f "$docs/fill/filler"
 xdotool windowfocus --sync "$WID"
 sleep 0.3
-press_ctrl_s
+save_and_wait "$docs/document1.doc"
 expected=$(printf '\357\273\277Groceries\r\n0\r\nmilkbread\r\n' | od -An -c)
 [ "$(od -An -c "$docs/document1.doc")" = "$expected" ] || fail "saved note: $(od -c "$docs/document1.doc")"
 echo "full disk and hostile folder: passed"

@@ -30,7 +30,7 @@ sleep 0.1
 xdotool type --delay 20 "milk"
 xdotool key Return
 sleep 0.3
-press_ctrl_s 1
+save_and_wait "$doc" 60
 cmp -s "$doc" "$E2E_TMP/expected.doc" ||
     fail "the saved document differs: $(cmp "$doc" "$E2E_TMP/expected.doc" 2>&1 | head -1), sizes $(wc -c <"$doc") and $(wc -c <"$E2E_TMP/expected.doc")"
 [ -n "${SHOTS:-}" ] && shot "$SHOTS/long_end.png"

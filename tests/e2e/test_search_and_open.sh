@@ -30,7 +30,7 @@ awk -v s="$spread" 'BEGIN { exit !(s < 0.05) }' || fail "something drawn below t
 xdotool mousemove --window "$WID" $((255 + 20 + 200)) $((106 + 200 + 60 + 30)) click --repeat 2 --delay 80 1
 sleep 1
 xdotool type --delay 20 "orange"
-press_ctrl_s
+save_and_wait "$DATA/Documents/document1.doc"
 expected=$(printf '\357\273\277Apple pie\r\n0\r\nfirst line\r\nan orange a day\r\n' | od -An -c)
 [ "$(od -An -c "$DATA/Documents/document1.doc")" = "$expected" ] ||
     fail "saved document1.doc: $(od -c "$DATA/Documents/document1.doc")"
