@@ -33,19 +33,13 @@ sleep 3
 printf 'header\nheader\nAppName:%s\nInstallPath:%s\n' "$APP" "$folder" >"$folder/InstallReport.xml"
 "$folder/KivsUninstaller" >"$E2E_TMP/tavrel.log" 2>&1 &
 UNINSTALLER_PID=$!
-dialog=$(find_window Error) || fail "no error dialog for a short report"
-WID=$dialog
-shot "$E2E_TMP/short-report.png"
-xdotool key --window "$dialog" Return
-wait_uninstaller_exit
+answer_error_dialog "a short report"
 [ -x "$folder/KivsUninstaller" ] || fail "a short report removed the install folder"
 
 # 3. No report at all.
 rm "$folder/InstallReport.xml"
 "$folder/KivsUninstaller" >"$E2E_TMP/tavrel.log" 2>&1 &
 UNINSTALLER_PID=$!
-dialog=$(find_window Error) || fail "no error dialog without a report"
-xdotool key --window "$dialog" Return
-wait_uninstaller_exit
+answer_error_dialog "no report"
 [ -x "$folder/KivsUninstaller" ] || fail "the install folder was touched without a report"
 echo "hostile reports: passed"

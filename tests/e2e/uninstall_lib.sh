@@ -62,3 +62,24 @@ wait_uninstaller_exit() {
 click_navigation() {
     click_at $((528 + 68)) $((312 + 20))
 }
+
+# Answers the uninstaller's error dialog with Enter, as a person would, until the program has
+# ended with status 1 (every window of that title is tried, as the dialog's window may be
+# replaced while it comes up).
+answer_error_dialog() {
+    for _ in $(seq 150); do
+        if ! kill -0 "$UNINSTALLER_PID" 2>/dev/null; then
+            local status=0
+            wait "$UNINSTALLER_PID" || status=$?
+            UNINSTALLER_PID=
+            # The program ends with status 1 once its error dialog is closed.
+            [ "$status" = 1 ] || fail "the uninstaller ended with status $status ($1)"
+            return 0
+        fi
+        for id in $(xdotool search --onlyvisible --name '^Error$' 2>/dev/null); do
+            xdotool key --window "$id" Return 2>/dev/null || true
+        done
+        sleep 0.1
+    done
+    fail "no error dialog answered, or the uninstaller did not end after it ($1)"
+}
