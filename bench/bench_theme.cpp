@@ -2,6 +2,7 @@
 // window painted afterwards as the screen would show it. The window is on the Settings page
 // with a temporary home, so no settings of the user are read.
 
+#include "BenchMain.h"
 #include "kiv/Button.h"
 #include "platform/Application.h"
 #include "tavrel/MainWindow.h"
@@ -58,17 +59,5 @@ BENCHMARK(BM_SetTheme)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/share")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("KIV_REGISTRY_DIR", (home.path() + QStringLiteral("/registry")).toLocal8Bit());
-    plat::Application app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    window.reset();
-    return 0;
+    return benchmain::RunWindowBenchmarks(argc, argv, [] { window.reset(); });
 }

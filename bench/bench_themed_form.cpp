@@ -5,6 +5,7 @@
 // - the theme change of a themed form with 50 themed children, from the registry store's
 //   change to the form's last colour (the manager's 100 ms poll, the updates, the 80 ms fade).
 
+#include "BenchMain.h"
 #include "kiv/Animations.h"
 #include "kivfx/Forms.h"
 #include "kivfx/ThemeManager.h"
@@ -104,16 +105,5 @@ BENCHMARK(BM_ThemeChange50Children)->UseManualTime()->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/share")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("KIV_REGISTRY_DIR", (home.path() + QStringLiteral("/registry")).toLocal8Bit());
-    plat::Application app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::RunWindowBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // colour picker is the tool that slides, the fullest panel. A temporary home keeps the user's
 // settings out.
 
+#include "BenchMain.h"
 #include "kiv/Button.h"
 #include "platform/Application.h"
 #include "platform/Timer.h"
@@ -92,17 +93,5 @@ BENCHMARK(BM_WholeSlideIn)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/share")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("KIV_REGISTRY_DIR", (home.path() + QStringLiteral("/registry")).toLocal8Bit());
-    plat::Application app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    window.reset();
-    return 0;
+    return benchmain::RunWindowBenchmarks(argc, argv, [] { window.reset(); });
 }
