@@ -219,3 +219,19 @@ TEST_F(TextReplaceFixture, MemoKeepsTheEditorsKeyRules)
     QTest::keyClick(tool->ReplMemo, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(memo(), QStringLiteral("zero\n"));
 }
+
+TEST_F(TextReplaceFixture, TenMegabytePasteIsReplacedWhole)
+{
+    // 100,000 lines of 100 characters, given to the memo the way a long text arrives.
+    const QString line = QStringLiteral("x ") + QString(98, u'.');
+    tool->ReplMemo->SetCrLfText(QStringList(QList<QString>(100000, line)).join(QStringLiteral("\r\n")));
+    tool->ToolReplace_Old->setText(QStringLiteral("x"));
+    tool->ToolReplace_New->setText(QStringLiteral("1"));
+    tool->IncRepl->SetState(plat::cbChecked);
+    tool->ToolReplace_All->Click();
+    const QStringList lines = tool->ReplMemo->Lines();
+    ASSERT_EQ(lines.size(), 100000);
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("1 .")));
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("100000 .")));
+    EXPECT_EQ(tool->ToolReplace_New->text(), QStringLiteral("100001"));
+}
