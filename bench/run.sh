@@ -11,7 +11,7 @@ bench_dir=$(cd "$(dirname "$0")" && pwd)
 data_dir="$bench_dir/data"
 RUNS=${RUNS:-7}
 
-SECTIONS=(treesize index startup search editor idle controls theme animation themedform tools)
+SECTIONS=(treesize index startup search editor idle controls theme animation themedform tools tools_more)
 
 # The documents' generator and their index section.
 # shellcheck source=run_documents.sh
@@ -209,6 +209,38 @@ section_tools() {
     print_row "slide-back tick painted vs frame" "$back" "$frame"
     print_row "click + 10 painted ticks vs 100" "$whole" 100
     echo "the colour picker sliding in the whole window at its designed size, painted on the offscreen platform; a tick comes every 10 ms"
+}
+
+# --- the folder size picked in the window beside du -sb; Replace All over 10,000 lines ------
+
+section_tools_more() {
+    local program="$build_dir/bench/bench_tools_more" generator="$build_dir/bench/bench_treesize"
+    local tree="$data_dir/tree" ours theirs gap mode
+    [ -x "$program" ] || die "missing $program (build the benchmarks first)"
+    if [ ! -d "$tree" ]; then
+        [ -x "$generator" ] || die "missing $generator (it generates the tree)"
+        echo "generating $tree ..."
+        "$generator" --generate "$tree" || die "could not generate $tree"
+    fi
+    export KIV_BENCH_TREE="$tree"
+    # Warm the cache for both.
+    du -sb "$tree" >/dev/null
+    "$program" --benchmark_filter=BM_FolderSizeInWindow --benchmark_min_time=0 >/dev/null 2>&1 || true
+
+    ours=$(bench_median_ms "$program" BM_FolderSizeInWindow/real_time) || die "BM_FolderSizeInWindow did not run"
+    theirs=$(time_median_ms du -sb "$tree")
+    gap=$(bench_counter_max "$program" BM_FolderSizeInWindow/real_time max_gap_ms)
+    print_header "folder size picked in the window, $(find "$tree" -type f | wc -l) files, warm cache, median of $RUNS"
+    print_row "OK to size shown vs du -sb" "$ours" "$theirs"
+    echo "target: at most 0.6 x du -sb; the user-interface thread's longest pause meanwhile: $gap ms (at most 16)"
+    echo "shown: $("$program" --benchmark_filter=BM_FolderSizeInWindow --benchmark_min_time=0 --benchmark_format=csv 2>/dev/null |
+        awk -F, '$1 ~ /^"BM_FolderSizeInWindow/ { gsub(/"/, "", $8); print $8 }'), du -sb: $(du -sb "$tree" | cut -f1) bytes with the folders' own"
+
+    print_header "Replace All over 10,000 lines, painted, median of $RUNS, beside 500 ms"
+    for mode in 0:unchecked 1:checked 2:grey; do
+        ours=$(bench_median_ms "$program" "BM_ReplaceAll/${mode%%:*}/real_time") || die "BM_ReplaceAll did not run"
+        print_row "Replace All, ${mode#*:}" "$ours" 500
+    done
 }
 
 # --- the search typed on the Home page, beside grep -rilF on the same files ----------------

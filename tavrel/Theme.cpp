@@ -3,7 +3,6 @@
 #include "kiv/Button.h"
 #include "kiv/CheckBox.h"
 #include "kiv/Components.h"
-#include "kiv/Progress.h"
 #include "platform/Exceptions.h"
 #include "platform/Label.h"
 #include "platform/Panel.h"
@@ -50,8 +49,6 @@ void themeTitleBar(TForm1& form, const TThemeColors& theme)
     bar.Titlebar_Menu->SetColor(form.MenuBar->Color());
     bar.Titlebar_Fill->SetColor(theme.ctrlcolor);
     bar.update();
-    if (auto* sizeAnim = form.findChild<kiv::CProgress*>(QStringLiteral("Size_Anim_1")))
-        sizeAnim->ProgressbarOptions()->SetBorderColor(theme.ctrlcolor);
     for (plat::Label* label : {bar.Menu_M, bar.Menu_MA, bar.Menu_C})
         label->SetColor(theme.ctrlcolor);
 }

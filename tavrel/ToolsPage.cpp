@@ -11,7 +11,10 @@
 #include "tavrel/Notifications.h"
 #include "tavrel/Theme.h"
 #include "tavrel/tools/ColorPicker.h"
+#include "tavrel/tools/FileSize.h"
+#include "tavrel/tools/IconConverter.h"
 #include "tavrel/tools/KeyPressDetector.h"
+#include "tavrel/tools/TextReplace.h"
 #include "tavrel/tools/TimeConverter.h"
 #include "tavrel/tools/ToolPanel.h"
 
@@ -163,11 +166,11 @@ void TToolsPage::buildHolder()
     plat::SetAlign(ToolHolder, plat::alClient);
 
     ColorPick = new TColorPickerTool(ToolHolder, *this);
-    IconSelect = new TToolPanel(ToolHolder, QStringLiteral("IconSelect"), QSize(510, 200));
+    IconSelect = new TIconConverterTool(ToolHolder);
     KeyPress = new TKeyPressTool(ToolHolder, *this);
     TimeConverter = new TTimeConverterTool(ToolHolder, *this);
-    FileFolderSize = new TToolPanel(ToolHolder, QStringLiteral("FileFolderSize"), QSize(460, 200));
-    SmartTextReplace = new TToolPanel(ToolHolder, QStringLiteral("SmartTextReplace"), QSize(480, 310));
+    FileFolderSize = new TFileSizeTool(ToolHolder, *this);
+    SmartTextReplace = new TTextReplaceTool(ToolHolder);
     for (TToolPanel* panel : ToolPanels()) {
         plat::SetAlign(panel, plat::alClient);
         panel->setVisible(false);

@@ -25,6 +25,9 @@ namespace tavrel {
 class TForm1;
 class TToolPanel;
 class TColorPickerTool;
+class TIconConverterTool;
+class TFileSizeTool;
+class TTextReplaceTool;
 class TKeyPressTool;
 class TTimeConverterTool;
 struct TThemeColors;
@@ -51,11 +54,11 @@ public:
     kiv::CButton* toolback;
     plat::Panel* ToolHolder;
     TColorPickerTool* ColorPick;
-    TToolPanel* IconSelect;
+    TIconConverterTool* IconSelect;
     TKeyPressTool* KeyPress;
     TTimeConverterTool* TimeConverter;
-    TToolPanel* FileFolderSize;
-    TToolPanel* SmartTextReplace;
+    TFileSizeTool* FileFolderSize;
+    TTextReplaceTool* SmartTextReplace;
 
     plat::Timer* ToolAnim;
     plat::Timer* ToolBackAnim;

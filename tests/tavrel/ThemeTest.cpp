@@ -18,6 +18,7 @@
 #include "tavrel/SideMenu.h"
 #include "tavrel/TitleBar.h"
 #include "tavrel/ToolsPage.h"
+#include "tavrel/tools/FileSize.h"
 #include "tavrel/tools/ColorPicker.h"
 #include "tavrel/tools/KeyPressDetector.h"
 #include "tavrel/tools/TimeConverter.h"
@@ -171,15 +172,13 @@ TEST(ThemeTest, DarkAndBackRecolourTheWholeWindow)
     }
 }
 
-// The Tools page's back button, the colour picker's copy button and bar, and the six tool
-// buttons take the theme's colours.
+// The Tools page's back button, the colour picker's copy button and bar, the folder size's
+// bar and the six tool buttons take the theme's colours.
 TEST(ThemeTest, ToolsPageControls)
 {
     TForm1 form;
     tavrel::TToolsPage& tools = *form.UI_Tools;
-    // Looked up by its name until the file-size tool brings it.
-    auto* sizeAnim = new kiv::CProgress(form.UI_Tools);
-    sizeAnim->setObjectName(QStringLiteral("Size_Anim_1"));
+    const kiv::CProgress* sizeAnim = tools.FileFolderSize->Size_Anim_1;
     const QList<kiv::CButton*> shaded{tools.toolback, tools.ColorPick->CopyColorBt};
 
     form.SetTheme(false);

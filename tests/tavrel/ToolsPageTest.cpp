@@ -8,6 +8,7 @@
 #include "tavrel/Notifications.h"
 #include "tavrel/SideMenu.h"
 #include "tavrel/tools/ColorPicker.h"
+#include "tavrel/tools/FileSize.h"
 #include "tavrel/tools/KeyPressDetector.h"
 #include "tavrel/tools/TimeConverter.h"
 #include "tavrel/tools/ToolEdit.h"

@@ -1,0 +1,211 @@
+#include "tavrel/tools/FileSize.h"
+
+#include "FakeToolHost.h"
+#include "kiv/Button.h"
+#include "kiv/Progress.h"
+#include "platform/FileDialogs.h"
+#include "platform/Label.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using tavrel::TFileSizeTool;
+
+namespace {
+
+void writeFile(const QString& path, qint64 size)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(QByteArray(size, 'k'));
+}
+
+}  // namespace
+
+TEST(FileSizeTest, DisplayNameIsTheTextAfterTheLastSeparator)
+{
+    const struct {
+        QString path;
+        QString name;
+    } cases[] = {
+        {"/home/user/notes.txt", "notes.txt"},
+        {"/home/user/folder", "folder"},
+        {"/", ""},
+        {"/home/user/", ""},
+        {"plain", "plain"},
+        {"/data/back\\slash", "back\\slash"},  // not a separator here
+        {"/data/" + QString(300, u'n'), QString(255, u'n')},
+        {QString(300, u'p'), QString(255, u'p')},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tavrel::SizeDisplayName(c.path), c.name) << c.path.toStdString();
+}
+
+TEST(FileSizeTest, WalkCountsEveryFileOnceAndFollowsNoLink)
+{
+    QTemporaryDir outside;
+    writeFile(outside.filePath("big"), 100000);
+    QTemporaryDir temp;
+    const QDir root(temp.path());
+    ASSERT_TRUE(root.mkpath("a/b/c"));
+    ASSERT_TRUE(root.mkpath("empty"));
+    writeFile(root.filePath("top"), 10);
+    writeFile(root.filePath(".hidden"), 20);
+    writeFile(root.filePath("a/one"), 300);
+    writeFile(root.filePath("a/b/c/deep"), 4000);
+    // A loop back to the root and a link to a big file elsewhere count as the links themselves.
+    ASSERT_TRUE(QFile::link(temp.path(), root.filePath("a/loop")));
+    ASSERT_TRUE(QFile::link(outside.filePath("big"), root.filePath("tobig")));
+    // A link's own size is the length of the path it holds.
+    const qint64 links = QFile::encodeName(temp.path()).size() + QFile::encodeName(outside.filePath("big")).size();
+    const qint64 expected = 10 + 20 + 300 + 4000 + links;
+
+    const plat::CancellationToken token;
+    for (int threads : {1, 2, 5})
+        EXPECT_EQ(tavrel::WalkTreeSize(temp.path(), token, threads), expected) << threads;
+    EXPECT_EQ(tavrel::FolderSizeCaption(temp.path(), token), QStringLiteral("Size: 4 KB"));
+    EXPECT_EQ(tavrel::FolderSizeCaption(root.filePath("empty"), token), QStringLiteral("Size: 0 B"));
+    EXPECT_EQ(tavrel::FolderSizeCaption(root.filePath("missing"), token), QStringLiteral("Size: NaN"));
+    EXPECT_EQ(tavrel::FolderSizeCaption(root.filePath("top"), token), QStringLiteral("Size: NaN"));
+
+    const plat::CancellationToken cancelled;
+    cancelled.Cancel();
+    EXPECT_EQ(tavrel::WalkTreeSize(temp.path(), cancelled, 2), std::nullopt);
+}
+
+TEST(FileSizeTest, UnreadableFolderCountsAsEmptyAndTheWalkGoesOn)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every folder";
+    QTemporaryDir temp;
+    const QDir root(temp.path());
+    ASSERT_TRUE(root.mkpath("locked/inner"));
+    ASSERT_TRUE(root.mkpath("open"));
+    writeFile(root.filePath("locked/inner/secret"), 5000);
+    writeFile(root.filePath("open/seen"), 700);
+    QFile::setPermissions(root.filePath("locked"), QFileDevice::Permissions());
+    const std::optional<qint64> size = tavrel::WalkTreeSize(temp.path(), plat::CancellationToken(), 2);
+    QFile::setPermissions(root.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(size, 700);
+}
+
+namespace {
+
+struct FileSizeFixture : ::testing::Test {
+    FakeToolHost host;
+    QWidget window;
+    QPointer<TFileSizeTool> tool;
+    std::shared_ptr<plat::ScriptedFileDialogs> dialogs = std::make_shared<plat::ScriptedFileDialogs>();
+    QTemporaryDir temp;
+
+    void SetUp() override
+    {
+        plat::SetFileDialogProvider(dialogs);
+        window.resize(480, 220);
+        tool = new TFileSizeTool(&window, host);
+        tool->setGeometry(0, 0, 480, 220);
+        window.show();
+    }
+    void TearDown() override { plat::SetFileDialogProvider(nullptr); }
+
+    QString path(const QString& name) const { return temp.filePath(name); }
+    bool walkEnded() const
+    {
+        return QTest::qWaitFor([&] { return !tool->Walking() && tool->Size_Folder_Open->Enabled(); }, 10000);
+    }
+};
+
+}  // namespace
+
+TEST_F(FileSizeFixture, PickedFileShowsItsNameAndSizeAtOnce)
+{
+    writeFile(path("two.bin"), 2048);
+    writeFile(path("empty.txt"), 0);
+    const struct {
+        QString name;
+        const char* size;
+    } cases[] = {{"two.bin", "Size: 2 KB"}, {"empty.txt", "Size: 0 B"}, {"gone.txt", "Size: NaN"}};
+    for (const auto& c : cases) {
+        dialogs->Answer(path(c.name));
+        tool->Size_File_Open->Click();
+        EXPECT_EQ(tool->Size_File_Name->Caption(), "Name: " + c.name);
+        EXPECT_EQ(tool->Size_File_Size->Caption(), QString::fromUtf8(c.size));
+    }
+    // Cancel leaves the captions.
+    dialogs->Cancel();
+    tool->Size_File_Open->Click();
+    EXPECT_EQ(tool->Size_File_Name->Caption(), QStringLiteral("Name: gone.txt"));
+    ASSERT_EQ(dialogs->Requests().size(), 4);
+    EXPECT_EQ(dialogs->Requests().last().Kind, plat::ScriptedFileDialogs::dkOpen);
+    EXPECT_TRUE(dialogs->Requests().last().Filter.isEmpty());
+
+    // The size line copies the key detector's code, as designed.
+    QTest::mouseClick(tool->Size_File_Size, Qt::LeftButton);
+    EXPECT_EQ(host.keyIdClicks.size(), 1);
+}
+
+TEST_F(FileSizeFixture, PickedFolderIsCalculatingUntilTheWalkHandsItsSizeBack)
+{
+    QDir(temp.path()).mkpath("tree/sub");
+    writeFile(path("tree/sub/f"), 3 * 1024 * 1024);
+    const struct {
+        QString folder;
+        const char* name;
+        const char* size;
+    } cases[] = {
+        {path("tree"), "Name: tree", "Size: 3 MB"},
+        {path("tree/sub/"), "Name: ", "Size: 3 MB"},
+        {path("missing"), "Name: missing", "Size: NaN"},
+    };
+    EXPECT_FALSE(tool->Size_Anim_1->isVisible());
+    for (const auto& c : cases) {
+        dialogs->Answer(c.folder);
+        tool->Size_Folder_Open->Click();
+        EXPECT_EQ(tool->Size_Folder_Name->Caption(), QString::fromUtf8(c.name));
+        // Nothing reaches the window before this thread runs its events.
+        EXPECT_EQ(tool->Size_Folder_Size->Caption(), QStringLiteral("Size: Calculating..."));
+        EXPECT_FALSE(tool->Size_Folder_Open->Enabled());
+        EXPECT_TRUE(tool->Size_Anim_1->isVisible());
+        ASSERT_TRUE(walkEnded());
+        EXPECT_EQ(tool->Size_Folder_Size->Caption(), QString::fromUtf8(c.size));
+        EXPECT_FALSE(tool->Size_Anim_1->isVisible());
+    }
+    EXPECT_EQ(dialogs->Requests().last().Kind, plat::ScriptedFileDialogs::dkFolder);
+
+    dialogs->Cancel();
+    tool->Size_Folder_Open->Click();
+    EXPECT_TRUE(tool->Size_Folder_Open->Enabled());
+    EXPECT_EQ(tool->Size_Folder_Size->Caption(), QStringLiteral("Size: NaN"));
+}
+
+TEST_F(FileSizeFixture, FileWorksWhileAFolderIsWalkedAndClosingStopsTheWalk)
+{
+    const QDir root(temp.path());
+    for (int i = 0; i < 400; ++i) {
+        root.mkpath(QStringLiteral("big/%1/a/b").arg(i));
+        writeFile(root.filePath(QStringLiteral("big/%1/a/b/f").arg(i)), 1);
+    }
+    writeFile(path("small"), 5);
+    dialogs->Answer(path("big"));
+    dialogs->Answer(path("small"));
+    tool->Size_Folder_Open->Click();
+    ASSERT_FALSE(tool->Size_Folder_Open->Enabled());
+    tool->Size_File_Open->Click();
+    EXPECT_EQ(tool->Size_File_Size->Caption(), QStringLiteral("Size: 5 B"));
+    ASSERT_TRUE(walkEnded());
+    EXPECT_EQ(tool->Size_Folder_Size->Caption(), QStringLiteral("Size: 400 B"));
+
+    // Destroyed in the middle of a walk: the walk ends, nothing reaches the dead tool.
+    dialogs->Answer(path("big"));
+    tool->Size_Folder_Open->Click();
+    delete tool.data();
+    EXPECT_TRUE(tool.isNull());
+    QCoreApplication::processEvents();
+}
