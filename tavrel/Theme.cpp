@@ -173,12 +173,13 @@ void ApplyTheme(TForm1& form, bool light)
 
     guarded([&] { themeTitleBar(form, theme); });
     themeMenuButtons(form, theme);
-    guarded([&] { form.UI_Tools->UpdateTheme(theme); });
 
     const TThemeExtras extras = ThemeExtras(light);
     themeGreyButtons(form, extras);
     for (QObject* component : form.findChildren<QObject*>())
         themeComponent(component, theme, extras);
+    // Last, so the colours the tools are given by name win over the grey-glyph and by-kind passes.
+    guarded([&] { form.UI_Tools->UpdateTheme(theme); });
 
     kiv::SetTheme(light ? kiv::ctLight : kiv::ctDark);
     form.update();

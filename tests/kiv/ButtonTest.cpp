@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -626,10 +627,14 @@ TEST_F(ButtonTest, AfterAClickTheStateFollowsThePointer)
     CButton* b = plainButton();
     b->Animations()->SetFadeAnimation(false);
     b->SetBounds(10, 10, 110, 40);
-    b->OnClick = [](QObject*) {
+    b->OnClick = [b](QObject*) {
         testsupport::ModalAnswer answer(QStringLiteral("Done"));
         QDialog dialog;
         dialog.setWindowTitle(QStringLiteral("Modal"));
+        // Beside the button's window, and the pointer goes there to answer it, as a person's does.
+        const QRect owner = b->window()->frameGeometry();
+        dialog.setGeometry(QRect(QPoint(owner.right() + 100, owner.top()), QSize(160, 80)));
+        QCursor::setPos(dialog.geometry().center());
         auto* done = new QPushButton(QStringLiteral("Done"), &dialog);
         QObject::connect(done, &QPushButton::clicked, &dialog, &QDialog::accept);
         dialog.exec();
