@@ -36,12 +36,13 @@ start_uninstaller() {
 # Waits (up to $2 seconds) until the result heading shows in colour $1 (#008000 success,
 # #C00000 failure), as a person sees the page change.
 wait_for_result_colour() {
-    local shot_file="$E2E_TMP/result.png" x y
+    local shot_file="$E2E_TMP/result.png" x y colours
     for _ in $(seq $(($2 * 4))); do
         read -r x y _ _ < <(window_geometry)
         shot "$shot_file"
-        if convert "$shot_file" -crop "440x41+$((x + 232))+$((y + 73))" +repage -format %c histogram:info: |
-            grep -qi "$1"; then
+        # Read whole before matching: under pipefail, grep -q leaving early fails the pipe.
+        colours=$(convert "$shot_file" -crop "440x41+$((x + 232))+$((y + 73))" +repage -format %c histogram:info:)
+        if grep -qi "$1" <<<"$colours"; then
             return 0
         fi
         sleep 0.25
