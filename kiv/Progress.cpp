@@ -235,6 +235,7 @@ CProgress::CProgress(QWidget* parent)
     FDrawAnim->SetInterval(1);
     FDrawAnim->SetOnTimer([this] { DrawAnimTick(); });
     FDrawAnim->SetEnabled(true);
+    FDrawAnim->SetPaused(true);  // until shown
     applyAccent();
     SetBounds(Left(), Top(), 200, 20);
 }
@@ -403,6 +404,19 @@ QString CProgress::TruncToLimit(QString tx)
         }
     }
     return dropped ? tx + QStringLiteral("...") : tx;
+}
+
+// The moving block's ticks would only find a hidden bar: they pause until it shows.
+void CProgress::showEvent(QShowEvent* event)
+{
+    plat::CustomControl::showEvent(event);
+    FDrawAnim->SetPaused(false);
+}
+
+void CProgress::hideEvent(QHideEvent* event)
+{
+    plat::CustomControl::hideEvent(event);
+    FDrawAnim->SetPaused(true);
 }
 
 void CProgress::DrawAnimTick()

@@ -217,6 +217,8 @@ public:
 
 protected:
     void Paint() override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     friend class CProgressAnimate;

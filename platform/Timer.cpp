@@ -36,13 +36,21 @@ void Timer::SetEnabled(bool enabled)
     restart();
 }
 
+void Timer::SetPaused(bool paused)
+{
+    if (paused == paused_)
+        return;
+    paused_ = paused;
+    restart();
+}
+
 void Timer::restart()
 {
     if (timerId_) {
         killTimer(timerId_);
         timerId_ = 0;
     }
-    if (enabled_ && interval_ > 0)
+    if (enabled_ && !paused_ && interval_ > 0)
         timerId_ = startTimer(std::max(interval_, MinimumInterval), Qt::PreciseTimer);
 }
 

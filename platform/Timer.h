@@ -29,6 +29,11 @@ public:
     // period instead of starting a new one.
     void SetEnabled(bool enabled);
 
+    // A paused timer keeps Enabled as it is but does not tick, for a control whose ticks would
+    // only find it hidden: idle windows then do not wake a hundred times a second.
+    bool Paused() const { return paused_; }
+    void SetPaused(bool paused);
+
     const std::function<void()>& OnTimer() const { return onTimer_; }
     void SetOnTimer(std::function<void()> handler) { onTimer_ = std::move(handler); }
 
@@ -40,6 +45,7 @@ private:
 
     int interval_ = 1000;
     bool enabled_ = true;
+    bool paused_ = false;
     int timerId_ = 0;
     std::function<void()> onTimer_;
 };

@@ -120,6 +120,25 @@ TEST_F(ProgressTest, StartsWithTheDocumentedValues)
     EXPECT_EQ(bar->AnimationTimer().Interval(), 1);
 }
 
+// The moving block's timer stays enabled as designed but does not tick while the bar is
+// hidden, itself or through its window, so an idle window with a hidden bar stays quiet.
+TEST_F(ProgressTest, DrawTimerPausesWhileTheBarIsHidden)
+{
+    EXPECT_FALSE(bar->DrawTimer().Paused());
+    bar->hide();
+    EXPECT_TRUE(bar->DrawTimer().Paused());
+    EXPECT_TRUE(bar->DrawTimer().Enabled());
+    bar->show();
+    EXPECT_FALSE(bar->DrawTimer().Paused());
+    host.hide();
+    EXPECT_TRUE(bar->DrawTimer().Paused());
+    host.show();
+    EXPECT_FALSE(bar->DrawTimer().Paused());
+
+    CProgress unshown;
+    EXPECT_TRUE(unshown.DrawTimer().Paused());
+}
+
 TEST_F(ProgressTest, RangeRulesWithoutStepping)
 {
     plain();

@@ -123,3 +123,18 @@ TEST(Timer, HandlerCanReplaceItself)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !timer.Enabled(); }, 5000));
     EXPECT_EQ(calls, (QStringList{"first", "second"}));
 }
+
+TEST(Timer, PausedTimerKeepsEnabledButDoesNotTick)
+{
+    Timer timer;
+    timer.SetInterval(20);
+    timer.SetPaused(true);
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_TRUE(registered(timer).isEmpty());
+    timer.SetPaused(false);
+    ASSERT_EQ(registered(timer).size(), 1);
+    EXPECT_EQ(registered(timer).front().interval, 20);
+    timer.SetEnabled(false);
+    timer.SetPaused(false);
+    EXPECT_TRUE(registered(timer).isEmpty());  // resuming does not enable
+}
