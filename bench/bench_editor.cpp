@@ -17,6 +17,7 @@
 // The search runs over KIV_BENCH_DOCS (see DocumentSet.h); the 10 MB document lives in a
 // folder of its own, so that its save rebuilds an index of one document.
 
+#include "Heartbeat.h"
 #include "DocumentSet.h"
 
 #include "platform/Application.h"
@@ -61,37 +62,6 @@ void typeKey(QWidget* target, int key, const QString& text)
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QApplication::sendEvent(target, &release);
 }
-
-// The user-interface thread's heartbeat: a 1 ms timer and the longest pause between two of its
-// ticks (or since the last tick, when read).
-class Heartbeat {
-public:
-    Heartbeat()
-    {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            maxGapNs_ = std::max(maxGapNs_, sinceTick_.nsecsElapsed());
-            sinceTick_.restart();
-        });
-    }
-    void start()
-    {
-        timer_.start();
-        sinceTick_.start();
-    }
-    void stop()
-    {
-        maxGapNs_ = std::max(maxGapNs_, sinceTick_.nsecsElapsed());
-        timer_.stop();
-    }
-    double maxGapMs() const { return double(maxGapNs_) / 1e6; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer sinceTick_;
-    qint64 maxGapNs_ = 0;
-};
 
 void BM_SearchInWindow(benchmark::State& state, const char* keyword)
 {

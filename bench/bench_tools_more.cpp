@@ -4,6 +4,8 @@
 // bench_treesize and sets the figure beside `du -sb`. "Replace All" over 10,000 lines in each
 // incremental mode.
 
+#include "BenchMain.h"
+#include "Heartbeat.h"
 #include "kiv/Button.h"
 #include "kiv/CheckBox.h"
 #include "platform/Application.h"
@@ -41,37 +43,6 @@ tavrel::TToolsPage& toolsPage()
     }
     return *window->UI_Tools;
 }
-
-// The user-interface thread's heartbeat: a 1 ms timer and the longest pause between two of its
-// ticks (or since the last tick, when read).
-class Heartbeat {
-public:
-    Heartbeat()
-    {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            maxGapNs_ = std::max(maxGapNs_, sinceTick_.nsecsElapsed());
-            sinceTick_.restart();
-        });
-    }
-    void start()
-    {
-        timer_.start();
-        sinceTick_.start();
-    }
-    void stop()
-    {
-        maxGapNs_ = std::max(maxGapNs_, sinceTick_.nsecsElapsed());
-        timer_.stop();
-    }
-    double maxGapMs() const { return double(maxGapNs_) / 1e6; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer sinceTick_;
-    qint64 maxGapNs_ = 0;
-};
 
 void BM_FolderSizeInWindow(benchmark::State& state)
 {
@@ -152,17 +123,5 @@ BENCHMARK(BM_ReplaceAll)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/share")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("KIV_REGISTRY_DIR", (home.path() + QStringLiteral("/registry")).toLocal8Bit());
-    plat::Application app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    window.reset();
-    return 0;
+    return benchmain::RunWindowBenchmarks(argc, argv, [] { window.reset(); });
 }

@@ -163,6 +163,22 @@ QDateTime readDateTime(const QString& name, const QString& KeyLocation, plat::HK
     return fallback;
 }
 
+// The key or value names of the key at KeyLocation's parent path; empty when it cannot be read.
+std::unique_ptr<QStringList> readNames(const QString& KeyLocation, plat::HKEY hiveid, bool emessage,
+                                       QStringList (TRegistry::*names)() const)
+{
+    auto result = std::make_unique<QStringList>();
+    try {
+        TRegistry reg(WinReg::GetAppropriateRegMode(KEY_READ));
+        reg.SetRootKey(hiveid);
+        if (reg.OpenKeyReadOnly(WinReg::GetParentPath(KeyLocation)))
+            *result = (reg.*names)();
+    } catch (const plat::EOSError&) {
+        showMessage(emessage, kReadFailed);
+    }
+    return result;
+}
+
 const QDate kDayZero(1899, 12, 30);
 constexpr qint64 kMsecsPerDay = 86400000;
 
@@ -429,30 +445,12 @@ bool WinReg::CopyKey(const QString& NewLocation, const QString& KeyLocation, pla
 
 std::unique_ptr<QStringList> WinReg::GetKeyNames(const QString& KeyLocation, plat::HKEY hiveid, bool emessage)
 {
-    auto names = std::make_unique<QStringList>();
-    try {
-        TRegistry reg(GetAppropriateRegMode(KEY_READ));
-        reg.SetRootKey(hiveid);
-        if (reg.OpenKeyReadOnly(GetParentPath(KeyLocation)))
-            *names = reg.GetKeyNames();
-    } catch (const plat::EOSError&) {
-        showMessage(emessage, kReadFailed);
-    }
-    return names;
+    return readNames(KeyLocation, hiveid, emessage, &TRegistry::GetKeyNames);
 }
 
 std::unique_ptr<QStringList> WinReg::GetValueNames(const QString& KeyLocation, plat::HKEY hiveid, bool emessage)
 {
-    auto names = std::make_unique<QStringList>();
-    try {
-        TRegistry reg(GetAppropriateRegMode(KEY_READ));
-        reg.SetRootKey(hiveid);
-        if (reg.OpenKeyReadOnly(GetParentPath(KeyLocation)))
-            *names = reg.GetValueNames();
-    } catch (const plat::EOSError&) {
-        showMessage(emessage, kReadFailed);
-    }
-    return names;
+    return readNames(KeyLocation, hiveid, emessage, &TRegistry::GetValueNames);
 }
 
 bool WinReg::GetValueExists(const QString& ItemName, const QString& KeyLocation, plat::HKEY hiveid, bool emessage)

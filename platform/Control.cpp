@@ -76,29 +76,6 @@ TMouseButton toMouseButton(Qt::MouseButton button)
     return mbLeft;
 }
 
-// The characters a key press types, as the original's character messages give them.
-QString typedCharacters(const QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return QString(QChar(13));
-    case Qt::Key_Escape:
-        return QString(QChar(27));
-    case Qt::Key_Backspace:
-        return QString(QChar(8));
-    case Qt::Key_Tab:
-        return QString(QChar(9));
-    default:
-        break;
-    }
-    const int key = event->key();
-    if ((event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier) && key >= Qt::Key_A
-        && key <= Qt::Key_Z)
-        return QString(QChar(key - Qt::Key_A + 1));
-    return event->text();
-}
-
 int dialogCharCode(const QKeyEvent* event)
 {
     switch (event->key()) {
@@ -496,7 +473,7 @@ void CustomControl::keyPressEvent(QKeyEvent* event)
             if (!self)
                 return;
         }
-        for (QChar typed : typedCharacters(event)) {
+        for (QChar typed : TypedCharactersFromQt(event)) {
             KeyPress(typed);
             if (!self)
                 return;

@@ -341,6 +341,28 @@ int VirtualKeyFromQt(const QKeyEvent* event)
     return event ? VirtualKeyFromQt(event->key(), event->modifiers()) : 0;
 }
 
+QString TypedCharactersFromQt(const QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QString(QChar(13));
+    case Qt::Key_Escape:
+        return QString(QChar(27));
+    case Qt::Key_Backspace:
+        return QString(QChar(8));
+    case Qt::Key_Tab:
+        return QString(QChar(9));
+    default:
+        break;
+    }
+    const int key = event->key();
+    if ((event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier) && key >= Qt::Key_A
+        && key <= Qt::Key_Z)
+        return QString(QChar(key - Qt::Key_A + 1));
+    return event->text();
+}
+
 namespace {
 
 struct KeyName {

@@ -101,6 +101,10 @@ constexpr int VK_OEM_102 = 226;     // the extra key left of Z on 102-key keyboa
 int VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers);
 int VirtualKeyFromQt(const QKeyEvent* event);
 
+// The characters a key press types, as the original's character messages give them: Enter,
+// Escape, Backspace and Tab as their control characters, Ctrl+A to Ctrl+Z as 1 to 26.
+QString TypedCharactersFromQt(const QKeyEvent* event);
+
 // The original's 16-bit shortcut code: the virtual key in the low byte and the modifier flags
 // above it.
 using TShortCut = quint16;

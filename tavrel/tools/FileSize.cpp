@@ -1,5 +1,7 @@
 #include "tavrel/tools/FileSize.h"
 
+#include "tavrel/tools/ToolPanel.h"
+
 #include "kiv/Button.h"
 #include "kiv/Progress.h"
 #include "kiv/SysUtils.h"
@@ -24,19 +26,9 @@ namespace tavrel {
 
 namespace {
 
-plat::Label* addLabel(QWidget* parent, int left, int top, const QString& caption, const plat::TFont& font)
-{
-    auto* label = new plat::Label(parent);
-    label->SetFont(font);
-    label->SetTransparent(true);
-    label->SetCaption(caption);
-    label->SetBounds(left, top, label->Width(), label->Height());
-    return label;
-}
-
 plat::Label* addLine(QWidget* parent, const char* name, const QRect& bounds, const QString& caption)
 {
-    plat::Label* label = addLabel(parent, bounds.left(), bounds.top(), caption, PixelFont(QStringLiteral("Segoe UI"), 16));
+    plat::Label* label = AddToolLabel(parent, bounds.left(), bounds.top(), caption, PixelFont(QStringLiteral("Segoe UI"), 16));
     label->setObjectName(QString::fromLatin1(name));
     label->SetAutoSize(false);
     label->SetBounds(bounds.left(), bounds.top(), bounds.width(), bounds.height());
@@ -147,10 +139,10 @@ TFileSizeTool::TFileSizeTool(QWidget* parent, TToolHost& host)
 {
     const plat::TFont glyphs = PixelFont(QString::fromLatin1(IconFace), 24);
     const plat::TFont text = PixelFont(QStringLiteral("Segoe UI"), 16);
-    Label22 = addLabel(Content, 19, 10, Glyph(0xE8DA), glyphs);
-    Label23 = addLabel(Content, 19, 45, QStringLiteral("Folder Size"), text);
-    Label24 = addLabel(Content, 251, 8, Glyph(0xE8E5), glyphs);
-    Label25 = addLabel(Content, 241, 41, QStringLiteral("File Size"), text);
+    Label22 = AddToolLabel(Content, 19, 10, Glyph(0xE8DA), glyphs);
+    Label23 = AddToolLabel(Content, 19, 45, QStringLiteral("Folder Size"), text);
+    Label24 = AddToolLabel(Content, 251, 8, Glyph(0xE8E5), glyphs);
+    Label25 = AddToolLabel(Content, 241, 41, QStringLiteral("File Size"), text);
 
     Size_Folder_Open = addOpen(Content, "Size_Folder_Open", 19, 73);
     Size_Folder_Open->OnClick = [this](QObject* sender) { Size_Folder_OpenClick(sender); };

@@ -1,5 +1,7 @@
 #include "tavrel/tools/IconConverter.h"
 
+#include "tavrel/tools/ToolPanel.h"
+
 #include "kiv/Button.h"
 #include "kiv/SysUtils.h"
 #include "platform/Convert.h"
@@ -12,16 +14,6 @@
 namespace tavrel {
 
 namespace {
-
-plat::Label* addLabel(QWidget* parent, int left, int top, const QString& caption, const plat::TFont& font)
-{
-    auto* label = new plat::Label(parent);
-    label->SetFont(font);
-    label->SetTransparent(true);
-    label->SetCaption(caption);
-    label->SetBounds(left, top, label->Width(), label->Height());
-    return label;
-}
 
 TToolEdit* addBox(QWidget* parent, const char* name, int left, int top, const char* hint)
 {
@@ -78,12 +70,12 @@ TIconConverterTool::TIconConverterTool(QWidget* parent)
     : TToolPanel(parent, QStringLiteral("IconSelect"), QSize(510, 200))
 {
     const plat::TFont text = PixelFont(QStringLiteral("Segoe UI"), 16);
-    Label26 = addLabel(Content, 19, 12, QStringLiteral("🌠"), text);
-    Label27 = addLabel(Content, 47, 12, QStringLiteral("Convert Unicode Icons"), text);
-    Label32 = addLabel(Content, 19, 59, QStringLiteral("Unicode Point"), text);
-    Label33 = addLabel(Content, 325, 59, QStringLiteral("String"), text);
-    Label34 = addLabel(Content, 19, 132, QStringLiteral("Integer"), text);
-    Label35 = addLabel(Content, 325, 132, QStringLiteral("HEX"), text);
+    Label26 = AddToolLabel(Content, 19, 12, QStringLiteral("🌠"), text);
+    Label27 = AddToolLabel(Content, 47, 12, QStringLiteral("Convert Unicode Icons"), text);
+    Label32 = AddToolLabel(Content, 19, 59, QStringLiteral("Unicode Point"), text);
+    Label33 = AddToolLabel(Content, 325, 59, QStringLiteral("String"), text);
+    Label34 = AddToolLabel(Content, 19, 132, QStringLiteral("Integer"), text);
+    Label35 = AddToolLabel(Content, 325, 132, QStringLiteral("HEX"), text);
 
     Edit2 = addBox(Content, "Edit2", 19, 86, "Point");
     Edit1 = addBox(Content, "Edit1", 325, 87, "Result");

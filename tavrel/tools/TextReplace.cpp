@@ -1,5 +1,7 @@
 #include "tavrel/tools/TextReplace.h"
 
+#include "tavrel/tools/ToolPanel.h"
+
 #include "kiv/Button.h"
 #include "kiv/CheckBox.h"
 #include "platform/Align.h"
@@ -17,16 +19,6 @@
 namespace tavrel {
 
 namespace {
-
-plat::Label* addLabel(QWidget* parent, int left, int top, const QString& caption, const plat::TFont& font)
-{
-    auto* label = new plat::Label(parent);
-    label->SetFont(font);
-    label->SetTransparent(true);
-    label->SetCaption(caption);
-    label->SetBounds(left, top, label->Width(), label->Height());
-    return label;
-}
 
 TToolEdit* addBox(QWidget* parent, const char* name, int left, int height)
 {
@@ -122,10 +114,10 @@ TTextReplaceTool::TTextReplaceTool(QWidget* parent)
     Content->resize(PanelWidth, PanelHeight);
     const plat::TFont glyphs = PixelFont(QString::fromLatin1(IconFace), 24);
     const plat::TFont text = PixelFont(QStringLiteral("Segoe UI"), 16);
-    Label29 = addLabel(Content, 19, 10, Glyph(0xEA37), glyphs);
-    Label28 = addLabel(Content, 62, 9, QStringLiteral("Search For"), text);
-    Label30 = addLabel(Content, 213, 3, Glyph(0xE8AC), glyphs);
-    Label31 = addLabel(Content, 256, 5, QStringLiteral("Replace With"), text);
+    Label29 = AddToolLabel(Content, 19, 10, Glyph(0xEA37), glyphs);
+    Label28 = AddToolLabel(Content, 62, 9, QStringLiteral("Search For"), text);
+    Label30 = AddToolLabel(Content, 213, 3, Glyph(0xE8AC), glyphs);
+    Label31 = AddToolLabel(Content, 256, 5, QStringLiteral("Replace With"), text);
 
     ToolReplace_Old = addBox(Content, "ToolReplace_Old", 19, 28);
     ToolReplace_New = addBox(Content, "ToolReplace_New", 213, 29);
@@ -144,7 +136,7 @@ TTextReplaceTool::TTextReplaceTool(QWidget* parent)
     // The editor's key-release rules, without its unsaved flag.
     ReplMemo->OnKeyUp = [this](QObject*, quint16& key, plat::TShiftState shift) { MemoKeyUp(*ReplMemo, key, shift); };
 
-    ReplStatut = addLabel(Content, 3, 284, LineCounterCaption(0), PixelFont(QString::fromLatin1(IconFace), 19));
+    ReplStatut = AddToolLabel(Content, 3, 284, LineCounterCaption(0), PixelFont(QString::fromLatin1(IconFace), 19));
     ReplStatut->setObjectName(QStringLiteral("ReplStatut"));
     ReplStatut->SetAutoSize(false);
     ReplStatut->SetBounds(3, 284, 49, 24);

@@ -1,5 +1,7 @@
 #include "tavrel/tools/TimeConverter.h"
 
+#include "tavrel/tools/ToolPanel.h"
+
 #include "kiv/Button.h"
 #include "platform/Convert.h"
 #include "platform/Label.h"
@@ -72,16 +74,6 @@ bool isCLocale(const QLocale& locale)
 QDateTime universal(QDate date, QTime time)
 {
     return QDateTime(date, time, Qt::UTC);
-}
-
-plat::Label* addLabel(QWidget* parent, int left, int top, const QString& caption, const plat::TFont& font)
-{
-    auto* label = new plat::Label(parent);
-    label->SetFont(font);
-    label->SetTransparent(true);
-    label->SetCaption(caption);
-    label->SetBounds(left, top, label->Width(), label->Height());
-    return label;
 }
 
 TToolEdit* addTimeEdit(QWidget* parent, const char* name, int left, int tag)
@@ -177,11 +169,11 @@ TTimeConverterTool::TTimeConverterTool(QWidget* parent, TToolHost& host, const Q
 {
     const plat::TFont glyphs = PixelFont(QString::fromLatin1(IconFace), 24);
     const plat::TFont text = PixelFont(QStringLiteral("Segoe UI"), 16);
-    Label20 = addLabel(Content, 16, 1, Glyph(0xE787), glyphs);
-    Label18 = addLabel(Content, 19, 39, QStringLiteral("Readable Time"), text);
-    Label21 = addLabel(Content, 256, 1, Glyph(0xE8EF), glyphs);
-    Label19 = addLabel(Content, 259, 37, QStringLiteral("Unix Time"), text);
-    Label12 = addLabel(Content, 199, 75, Glyph(0xE71B), PixelFont(QStringLiteral("Segoe MDL2 Assets"), 24));
+    Label20 = AddToolLabel(Content, 16, 1, Glyph(0xE787), glyphs);
+    Label18 = AddToolLabel(Content, 19, 39, QStringLiteral("Readable Time"), text);
+    Label21 = AddToolLabel(Content, 256, 1, Glyph(0xE8EF), glyphs);
+    Label19 = AddToolLabel(Content, 259, 37, QStringLiteral("Unix Time"), text);
+    Label12 = AddToolLabel(Content, 199, 75, Glyph(0xE71B), PixelFont(QStringLiteral("Segoe MDL2 Assets"), 24));
 
     Time_Normal = addTimeEdit(Content, "Time_Normal", 19, 1);
     Time_Unix = addTimeEdit(Content, "Time_Unix", 259, 0);
@@ -194,9 +186,9 @@ TTimeConverterTool::TTimeConverterTool(QWidget* parent, TToolHost& host, const Q
     Time_TGTime = addButton(Content, "Time_TGTime", 264, QStringLiteral("✅ Toggle Time"));
     Time_TGTime->OnClick = [this](QObject* sender) { Time_TGTimeClick(sender); };
 
-    warn_time_icon = addLabel(Content, 22, 220, Glyph(0xE8C9), PixelFont(QString::fromLatin1(IconFace), 18));
+    warn_time_icon = AddToolLabel(Content, 22, 220, Glyph(0xE8C9), PixelFont(QString::fromLatin1(IconFace), 18));
     warn_time_icon->setObjectName(QStringLiteral("warn_time_icon"));
-    warn_time_text = addLabel(Content, 47, 217, WarningText, text);
+    warn_time_text = AddToolLabel(Content, 47, 217, WarningText, text);
     warn_time_text->setObjectName(QStringLiteral("warn_time_text"));
     for (plat::Label* warning : {warn_time_icon, warn_time_text}) {
         warning->SetCursor(plat::crHandPoint);

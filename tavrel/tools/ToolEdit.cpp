@@ -7,34 +7,6 @@
 
 namespace tavrel {
 
-namespace {
-
-// The characters a key types as the original's key press sees them.
-QString typedCharacters(const QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return QString(QChar(13));
-    case Qt::Key_Escape:
-        return QString(QChar(27));
-    case Qt::Key_Backspace:
-        return QString(QChar(8));
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return {};
-    default:
-        break;
-    }
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    const int key = event->key();
-    if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
-        return QString(QChar(key - Qt::Key_A + 1));
-    return event->text();
-}
-
-}  // namespace
-
 TToolEdit::TToolEdit(QWidget* parent) : QLineEdit(parent) {}
 
 bool TToolEdit::event(QEvent* event)
@@ -64,7 +36,9 @@ void TToolEdit::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
-    const QString typed = typedCharacters(event);
+    // Tab moves nothing into a box: it types no character here.
+    const int qtKey = event->key();
+    const QString typed = qtKey == Qt::Key_Tab || qtKey == Qt::Key_Backtab ? QString() : plat::TypedCharactersFromQt(event);
     bool keep = true;
     for (QChar character : typed) {
         if (OnKeyPress) {

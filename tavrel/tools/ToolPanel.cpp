@@ -2,6 +2,7 @@
 
 #include "kiv/ColorUtilities.h"
 #include "kiv/ZiruvUrova.h"
+#include "platform/Label.h"
 #include "platform/Panel.h"
 #include "tavrel/Theme.h"
 #include "tavrel/tools/ToolEdit.h"
@@ -37,6 +38,16 @@ void SetThemeShades(kiv::TStateColors* colors, plat::TColor color)
     colors->SetLeave(color);
     colors->SetEnter(kiv::ChangeColorSat(color, -5));
     colors->SetDown(kiv::ChangeColorSat(color, -10));
+}
+
+plat::Label* AddToolLabel(QWidget* parent, int left, int top, const QString& caption, const plat::TFont& font)
+{
+    auto* label = new plat::Label(parent);
+    label->SetFont(font);
+    label->SetTransparent(true);
+    label->SetCaption(caption);
+    label->SetBounds(left, top, label->Width(), label->Height());
+    return label;
 }
 
 }  // namespace tavrel

@@ -9,7 +9,9 @@
 #include "platform/Color.h"
 
 namespace plat {
+class Label;
 class Panel;
+class TFont;
 }
 namespace kiv {
 class TStateColors;
@@ -35,5 +37,8 @@ public:
 // The three shades a themed button takes from one colour: at rest, under the mouse (-5 per
 // channel) and pressed (-10).
 void SetThemeShades(kiv::TStateColors* colors, plat::TColor color);
+
+// A transparent caption at (left, top) in `font`, sized to its text.
+plat::Label* AddToolLabel(QWidget* parent, int left, int top, const QString& caption, const plat::TFont& font);
 
 }  // namespace tavrel
