@@ -160,6 +160,7 @@ void CImage::ApplyGif()
         if (!FDrawing)
             Repaint();
     };
+    gif->SetPaused(!isVisible());
     gif->SetAnimationSpeed(FGifSettings->FSpeed);
     gif->SetAnimate(FGifSettings->FEnable);
 }
@@ -228,6 +229,23 @@ void CImage::resizeEvent(QResizeEvent* event)
 {
     plat::GraphicControl::resizeEvent(event);
     updateOpaque();
+}
+
+// A GIF steps only while it can be seen, so hidden pages do not wake the program.
+void CImage::showEvent(QShowEvent* event)
+{
+    plat::GraphicControl::showEvent(event);
+    if (auto* gif = dynamic_cast<plat::GifImage*>(FPicture->Graphic())) {
+        gif->SetPaused(false);
+        Repaint();
+    }
+}
+
+void CImage::hideEvent(QHideEvent* event)
+{
+    plat::GraphicControl::hideEvent(event);
+    if (auto* gif = dynamic_cast<plat::GifImage*>(FPicture->Graphic()))
+        gif->SetPaused(true);
 }
 
 }  // namespace kiv

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -299,6 +300,24 @@ TEST_F(GifTest, EveryFrameStepRepaintsTheControl)
     gif()->NextFrame();
     gif()->NextFrame();
     EXPECT_EQ(image->Image().pixel(50, 50), kRed);
+}
+
+TEST_F(GifTest, StepsOnlyWhileShown)
+{
+    image->GifSettings()->SetEnable(true);
+    image->Picture()->LoadFromFile(threeFrames());
+    EXPECT_TRUE(gif()->Animating());
+    EXPECT_TRUE(gif()->Paused());
+    host.show();
+    EXPECT_FALSE(gif()->Paused());
+    int steps = 0;
+    gif()->OnFrameChange = [&] { ++steps; };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps >= 1; }, 2000));
+    image->hide();
+    EXPECT_TRUE(gif()->Paused());
+    image->show();
+    image->Picture()->LoadFromFile(threeFrames());
+    EXPECT_FALSE(gif()->Paused());
 }
 
 TEST_F(GifTest, ABrokenFrameLeavesAPictureThatDraws)
