@@ -125,10 +125,10 @@ void CImage::Inflate(int up, int right, int down, int lft)
     SetBounds(Left() - lft, Top() - up, Width() + right + lft, Height() + up + down);
 }
 
+// There is no design time here, so an empty picture sizes the control to nothing, as it does
+// at run time on the original platform.
 bool CImage::CanAutoSize(int& NewWidth, int& NewHeight)
 {
-    if (FPicture->Width() <= 0 && FPicture->Height() <= 0)
-        return true;
     const plat::TAlign align = plat::Align(this);
     if (align == plat::alNone || align == plat::alLeft || align == plat::alRight)
         NewWidth = FPicture->Width();

@@ -435,8 +435,11 @@ TEST_F(ImageTest, AutoSizeFollowsThePictureAlongTheFreeSides)
     EXPECT_EQ(image->geometry(), QRect(7, 8, 40, 30));
     image->Picture()->SetGraphic(png(solid(25, 15, kRed)));
     EXPECT_EQ(image->geometry(), QRect(7, 8, 25, 15));
+    // Clearing the picture leaves the size; switching AutoSize on again takes the empty size.
     image->Picture()->SetGraphic(nullptr);
     EXPECT_EQ(image->geometry(), QRect(7, 8, 25, 15));
+    image->SetAutoSize(true);
+    EXPECT_EQ(image->geometry(), QRect(7, 8, 0, 0));
 }
 
 TEST_F(ImageTest, InflateGrowsOutwardOnEachSide)
