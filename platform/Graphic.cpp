@@ -2,9 +2,12 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
+#include "platform/Timer.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QtEndian>
 
 namespace plat {
@@ -46,6 +49,111 @@ void DecodedImage::setDecoded(const QImage& decoded)
 {
     decoded_ = decoded;
     image_ = decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+}
+
+bool DecodedImage::Transparent() const
+{
+    return Graphic::Transparent() || image_.hasAlphaChannel();
+}
+
+// ---- GifImage ----------------------------------------------------------------------------
+
+GifImage::GifImage() : DecodedImage("GIF") {}
+
+GifImage::GifImage(const GifImage& other)
+    : DecodedImage(other),
+      frames_(other.frames_),
+      delays_(other.delays_),
+      frame_(other.frame_),
+      animate_(other.animate_),
+      speed_(other.speed_)
+{
+    syncTimer();
+}
+
+GifImage::~GifImage() = default;
+
+void GifImage::loadFromData(const QByteArray& bytes, const QString& origin)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "GIF");
+    std::vector<QImage> frames;
+    std::vector<int> delays;
+    while (reader.canRead()) {
+        QImage frame = reader.read();
+        if (frame.isNull())
+            break;
+        frames.push_back(std::move(frame));
+        delays.push_back(reader.nextImageDelay());
+    }
+    if (frames.empty())
+        throw EInvalidGraphic(QStringLiteral("\"%1\" is not a valid GIF image").arg(origin));
+    frames_ = std::move(frames);
+    delays_ = std::move(delays);
+    frame_ = 0;
+    setDecoded(frames_.front());
+    syncTimer();
+}
+
+void GifImage::SetAnimate(bool animate)
+{
+    animate_ = animate;
+    syncTimer();
+}
+
+void GifImage::SetAnimationSpeed(int speed)
+{
+    speed_ = qMax(0, speed);
+    syncTimer();
+}
+
+bool GifImage::Animating() const
+{
+    return timer_ && timer_->Enabled();
+}
+
+void GifImage::SetFrameIndex(int index)
+{
+    if (frames_.empty())
+        return;
+    const int count = FrameCount();
+    frame_ = ((index % count) + count) % count;
+    setDecoded(frames_[frame_]);
+}
+
+int GifImage::FrameDelay(int index) const
+{
+    if (index < 0 || index >= int(delays_.size()))
+        return 0;
+    return delays_[index] > 0 ? delays_[index] : 100;
+}
+
+void GifImage::NextFrame()
+{
+    SetFrameIndex(frame_ + 1);
+    if (timer_)
+        timer_->SetInterval(qMax(1, FrameDelay(frame_) * 100 / qMax(1, speed_)));
+    if (OnFrameChange)
+        OnFrameChange();
+}
+
+void GifImage::syncTimer()
+{
+    const bool run = animate_ && speed_ > 0 && frames_.size() > 1;
+    if (!run) {
+        if (timer_)
+            timer_->SetEnabled(false);
+        return;
+    }
+    if (!timer_) {
+        timer_ = std::make_unique<Timer>();
+        timer_->SetEnabled(false);
+        timer_->SetOnTimer([this] { NextFrame(); });
+    }
+    timer_->SetInterval(qMax(1, FrameDelay(frame_) * 100 / speed_));
+    timer_->SetEnabled(true);
 }
 
 // ---- PngImage ----------------------------------------------------------------------------
@@ -175,19 +283,48 @@ bool sameExtension(const QString& a, const QString& b)
 
 }  // namespace
 
+void Picture::SetGraphic(std::unique_ptr<plat::Graphic> graphic)
+{
+    graphic_ = std::move(graphic);
+    changed();
+}
+
+void Picture::Assign(const plat::Graphic* graphic)
+{
+    graphic_ = graphic ? graphic->Clone() : nullptr;
+    changed();
+}
+
+void Picture::changed()
+{
+    if (OnChange)
+        OnChange();
+}
+
 void Picture::LoadFromFile(const QString& path)
 {
     const QString extension = QFileInfo(path).suffix();
+    TGraphicFactory factory;
     const QList<FileFormat>& formats = fileFormats();
     for (auto it = formats.crbegin(); it != formats.crend(); ++it) {
         if (!extension.isEmpty() && sameExtension(it->Extension, extension)) {
-            std::unique_ptr<plat::Graphic> graphic = it->Factory();
-            graphic->LoadFromFile(path);
-            graphic_ = std::move(graphic);
-            return;
+            factory = it->Factory;
+            break;
         }
     }
-    throw EInvalidGraphic(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
+    if (!factory && OnFindGraphicClass)
+        OnFindGraphicClass(extension, factory);
+    if (!factory)
+        throw EInvalidGraphic(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
+
+    std::unique_ptr<plat::Graphic> graphic = factory();
+    if (OnProgress)
+        OnProgress(psStarting, 0, false, TRect(), QString());
+    graphic->LoadFromFile(path);
+    graphic_ = std::move(graphic);
+    if (OnProgress)
+        OnProgress(psEnding, 100, true, TRect(0, 0, graphic_->Width(), graphic_->Height()), QString());
+    changed();
 }
 
 void Picture::RegisterFileFormat(const QString& extension, const QString& description, TGraphicFactory factory)

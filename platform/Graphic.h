@@ -15,10 +15,12 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace plat {
 
 class Canvas;
+class Timer;
 
 // A file that is not a picture of its format, or a picture file of unknown extension.
 class EInvalidGraphic : public Exception {
@@ -68,6 +70,10 @@ public:
     int Height() const override { return image_.height(); }
     void LoadFromFile(const QString& path) override;
     QImage ToImage() const override { return image_; }
+    // The pixels carry their own transparency: a picture with an alpha channel (or a
+    // transparent colour, which the reader turns into alpha) is transparent whatever the
+    // flag says; the flag can only add to it.
+    bool Transparent() const override;
 
     // The image as the reader gave it (palette images stay indexed).
     const QImage& Decoded() const { return decoded_; }
@@ -90,11 +96,53 @@ public:
     std::unique_ptr<Graphic> Clone() const override { return std::make_unique<JpegImage>(*this); }
 };
 
-// The first frame of a GIF.
+// A GIF with all its frames. It shows its first frame; with Animate on it steps through the
+// frames on a timer at the delays the file gives, scaled by AnimationSpeed (percent), and
+// calls OnFrameChange after every step. A frame that cannot be decoded ends the animation at
+// the frames before it; a file whose first frame cannot be decoded is invalid.
 class GifImage : public DecodedImage {
 public:
-    GifImage() : DecodedImage("GIF") {}
+    static constexpr int DefaultAnimationSpeed = 100;
+
+    GifImage();
+    // A copy has the same frames and settings, runs its own timer and has no OnFrameChange.
+    GifImage(const GifImage& other);
+    GifImage& operator=(const GifImage&) = delete;
+    ~GifImage() override;
     std::unique_ptr<Graphic> Clone() const override { return std::make_unique<GifImage>(*this); }
+
+    bool Animate() const { return animate_; }
+    void SetAnimate(bool animate);
+    // 100 plays at the file's pace, 200 twice as fast; 0 holds the current frame.
+    int AnimationSpeed() const { return speed_; }
+    void SetAnimationSpeed(int speed);
+    // Whether the frame timer runs (Animate on, more than one frame, speed above 0).
+    bool Animating() const;
+
+    int FrameCount() const { return int(frames_.size()); }
+    int FrameIndex() const { return frame_; }
+    // Shows frame `index` (taken modulo the frame count).
+    void SetFrameIndex(int index);
+    // The file's delay after a frame in milliseconds, before the speed is applied; a delay
+    // the file leaves at 0 counts as 100 ms, as people expect of an animated picture.
+    int FrameDelay(int index) const;
+    // One step of the animation: the next frame, then OnFrameChange. The timer calls it.
+    void NextFrame();
+
+    std::function<void()> OnFrameChange;
+
+protected:
+    void loadFromData(const QByteArray& bytes, const QString& origin) override;
+
+private:
+    void syncTimer();
+
+    std::vector<QImage> frames_;
+    std::vector<int> delays_;
+    int frame_ = 0;
+    bool animate_ = false;
+    int speed_ = DefaultAnimationSpeed;
+    std::unique_ptr<Timer> timer_;
 };
 
 // How a PNG's transparency is given: none, whole entries or colours that are either shown or
@@ -140,7 +188,16 @@ private:
 
 using TGraphicFactory = std::function<std::unique_ptr<Graphic>()>;
 
-// Holds at most one graphic.
+// Loading progress: a load reports its start and its end; there is nothing in between here,
+// files are decoded at once.
+enum TProgressStage : quint8 { psStarting, psRunning, psEnding };
+using TProgressEvent = std::function<void(TProgressStage stage, quint8 percentDone, bool redrawNow,
+                                          const TRect& rect, const QString& msg)>;
+// Asked for a graphic class when a file's extension has no registered format; a handler that
+// sets `factory` has the file loaded by it.
+using TFindGraphicClassEvent = std::function<void(const QString& extension, TGraphicFactory& factory)>;
+
+// Holds at most one graphic. Copies take the graphic, never the events.
 class Picture {
 public:
     Picture() = default;
@@ -154,18 +211,25 @@ public:
 
     // The graphic, or null when the picture is empty.
     plat::Graphic* Graphic() const { return graphic_.get(); }
-    void SetGraphic(std::unique_ptr<plat::Graphic> graphic) { graphic_ = std::move(graphic); }
+    void SetGraphic(std::unique_ptr<plat::Graphic> graphic);
     // Copies of the other picture's graphic (or of `graphic`; null empties the picture).
     void Assign(const Picture& other) { Assign(other.graphic_.get()); }
-    void Assign(const plat::Graphic* graphic) { graphic_ = graphic ? graphic->Clone() : nullptr; }
+    void Assign(const plat::Graphic* graphic);
 
     int Width() const { return graphic_ ? graphic_->Width() : 0; }
     int Height() const { return graphic_ ? graphic_->Height() : 0; }
 
-    // Loads through the format registered for the file's extension; raises EInvalidGraphic
-    // for an unknown extension, and what the format raises. The old graphic stays when
-    // loading fails.
+    // Loads through the format registered for the file's extension (or the one
+    // OnFindGraphicClass names for an unknown extension); raises EInvalidGraphic for an
+    // unknown extension, and what the format raises. The old graphic stays when loading
+    // fails. Paths of Qt resources (":/...") load like files.
     void LoadFromFile(const QString& path);
+
+    // Raised after every change of the graphic (set, assigned or loaded), for the control
+    // that shows the picture.
+    std::function<void()> OnChange;
+    TProgressEvent OnProgress;
+    TFindGraphicClassEvent OnFindGraphicClass;
 
     // The format registry. Extensions are given without the dot and compare without regard
     // to case; the latest registration of an extension wins. PNG, BMP, JPEG and GIF are
@@ -177,6 +241,8 @@ public:
     static QStringList FileFormatExtensions();
 
 private:
+    void changed();
+
     std::unique_ptr<plat::Graphic> graphic_;
 };
 

@@ -12,6 +12,11 @@ Panel::Panel(QWidget* parent) : Control(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void Panel::Invalidate()
+{
+    update();
+}
+
 void Panel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -12,6 +12,9 @@ class Panel : public Control {
 public:
     explicit Panel(QWidget* parent = nullptr);
 
+    // Schedules a repaint; controls built on the panel add what they recompute then.
+    virtual void Invalidate();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
