@@ -1,4 +1,6 @@
-// KivsUninstaller's page slide timed in its window: Uninstall pressed to page 2 resting in
+// KivsUninstaller's window in-process. BM_WindowBuiltAndPainted: the window's own share of the
+// start (bench/uninstaller_start.sh times the whole start from outside). BM_PageSlide: the page
+// slide timed in its window: Uninstall pressed to page 2 resting in
 // page 1's place and page 1 hidden (the slide's end), with every step painted (offscreen
 // platform unless one is named). The counter "places" is the number of positions page 2 took
 // on the way, its jump to the right edge included.
@@ -78,6 +80,20 @@ void BM_PageSlide(benchmark::State& state)
     state.counters["budget_ms"] = 1.2 * uninstaller::TForm1::kSlideMs;
 }
 BENCHMARK(BM_PageSlide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The window's own share of the start: built, its pictures read, and painted once.
+void BM_WindowBuiltAndPainted(benchmark::State& state)
+{
+    uninstaller::AppOptions settings;
+    settings.AppName = QStringLiteral("Bench App");
+    settings.InstallPath = QDir::homePath() + QStringLiteral("/Programs/Bench App");
+    for (auto _ : state) {
+        uninstaller::TForm1 window(settings);
+        window.show();
+        benchmark::DoNotOptimize(window.grab());
+    }
+}
+BENCHMARK(BM_WindowBuiltAndPainted)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // Draws KivsUninstaller's pictures (the side picture, the four page pictures and the animated
-// busy indicator) into the current folder, at twice their size in the window so they stay
-// sharp on HiDPI screens. Run once when the artwork changes:
+// busy indicator) into the current folder. The pictures are drawn at twice their size and
+// scaled down smoothly to the size they have in the window, which draws them unscaled and so
+// cheaply; the busy indicator stays at twice its size (its frames are tiny). Run once when the
+// artwork changes:
 //   g++ -std=c++20 -fPIC make_uninstaller_artwork.cpp $(pkg-config --cflags --libs Qt6Gui) -o make_uninstaller_artwork
 //   QT_QPA_PLATFORM=offscreen ./make_uninstaller_artwork
 //
@@ -41,9 +43,11 @@ QImage canvas(int w, int h)
     return image;
 }
 
+// Saves the picture drawn at twice its size at its size in the window.
 bool save(const QImage& image, const char* name)
 {
-    if (image.save(QString::fromLatin1(name)))
+    const QImage shown = image.scaled(image.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (shown.save(QString::fromLatin1(name)))
         return true;
     std::fprintf(stderr, "could not write %s\n", name);
     return false;
