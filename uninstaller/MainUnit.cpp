@@ -74,7 +74,6 @@ TForm1::TForm1(const AppOptions& settings, const UninstallerArtwork& artwork, QW
     : kivfx::FXForm(parent, DeferInit{}), FProcedure(settings)
 {
     SetCaption(QString::fromLatin1(kDesignCaption));
-    SetBorderIcons(plat::biSystemMenu | plat::biMinimize);
     setFixedSize(kClientWidth, kClientHeight);
     createControls(artwork);
     InitForm();

@@ -5,10 +5,13 @@
 # uninstall entry go at once; what is left of the install folder goes two seconds after the
 # program ended, while a file beside the folder and the file a link inside it pointed to stay.
 # In the dark theme the labels are white on the dark form, in the light one black on light.
+# The dark run has a window manager (openbox), which must leave the window undecorated: its
+# own caption strip is the title bar.
 UNINSTALLER=$1
 KIVREG=$2
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/uninstall_lib.sh"
+source "$(dirname "$0")/wm.sh"
 start_xvfb
 use_temp_home
 build_pixel_wait
@@ -47,6 +50,12 @@ uninstall_in_theme() {
     local X Y W H
     read -r X Y W H < <(window_geometry)
     [ "$W $H" = "694 371" ] || fail "window is $W x $H"
+    if [ -n "$WM_PID" ]; then
+        local extents
+        wait_until 5 'extents=$(xprop -id "$WID" _NET_FRAME_EXTENTS 2>/dev/null); [[ "$extents" == *=* ]]' ||
+            fail "$theme: the window manager set no frame extents"
+        [[ "$extents" == *"= 0, 0, 0, 0" ]] || fail "$theme: the window manager framed the window: $extents"
+    fi
 
     # Painted in the theme: the form's colour beside the pages, the welcome text in the text
     # colour and never in the other one.
@@ -113,5 +122,7 @@ uninstall_in_theme() {
 }
 
 uninstall_in_theme light
+start_openbox
 uninstall_in_theme dark
+stop_openbox
 echo "uninstall: passed"
