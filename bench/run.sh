@@ -11,7 +11,7 @@ bench_dir=$(cd "$(dirname "$0")" && pwd)
 data_dir="$bench_dir/data"
 RUNS=${RUNS:-7}
 
-SECTIONS=(treesize index startup search editor idle controls theme animation themedform tools tools_more uninstaller)
+SECTIONS=(treesize index startup search editor idle controls theme animation themedform tools tools_more image uninstaller)
 
 # The documents' generator and their index section.
 # shellcheck source=run_documents.sh
@@ -328,6 +328,28 @@ section_themedform() {
     echo "  includes the wait for the manager's 100 ms poll and the 80 ms fade (offscreen platform)"
     "$bench_dir/idle_themed_form.sh" "$gallery" 30
     echo "  budget 0.3 % of one core"
+}
+
+# --- the picture control: a 1920 x 1080 picture scaled into 400 x 300, beside one frame at 60 Hz ---
+
+section_image() {
+    local program="$build_dir/bench/bench_image" row name label ms
+    [ -x "$program" ] || die "missing $program (build the benchmarks first)"
+    printf '\n== %s\n' "picture control 1920 x 1080 into 400 x 300, median of $RUNS, beside one frame at 60 Hz"
+    printf '%-34s %12s %12s %8s\n' "measure" "ours ms" "frame ms" "ratio"
+    # benchmark:label
+    for row in \
+        "BM_ImageRepaint/smooth:1/alpha:0:repaint, smooth" \
+        "BM_ImageRepaint/smooth:1/alpha:1:repaint, smooth, alpha" \
+        "BM_ImageRepaint/smooth:0/alpha:0:repaint, plain" \
+        "BM_ImageNewPicture/smooth:1/alpha:0:new picture, smooth" \
+        "BM_ImageNewPicture/smooth:1/alpha:1:new picture, smooth, alpha"; do
+        name=${row%:*}
+        label=${row##*:}
+        ms=$(bench_median_ms "$program" "$name/real_time") || die "$name did not run"
+        print_row "$label" "$ms" 16.7
+    done
+    echo "  offscreen platform; a new picture includes its conversion for drawing"
 }
 
 # --- KivsUninstaller: its start from outside, and a page slide in its window -----------------

@@ -139,6 +139,7 @@ bool CImage::CanAutoSize(int& NewWidth, int& NewHeight)
 
 void CImage::PictureChanged()
 {
+    paintBitmapValid_ = false;
     if (FAutoSize && FPicture->Width() > 0 && FPicture->Height() > 0)
         SetBounds(Left(), Top(), FPicture->Width(), FPicture->Height());
     if (plat::Graphic* graphic = FPicture->Graphic())
@@ -155,6 +156,7 @@ void CImage::ApplyGif()
     if (!gif)
         return;
     gif->OnFrameChange = [this] {
+        paintBitmapValid_ = false;
         if (!FDrawing)
             Repaint();
     };
@@ -185,6 +187,20 @@ void CImage::pictureProgress(plat::TProgressStage stage, quint8 percentDone, boo
         OnProgress(this, stage, percentDone, redrawNow, rect, msg);
 }
 
+// Both blending draws turn a graphic other than a bitmap into a bitmap the same way; doing
+// it once instead of at every paint keeps a large picture cheap to repaint.
+const plat::Bitmap* CImage::paintBitmap()
+{
+    const plat::Graphic* graphic = FPicture->Graphic();
+    if (const auto* bitmap = dynamic_cast<const plat::Bitmap*>(graphic))
+        return bitmap;
+    if (!paintBitmapValid_) {
+        GraphicAssignToBitmap(paintBitmap_, graphic);
+        paintBitmapValid_ = true;
+    }
+    return &paintBitmap_;
+}
+
 void CImage::Paint()
 {
     FlagScope drawing(FDrawing);
@@ -194,11 +210,11 @@ void CImage::Paint()
     plat::Canvas& canvas = GetCanvas();
     const plat::TRect rect = DestRect();
     if (FSmoothPicure)
-        DrawHighQuality(canvas, rect, graphic, FOpacity, false);
+        DrawHighQuality(canvas, rect, *paintBitmap(), FOpacity, false);
     else if (FOpacity == 255)
         canvas.StretchDraw(rect, *graphic);
     else
-        StretchDraw(canvas, rect, graphic, FOpacity);
+        StretchDraw(canvas, rect, paintBitmap(), FOpacity);
 }
 
 // The placement follows the size, and so does whether the picture covers the control.

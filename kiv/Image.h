@@ -9,6 +9,7 @@
 
 #include "kiv/Graphics.h"
 #include "kiv/ZiruvUrova.h"
+#include "platform/Bitmap.h"
 #include "platform/Graphic.h"
 #include "platform/GraphicControl.h"
 
@@ -101,6 +102,8 @@ private:
     void PictureChanged();
     void ApplyGif();
     void updateOpaque();
+    // The graphic as the blending draws take it, converted once per picture or frame.
+    const plat::Bitmap* paintBitmap();
     void pictureProgress(plat::TProgressStage stage, quint8 percentDone, bool redrawNow, const plat::TRect& rect,
                          const QString& msg);
 
@@ -114,6 +117,9 @@ private:
     bool FSmoothPicure = true;
     bool FTransparentGraphic = false;
     bool FAutoSize = false;
+
+    plat::Bitmap paintBitmap_;
+    bool paintBitmapValid_ = false;
 };
 
 }  // namespace kiv

@@ -18,11 +18,6 @@ void put16(QByteArray& out, int value)
     out += char((value >> 8) & 0xFF);
 }
 
-QRgb reduced(QRgb c)
-{
-    return qRgb(qRed(c) & 0xE0, qGreen(c) & 0xE0, qBlue(c) & 0xC0);
-}
-
 class BitWriter {
 public:
     void Put(int code)
@@ -48,64 +43,89 @@ private:
     QByteArray bytes_;
 };
 
+// One frame's colour table: entry 0 is transparent, the others its colours in order of first
+// use, or a 6 x 7 x 6 colour cube when the frame has more than 255 colours.
+class FramePalette {
+public:
+    explicit FramePalette(const QImage& image)
+    {
+        for (int y = 0; y < image.height() && !cube_; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                if (qAlpha(c) < 128 || index_.contains(c | 0xFF000000))
+                    continue;
+                if (index_.size() == 255) {
+                    cube_ = true;
+                    break;
+                }
+                index_.insert(c | 0xFF000000, int(index_.size()) + 1);
+            }
+        }
+        if (cube_)
+            index_.clear();
+    }
+
+    int Entry(QRgb c) const
+    {
+        if (qAlpha(c) < 128)
+            return 0;
+        if (!cube_)
+            return index_.value(c | 0xFF000000);
+        return 1 + level(qRed(c), 5) * 42 + level(qGreen(c), 6) * 6 + level(qBlue(c), 5);
+    }
+
+    QByteArray Table() const
+    {
+        QList<QRgb> colors(256, qRgb(0, 0, 0));
+        if (cube_) {
+            for (int r = 0; r < 6; ++r)
+                for (int g = 0; g < 7; ++g)
+                    for (int b = 0; b < 6; ++b)
+                        colors[1 + r * 42 + g * 6 + b] = qRgb(r * 255 / 5, g * 255 / 6, b * 255 / 5);
+        } else {
+            for (auto it = index_.cbegin(); it != index_.cend(); ++it)
+                colors[it.value()] = it.key();
+        }
+        QByteArray table;
+        for (QRgb c : colors) {
+            table += char(qRed(c));
+            table += char(qGreen(c));
+            table += char(qBlue(c));
+        }
+        return table;
+    }
+
+private:
+    static int level(int value, int steps) { return (value * steps + 127) / 255; }
+
+    QHash<QRgb, int> index_;
+    bool cube_ = false;
+};
+
 }  // namespace
 
 QByteArray EncodeGif(const QList<QImage>& frames, const QList<int>& delaysMs)
 {
     if (frames.isEmpty())
         return {};
-    QList<QImage> images;
     int width = 1, height = 1;
     for (const QImage& frame : frames) {
-        images << frame.convertToFormat(QImage::Format_ARGB32);
         width = qMax(width, frame.width());
         height = qMax(height, frame.height());
     }
 
-    // Index 0 is the transparent entry; the others are the colours in order of first use.
-    bool reduce = false;
-    QHash<QRgb, int> index;
-    for (const QImage& image : images) {
-        for (int y = 0; y < image.height() && !reduce; ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                const QRgb c = image.pixel(x, y);
-                if (qAlpha(c) >= 128 && !index.contains(c | 0xFF000000)) {
-                    index.insert(c | 0xFF000000, int(index.size()) + 1);
-                    if (index.size() > 255) {
-                        reduce = true;
-                        break;
-                    }
-                }
-            }
-        }
-    }
-    QList<QRgb> palette(256, qRgb(0, 0, 0));
-    if (reduce) {
-        index.clear();
-        for (int i = 0; i < 255; ++i) {
-            const QRgb c = qRgb((i >> 5) << 5, ((i >> 2) & 7) << 5, (i & 3) << 6);
-            index.insert(c, i + 1);
-        }
-    }
-    for (auto it = index.cbegin(); it != index.cend(); ++it)
-        palette[it.value()] = it.key();
-
     QByteArray out("GIF89a");
     put16(out, width);
     put16(out, height);
-    out += char(0xF7);  // global table of 256 entries, 8 bits per primary
-    out += char(0);     // background: the transparent entry
+    out += char(0);  // no global colour table: every frame brings its own
     out += char(0);
-    for (QRgb c : palette) {
-        out += char(qRed(c));
-        out += char(qGreen(c));
-        out += char(qBlue(c));
-    }
+    out += char(0);
     // Loop for ever.
     out += QByteArray("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
 
-    for (int f = 0; f < images.size(); ++f) {
-        const QImage& image = images[f];
+    for (int f = 0; f < frames.size(); ++f) {
+        const QImage image = frames[f].convertToFormat(QImage::Format_ARGB32);
+        const FramePalette palette(image);
         const int delay = ((f < delaysMs.size() ? delaysMs[f] : 100) + 5) / 10;
         // Graphic control: restore to the background after the frame, entry 0 transparent.
         out += QByteArray("\x21\xF9\x04", 3);
@@ -119,7 +139,8 @@ QByteArray EncodeGif(const QList<QImage>& frames, const QList<int>& delaysMs)
         put16(out, 0);
         put16(out, image.width());
         put16(out, image.height());
-        out += char(0);  // no local table, not interlaced
+        out += char(0x87);  // a local table of 256 entries, not interlaced
+        out += palette.Table();
 
         BitWriter codes;
         int sinceClear = CodesPerClear;
@@ -129,13 +150,7 @@ QByteArray EncodeGif(const QList<QImage>& frames, const QList<int>& delaysMs)
                     codes.Put(ClearCode);
                     sinceClear = 0;
                 }
-                const QRgb c = image.pixel(x, y);
-                int entry = 0;
-                // The reduced table has no room for the last of its 256 colours: it takes
-                // its neighbour.
-                if (qAlpha(c) >= 128)
-                    entry = reduce ? index.value(reduced(c), 255) : index.value(c | 0xFF000000);
-                codes.Put(entry);
+                codes.Put(palette.Entry(image.pixel(x, y)));
                 ++sinceClear;
             }
         }

@@ -69,6 +69,8 @@ public:
     int Width() const override { return image_.width(); }
     int Height() const override { return image_.height(); }
     void LoadFromFile(const QString& path) override;
+    // Decodes bytes of this format, as read from a file; raises EInvalidGraphic.
+    void LoadFromData(const QByteArray& bytes) { loadFromData(bytes, QStringLiteral("data")); }
     QImage ToImage() const override { return image_; }
     // The pixels carry their own transparency: a picture with an alpha channel (or a
     // transparent colour, which the reader turns into alpha) is transparent whatever the
@@ -162,7 +164,6 @@ public:
 
     PngImage() : DecodedImage("PNG") {}
     std::unique_ptr<Graphic> Clone() const override { return std::make_unique<PngImage>(*this); }
-    void LoadFromData(const QByteArray& bytes) { loadFromData(bytes, QStringLiteral("data")); }
 
     quint8 ColorType() const { return colorType_; }
     quint8 BitDepth() const { return bitDepth_; }

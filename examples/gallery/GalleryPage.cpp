@@ -1,5 +1,6 @@
 #include "GalleryPage.h"
 
+#include "ImagesSection.h"
 #include "Pictures.h"
 #include "Sheet.h"
 
@@ -55,11 +56,17 @@ const char* layoutName(CPosition layout)
 
 }  // namespace
 
-GalleryPage::GalleryPage(QWidget* parent, const PageTheme& theme, int width) : plat::Panel(parent), theme_(theme)
+GalleryPage::GalleryPage(QWidget* parent, const PageTheme& theme, int width, bool imagesOnly)
+    : plat::Panel(parent), theme_(theme)
 {
     SetColor(theme.Background);
     SetBounds(0, 0, width, 100);
     Sheet sheet(this, theme.Text);
+    if (imagesOnly) {
+        AddImageSections(this, sheet, theme);
+        SetHeight(sheet.Bottom() + Sheet::Margin);
+        return;
+    }
     addButtons(sheet);
     addIconLayouts(sheet);
     addDisabledAndAccents(sheet);
@@ -68,6 +75,7 @@ GalleryPage::GalleryPage(QWidget* parent, const PageTheme& theme, int width) : p
     addProgressBars(sheet);
     addColourPicker(sheet);
     addDialogs(sheet);
+    AddImageSections(this, sheet, theme);
     SetHeight(sheet.Bottom() + Sheet::Margin);
 }
 

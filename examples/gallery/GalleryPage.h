@@ -20,7 +20,8 @@ struct PageTheme {
 
 class GalleryPage : public plat::Panel {
 public:
-    GalleryPage(QWidget* parent, const PageTheme& theme, int width);
+    // With imagesOnly, the page holds only the picture controls and panels.
+    GalleryPage(QWidget* parent, const PageTheme& theme, int width, bool imagesOnly = false);
 
 private:
     void addButtons(class Sheet& sheet);

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int PageWidth = 780;
 
-std::unique_ptr<plat::Form> makeWindow(const gallery::PageTheme& theme, int left, int maxHeight)
+std::unique_ptr<plat::Form> makeWindow(const gallery::PageTheme& theme, int left, int maxHeight, bool imagesOnly)
 {
     auto form = std::make_unique<plat::Form>();
     form->SetColor(theme.Background);
@@ -28,7 +28,7 @@ std::unique_ptr<plat::Form> makeWindow(const gallery::PageTheme& theme, int left
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Built inside the form, so controls that render once take the form's colour from the start.
-    auto* page = new gallery::GalleryPage(form.get(), theme, PageWidth);
+    auto* page = new gallery::GalleryPage(form.get(), theme, PageWidth, imagesOnly);
     scroll->setWidget(page);
     const int height = std::min(page->height(), maxHeight);
     const int scrollBar = page->height() > maxHeight ? scroll->verticalScrollBar()->sizeHint().width() : 0;
@@ -44,14 +44,18 @@ int main(int argc, char** argv)
 {
     plat::Application app(argc, argv);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // --images: the picture controls and panels alone, on both backgrounds.
+    const bool imagesOnly = app.arguments().contains(QStringLiteral("--images"));
     gallery::ThemedFormWindow themed;
     themed.move(screen.right() - themed.width() - 40, screen.top() + 40);
-    themed.show();
+    if (!imagesOnly)
+        themed.show();
     if (app.arguments().contains(QStringLiteral("--themed-form")))
         return app.exec();  // the form kit's window alone
     const int maxHeight = screen.height() - 40;
-    auto light = makeWindow({QStringLiteral("light"), 0xF3F3F3, 0x000000}, screen.left(), maxHeight);
-    auto dark = makeWindow({QStringLiteral("dark"), 0x202020, 0xFFFFFF}, screen.left() + light->width() + 10, maxHeight);
+    auto light = makeWindow({QStringLiteral("light"), 0xF3F3F3, 0x000000}, screen.left(), maxHeight, imagesOnly);
+    auto dark = makeWindow({QStringLiteral("dark"), 0x202020, 0xFFFFFF}, screen.left() + light->width() + 10,
+                           maxHeight, imagesOnly);
     light->show();
     dark->show();
     return app.exec();

@@ -301,19 +301,30 @@ TEST_F(GifTest, EveryFrameStepRepaintsTheControl)
     EXPECT_EQ(image->Image().pixel(50, 50), kRed);
 }
 
-TEST_F(GifTest, ABrokenLaterFrameKeepsTheFramesBeforeIt)
+TEST_F(GifTest, ABrokenFrameLeavesAPictureThatDraws)
 {
     const QByteArray whole =
         plat::EncodeGif({solid(20, 20, kRed), solid(20, 20, kGreen), solid(20, 20, kBlue)}, {50, 50, 50});
-    // Cut inside the last frame's pixel data.
-    const QString path = write(QStringLiteral("cut.gif"), whole.left(whole.size() - 30));
+    // The second frame's codes turned into ones no table holds, and the file cut inside the
+    // third frame.
+    QByteArray broken = whole;
+    const qsizetype second = broken.indexOf(char(0x2C), broken.indexOf(char(0x2C)) + 1);
+    ASSERT_GT(second, 0);
+    const qsizetype codes = second + 10 + 768 + 2;  // descriptor, local table, code size, block length
+    broken.replace(codes, 40, QByteArray(40, char(0xFF)));
+    broken.truncate(broken.size() - 30);
+    const QString path = write(QStringLiteral("broken.gif"), broken);
+
     image->SetDrawMode(dmStretch);
     image->GifSettings()->SetEnable(true);
     image->Picture()->LoadFromFile(path);
     ASSERT_NE(gif(), nullptr);
-    EXPECT_GE(gif()->FrameCount(), 1);
-    EXPECT_LE(gif()->FrameCount(), 3);
+    EXPECT_TRUE(gif()->Animating() || gif()->FrameCount() == 1);
     EXPECT_EQ(pixel(50, 50), kRed);
+    // Whatever Qt could make of the broken frames plays, and the round comes back to the first.
+    for (int i = 0; i < gif()->FrameCount(); ++i)
+        gif()->NextFrame();
+    EXPECT_EQ(image->Image().pixel(50, 50), kRed);
 }
 
 TEST_F(ImageTest, BadFilesRaiseAClearErrorAndKeepThePicture)
