@@ -307,6 +307,7 @@ TEST_F(UninstallerWindow, BrokenPicturesStillGiveADrawnWindowAndAWholeRun)
         const AppOptions settings = install("MyApp");
         TForm1 window(settings, artwork);
         window.show();
+        EXPECT_EQ(window.grab().toImage().pixelColor(528 + 12, 312 + 10), QColor(140, 149, 86)) << "drawn";
         QTest::mouseClick(window.Navigation_Uninstall, Qt::LeftButton);
         for (int tick = 0; tick < 3; ++tick)
             window.UninstallTickTimer();
@@ -351,7 +352,7 @@ TEST_F(UninstallerWindow, LongAndForeignNamesFitTheCaptionAndTheHeading)
             EXPECT_TRUE(caption.contains(QChar(0x2026)));
             EXPECT_TRUE(window.Program_Title->Caption().startsWith("WWW"));
         }
-        EXPECT_FALSE(window.grab().toImage().isNull());
+        EXPECT_EQ(window.grab().toImage().pixelColor(528 + 12, 312 + 10), QColor(140, 149, 86)) << "drawn";
         runToTheEnd(window);
         EXPECT_EQ(window.CurrentPage(), 3);
         expectOthersKept();
