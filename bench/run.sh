@@ -11,7 +11,7 @@ bench_dir=$(cd "$(dirname "$0")" && pwd)
 data_dir="$bench_dir/data"
 RUNS=${RUNS:-7}
 
-SECTIONS=(treesize index startup search editor idle controls theme animation themedform tools tools_more image)
+SECTIONS=(treesize index startup search editor idle controls theme animation themedform tools tools_more image uninstaller)
 
 # The documents' generator and their index section.
 # shellcheck source=run_documents.sh
@@ -350,6 +350,26 @@ section_image() {
         print_row "$label" "$ms" 16.7
     done
     echo "  offscreen platform; a new picture includes its conversion for drawing"
+}
+
+# --- KivsUninstaller: its start from outside, and a page slide in its window -----------------
+
+section_uninstaller() {
+    local program="$build_dir/bench/bench_uninstaller" start_ms built_ms slide_ms places worst worst_median
+    [ -x "$program" ] && [ -x "$build_dir/uninstaller/KivsUninstaller" ] || die "missing $program or KivsUninstaller (build first)"
+    start_ms=$("$bench_dir/uninstaller_start.sh" "$build_dir" "$RUNS" | median) || die "the uninstaller's start was not measured"
+    built_ms=$(bench_median_ms "$program" BM_WindowBuiltAndPainted) || die "BM_WindowBuiltAndPainted did not run"
+    slide_ms=$(bench_median_ms "$program" "BM_PageSlide/iterations:10/manual_time") || die "BM_PageSlide did not run"
+    read -r worst worst_median < <(bench_counter_max "$program" "BM_PageSlide/iterations:10/manual_time" worst_ms median)
+    read -r _ places < <(bench_counter_max "$program" "BM_PageSlide/iterations:10/manual_time" places median)
+    print_header "KivsUninstaller, median of $RUNS"
+    print_row "launch to first painted window vs 300" "$start_ms" 300
+    print_row "page slide, 25 steps vs 1.2 x 250" "$slide_ms" 300
+    echo "  the start: the installed program launched under Xvfb until the X server shows its Uninstall button painted;"
+    echo "  of it, the window built, its pictures read and painted once in-process: $built_ms ms"
+    echo "  the slide: Uninstall pressed to page 1 hidden behind page 2 at rest, every step painted (offscreen platform);"
+    echo "  page 2 took $places places on the way (the jump to the right edge and the animation's distinct values);"
+    echo "  the slowest slide of any repetition $worst ms, of the median repetition $worst_median ms"
 }
 
 # --- main ----------------------------------------------------------------------------------

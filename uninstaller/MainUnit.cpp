@@ -1,134 +1,265 @@
 #include "uninstaller/MainUnit.h"
 
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
+#include "uninstaller/Pages.h"
+
+#include "kiv/Animations.h"
+#include "kiv/Button.h"
+#include "kiv/Image.h"
+#include "kiv/Panels.h"
+#include "kiv/Progress.h"
+
+#include "platform/Align.h"
+#include "platform/Label.h"
+#include "platform/Timer.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
 
 namespace uninstaller {
 
 namespace {
 
-// The designed page origin; page contents are placed relative to it.
-constexpr int kPageLeft = 216;
-constexpr int kPageTop = 48;
+constexpr char kDesignCaption[] = "Uninstaller";
+constexpr int kTitleBarHeight = 22;
+constexpr int kFinalRemovalCloseMs = 300;
 
-QLabel* makeLabel(QWidget* parent, const QString& text, int x, int y, int w, int h, int pixelSize, bool bold = false)
+// The navigation buttons' look: olive faces, white captions, an underline, no press animation.
+kiv::CButton* makeNavigationButton(QWidget* form, int tag, const QString& text, kiv::CButtonIcon icon)
 {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setGeometry(kPageLeft + x, kPageTop + y, w, h);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
+    auto* button = new kiv::CButton(form);
+    button->SetTag(tag);
+    button->SetBounds(528, 312, 137, 41);
+    button->Preset()->SetKind(kiv::cbprCustom);
+    // The designed colours are the ones shown, not the accent's.
+    button->SetUseAccentColor(kiv::acNone);
+    button->SetFont(plat::TFont(QStringLiteral("Segoe UI Semibold"), 12));
+    button->Colors()->SetEnter(8306100);
+    button->Colors()->SetLeave(5674380);
+    button->Colors()->SetDown(3042660);
+    button->Colors()->SetBLine(3042660);
+    button->TextColors()->SetEnter(plat::clWhite);
+    button->TextColors()->SetLeave(plat::clWhite);
+    button->TextColors()->SetDown(plat::clWhite);
+    button->TextColors()->SetBLine(plat::clBlack);
+    button->UnderLine()->SetEnable(true);
+    button->UnderLine()->SetUnderLineRound(true);
+    button->UnderLine()->SetUnderLineThicknes(6);
+    button->Pen()->SetColor(0xF3F3F3);
+    button->Pen()->SetWidth(0);
+    button->Animations()->SetFadeAnimation(true);
+    button->Animations()->SetFASpeed(10);
+    button->Animations()->SetPressAnimation(false);
+    button->SetButtonIcon(icon);
+    button->SetText(text);
+    return button;
+}
+
+kiv::CPanel* makePage(QWidget* form, int tag, int left, int top, bool visible)
+{
+    auto* page = new kiv::CPanel(form);
+    page->SetTag(tag);
+    page->setObjectName(QStringLiteral("Page_%1").arg(tag));
+    page->SetBounds(left, top, 470, 250);
+    page->SetUseAccentColor(kiv::acNone);
+    page->SetVisible(visible);
+    return page;
 }
 
 }  // namespace
 
-TForm1::TForm1(const AppOptions& settings, QWidget* parent) : QWidget(parent), FProcedure(settings)
+TForm1::TForm1(const AppOptions& settings, const UninstallerArtwork& artwork, QWidget* parent)
+    : kivfx::FXForm(parent, DeferInit{}), FProcedure(settings)
 {
-    setWindowTitle(settings.AppName + QStringLiteral(" Uninstaller"));
+    SetCaption(QString::fromLatin1(kDesignCaption));
     setFixedSize(kClientWidth, kClientHeight);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    colours.setColor(QPalette::WindowText, Qt::black);
-    setPalette(colours);
-    setAutoFillBackground(true);
+    createControls(artwork);
+    InitForm();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
-    FHeading = makeLabel(this, QStringLiteral("Uninstall"), 128, 14, 305, 30, 19, true);
-    FProgramTitle = makeLabel(this, settings.AppName, 128, 44, 305, 37, 19, true);
-    FProgramTitle->setTextFormat(Qt::PlainText);
-    FProgramTitle->setWordWrap(false);
-    FWelcomeText = makeLabel(this,
-                             QStringLiteral("This application will help you uninstall this program from your computer "
-                                            "and automaticlly remove any leftover files. To continue press Uninstall."),
-                             16, 114, 408, 100, 16);
+    // The report has been read (main): the window takes the program's name.
+    showProgramName(settings.AppName);
+    FPanelLeft = Page_1->Left();
+    FPanelTop = Page_1->Top();
+    SetOnThemeChange([this](QObject* Sender, kivfx::FXThemeType change, bool DarkTheme, plat::TColor Accent) {
+        ThemeChange(Sender, change, DarkTheme, Accent);
+    });
+    UpdateTheme(true);
+}
 
-    FProgressHeading = makeLabel(this, QStringLiteral("Uninstalling...."), 16, 83, 440, 50, 19, true);
-    FUninstallProgress = new QProgressBar(this);
-    FUninstallProgress->setRange(0, 100);
-    FUninstallProgress->setValue(0);
-    FUninstallProgress->setTextVisible(false);
-    FUninstallProgress->setGeometry(kPageLeft + 16, kPageTop + 206, 425, 20);
+TForm1::~TForm1() = default;
 
-    FResultHeading = makeLabel(this, QString(), 16, 25, 440, 41, 19, true);
-    FResultText = makeLabel(this, QString(), 16, 81, 440, 160, 16);
-    FResultText->setTextFormat(Qt::PlainText);
+void TForm1::createControls(const UninstallerArtwork& artwork)
+{
+    CImage2 = new kiv::CImage(this);
+    CImage2->setObjectName(QStringLiteral("CImage2"));
+    CImage2->SetBounds(8, kTitleBarHeight + 3, 193, 343);
+    CImage2->SetSmooth(true);
+    CImage2->SetDrawMode(kiv::dmCenterFit);
+    CImage2->SetOpacity(255);
+    plat::SetAlignWithMargins(CImage2, true);
+    plat::SetMargins(CImage2, {8, 3, 3, 3});
+    plat::SetAlign(CImage2, plat::alLeft);
+    LoadArtwork(CImage2, artwork.Side);
 
-    FNavigationUninstall = new QPushButton(QStringLiteral("Uninstall"), this);
-    FNavigationUninstall->setGeometry(528, 312, 137, 41);
-    FNavigationExit = new QPushButton(QStringLiteral("Close"), this);
-    FNavigationExit->setGeometry(528, 312, 137, 41);
-    connect(FNavigationUninstall, &QPushButton::clicked, this, [this] { NavClicker(2); });
-    connect(FNavigationExit, &QPushButton::clicked, this, [this] { NavClicker(3); });
+    CD = new kiv::CImage(this);
+    CD->setObjectName(QStringLiteral("CD"));
+    CD->SetBounds(223, 316, 36, 36);
+    CD->SetDrawMode(kiv::dmCenterFit);
+    CD->SetOpacity(255);
+    CD->SetTransparentGraphic(true);
+    CD->GifSettings()->SetEnable(true);
+    CD->SetVisible(false);
+    LoadArtwork(CD, artwork.Busy);
 
-    FUninstallTick.setInterval(1000);
-    connect(&FUninstallTick, &QTimer::timeout, this, [this] { UninstallTickTimer(); });
+    TitleBarPanel1 = new kivfx::FXTitleBarPanel(this);
+    TitleBarPanel1->setObjectName(QStringLiteral("TitleBarPanel1"));
+    TitleBarPanel1->setGeometry(0, 0, kClientWidth, kTitleBarHeight);
+    plat::SetAlign(TitleBarPanel1, plat::alTop);
 
-    FCurrentPage = 0;
-    SetPage(1);
+    auto nav = [this](QObject* Sender) { NavClicker(Sender); };
+    Navigation_Uninstall = makeNavigationButton(this, 2, QStringLiteral("Uninstall"), kiv::cicNext);
+    Navigation_Uninstall->setObjectName(QStringLiteral("Navigation_Uninstall"));
+    Navigation_Uninstall->OnClick = nav;
+    Navigation_Exit = makeNavigationButton(this, 3, QStringLiteral("Close"), kiv::cicNo);
+    Navigation_Exit->setObjectName(QStringLiteral("Navigation_Exit"));
+    Navigation_Exit->OnClick = nav;
+    Navigation_Exit->SetVisible(false);
+
+    Page_3 = makePage(this, 3, 216, 56, false);
+    BuildSuccessPage(Page_3, artwork.Page3);
+    Page_4 = makePage(this, 4, 216, 43, false);
+    FailureReason = BuildFailurePage(Page_4, artwork.Page4);
+    Page_1 = makePage(this, 1, 216, 48, true);
+    Program_Title = BuildWelcomePage(Page_1, artwork.Page1);
+    Page_2 = makePage(this, 2, 216, 45, false);
+    Uninstall_Progress = BuildProgressPage(Page_2, artwork.Page2);
+
+    UninstallTick = new plat::Timer(this);
+    UninstallTick->setObjectName(QStringLiteral("UninstallTick"));
+    UninstallTick->SetEnabled(false);
+    UninstallTick->SetInterval(1000);
+    UninstallTick->SetOnTimer([this] { UninstallTickTimer(); });
+}
+
+// The caption and the heading show the program's name; a name too long for them is cut with
+// an ellipsis, so the caption keeps its " Uninstaller" and nothing overflows its place.
+void TForm1::showProgramName(const QString& AppName)
+{
+    const QString suffix = QStringLiteral(" ") + QString::fromLatin1(kDesignCaption);
+    const QFontMetrics captionFont(font());
+    const int captionRoom = kClientWidth - 3 * kivfx::FXTitleBarPanel::ButtonWidth - 12;
+    // A few pixels spare: the whole caption is measured again, with its kerning, when drawn.
+    const int nameRoom = captionRoom - captionFont.horizontalAdvance(suffix) - 4;
+    SetCaption(captionFont.elidedText(AppName, Qt::ElideRight, nameRoom) + suffix);
+    Program_Title->SetCaption(ElideForLabel(Program_Title, AppName, ProgramTitleRoom()));
+}
+
+void TForm1::ThemeChange(QObject*, kivfx::FXThemeType, bool DarkTheme, plat::TColor)
+{
+    FTextColor = DarkTheme ? plat::clWhite : plat::clBlack;
+    SetFontColor(this);
+}
+
+void TForm1::SetFontColor(QWidget* AControl)
+{
+    for (QObject* child : AControl->children()) {
+        if (auto* label = qobject_cast<plat::Label*>(child))
+            label->Font().SetColor(FTextColor);
+        else if (auto* control = qobject_cast<QWidget*>(child))
+            SetFontColor(control);
+    }
 }
 
 void TForm1::SetPage(int Page)
 {
-    FNavigationUninstall->setVisible(Page == 1);
-    FNavigationExit->setVisible(Page > 2);
+    Navigation_Uninstall->SetVisible(Page == 1);
+    Navigation_Exit->SetVisible(Page > 2);
     if (Page == 2)
-        FUninstallTick.start();
+        UninstallTick->SetEnabled(true);
+    if (Page > 2)
+        CD->SetVisible(false);
     if (Page < MIN_PAGE || Page > MAX_PAGE)
         return;
-    FCurrentPage = Page;
 
-    for (QWidget* welcome : {static_cast<QWidget*>(FHeading), static_cast<QWidget*>(FProgramTitle),
-                             static_cast<QWidget*>(FWelcomeText)})
-        welcome->setVisible(Page == 1);
-    FProgressHeading->setVisible(Page == 2);
-    FUninstallProgress->setVisible(Page == 2);
-    FResultHeading->setVisible(Page > 2);
-    FResultText->setVisible(Page > 2);
-
-    if (Page == 3) {
-        FResultHeading->setText(QStringLiteral("The program has been uninstalled!"));
-        FResultText->setText(QStringLiteral("The program has been removed from you computer successfully!"));
-    } else if (Page == 4) {
-        FResultHeading->setText(QStringLiteral("We could not uninstall the program"));
-        QString text = QStringLiteral("Try checking if any of the files are open and close them if they are. You can "
-                                      "try again to uninstall the program. If it still doesn't work, restart your "
-                                      "computer and try again.");
-        if (!FProcedure.FailureReason().isEmpty())
-            text += QStringLiteral("\n\n") + FProcedure.FailureReason();
-        FResultText->setText(text);
+    kiv::CPanel* previous = nullptr;
+    kiv::CPanel* next = nullptr;
+    for (QObject* child : children()) {
+        if (auto* panel = qobject_cast<kiv::CPanel*>(child)) {
+            if (panel->Tag() == FCurrentPage)
+                previous = panel;
+            if (panel->Tag() == Page)
+                next = panel;
+        }
     }
-    // Success reads green and failure red, so the outcome is plain at a glance.
-    QPalette colours = FResultHeading->palette();
-    colours.setColor(QPalette::WindowText, Page == 4 ? QColor(192, 0, 0) : QColor(0, 128, 0));
-    FResultHeading->setPalette(colours);
+    FCurrentPage = Page;
+    StartAnimation(next, previous);
 }
 
-void TForm1::NavClicker(int tag)
+void TForm1::StartAnimation(kiv::CPanel* Panel, kiv::CPanel* PrevPanel)
 {
-    if (tag == 2) {
+    if (!Panel)
+        return;
+    Panel->raise();
+    Panel->SetTop(FPanelTop);
+    Panel->SetLeft(width());
+    Panel->SetVisible(true);
+
+    // The page shown again (the same page asked for twice) must not hide itself at the end.
+    QPointer<kiv::CPanel> previous = PrevPanel != Panel ? PrevPanel : nullptr;
+    const int start = Panel->Left();
+    auto* slide = new kiv::TIntAni(
+        true, kiv::akIn, kiv::afkQuadratic, start, FPanelLeft - start, [Panel](int value) { Panel->SetLeft(value); },
+        [previous] {
+            if (previous)
+                previous->SetVisible(false);
+        });
+    slide->SetDuration(kSlideMs);
+    // Closing the window while a page slides ends the slide without touching the page.
+    slide->SetTarget(Panel);
+    slide->Start();
+}
+
+void TForm1::NavClicker(QObject* Sender)
+{
+    auto* control = dynamic_cast<plat::Control*>(Sender);
+    if (!control)
+        return;
+    switch (control->Tag()) {
+    case 2:
         SetPage(FCurrentPage + 1);
-    } else if (tag == 3) {
+        break;
+    case 3:
+        if (!Navigation_Exit->Enabled())
+            return;
+        Navigation_Exit->SetEnabled(false);
         FFinalRemovalStarted = StartFinalRemoval(FProcedure.Settings.InstallPath);
-        FNavigationExit->setEnabled(false);
-        QTimer::singleShot(300, this, [this] { close(); });
+        QTimer::singleShot(kFinalRemovalCloseMs, this, [this] { close(); });
+        break;
+    default:
+        break;
     }
 }
 
 void TForm1::UninstallTickTimer()
 {
-    const bool finished = FProcedure.Tick(FUninstallProgress->maximum());
-    FUninstallProgress->setValue(FProcedure.Position());
+    // The third stage shows the busy indicator before it starts; the result page hides it.
+    if (FProcedure.UninstallStep() + 1 == MAX_STEP && !FProcedure.UninstallError())
+        CD->SetVisible(true);
+    const bool finished = FProcedure.Tick(Uninstall_Progress->Max());
+    Uninstall_Progress->SetPosition(FProcedure.Position());
     if (finished)
         FinishUninstall();
 }
 
 void TForm1::FinishUninstall()
 {
-    FUninstallTick.stop();
+    UninstallTick->SetEnabled(false);
+    if (FProcedure.UninstallError())
+        FailureReason->SetCaption(FProcedure.FailureReason());
     SetPage(FProcedure.UninstallError() ? 4 : 3);
 }
 

@@ -1,64 +1,96 @@
 #pragma once
 
-// KivsUninstaller's window, a plain stand-in for the designed themed window: the designed
-// client size and caption, the program's name, the Uninstall and Close buttons at their
-// designed place, the progress bar and the result text. The stages run on a one-second timer
-// (TUninstallProcedure); Close starts the final removal and ends the program.
+// KivsUninstaller's window: a themed form with the side picture, four pages that slide in from
+// the right (welcome, progress, success, failure), the two navigation buttons and the busy
+// indicator. The stages run on the one-second UninstallTick (TUninstallProcedure); Close starts
+// the final removal and ends the program. Labels are white in the dark theme and black in the
+// light one, recoloured whenever the theme changes.
 
+#include "uninstaller/Artwork.h"
 #include "uninstaller/UninstallProcedure.h"
 
-#include <QTimer>
-#include <QWidget>
+#include "kivfx/Forms.h"
 
-class QLabel;
-class QProgressBar;
-class QPushButton;
+#include "platform/Color.h"
+
+namespace kiv {
+class CButton;
+class CImage;
+class CPanel;
+class CProgress;
+}  // namespace kiv
+
+namespace plat {
+class Label;
+class Timer;
+}  // namespace plat
 
 namespace uninstaller {
 
-class TForm1 : public QWidget {
+class TForm1 : public kivfx::FXForm {
 public:
-    explicit TForm1(const AppOptions& settings, QWidget* parent = nullptr);
+    explicit TForm1(const AppOptions& settings, const UninstallerArtwork& artwork = DefaultArtwork(),
+                    QWidget* parent = nullptr);
+    ~TForm1() override;
 
     static constexpr int kClientWidth = 694;
     static constexpr int kClientHeight = 371;
     static constexpr int MIN_PAGE = 1;
     static constexpr int MAX_PAGE = 4;
+    static constexpr int kSlideMs = 250;
 
-    // Page 1 welcome, 2 progress (starts the stage timer), 3 success, 4 failure.
+    // 1 welcome, 2 progress (starts the stage timer), 3 success, 4 failure; the new page slides
+    // in over the old one.
     void SetPage(int Page);
-    int CurrentPage() const { return FCurrentPage; }
-    // By the control's tag: 2 the next page, 3 the final removal and the end of the program.
-    void NavClicker(int tag);
+    // Slides `Panel` in from the right edge to the pages' resting place; `PrevPanel` is hidden
+    // once it has arrived.
+    void StartAnimation(kiv::CPanel* Panel, kiv::CPanel* PrevPanel);
+    // By the sender's Tag: 2 the next page, 3 the final removal and the end of the program.
+    void NavClicker(QObject* Sender);
+    // The form's OnThemeChange: the labels' colour for the new theme, applied at once.
+    void ThemeChange(QObject* Sender, kivfx::FXThemeType ThemeChange, bool DarkTheme, plat::TColor Accent);
+    // Gives every label below `AControl` the current TextColor.
+    void SetFontColor(QWidget* AControl);
     // One tick of the stage timer; public so that tests can drive the stages.
     void UninstallTickTimer();
     void FinishUninstall();
 
+    int CurrentPage() const { return FCurrentPage; }
+    // Where every page rests: page 1's designed place.
+    int PanelLeft() const { return FPanelLeft; }
+    int PanelTop() const { return FPanelTop; }
+    plat::TColor TextColor() const { return FTextColor; }
     const TUninstallProcedure& Procedure() const { return FProcedure; }
-    QTimer& UninstallTick() { return FUninstallTick; }
-    QPushButton* NavigationUninstall() const { return FNavigationUninstall; }
-    QPushButton* NavigationExit() const { return FNavigationExit; }
-    QProgressBar* UninstallProgress() const { return FUninstallProgress; }
-    QLabel* ResultText() const { return FResultText; }
-    QLabel* ProgramTitle() const { return FProgramTitle; }
     // Whether Close started the final removal (false for a protected folder).
     bool FinalRemovalStarted() const { return FFinalRemovalStarted; }
 
-private:
-    TUninstallProcedure FProcedure;
-    QTimer FUninstallTick;
-    int FCurrentPage = 1;
-    bool FFinalRemovalStarted = false;
+    // The designed controls, in the design's order.
+    kiv::CImage* CImage2 = nullptr;
+    kiv::CImage* CD = nullptr;
+    kivfx::FXTitleBarPanel* TitleBarPanel1 = nullptr;
+    kiv::CButton* Navigation_Uninstall = nullptr;
+    kiv::CButton* Navigation_Exit = nullptr;
+    kiv::CPanel* Page_3 = nullptr;
+    kiv::CPanel* Page_4 = nullptr;
+    kiv::CPanel* Page_1 = nullptr;
+    kiv::CPanel* Page_2 = nullptr;
+    plat::Timer* UninstallTick = nullptr;
+    // Inside the pages.
+    plat::Label* Program_Title = nullptr;
+    kiv::CProgress* Uninstall_Progress = nullptr;
+    // Below the failure page's advice: what made the stage fail.
+    plat::Label* FailureReason = nullptr;
 
-    QLabel* FHeading = nullptr;
-    QLabel* FProgramTitle = nullptr;
-    QLabel* FWelcomeText = nullptr;
-    QLabel* FProgressHeading = nullptr;
-    QProgressBar* FUninstallProgress = nullptr;
-    QLabel* FResultHeading = nullptr;
-    QLabel* FResultText = nullptr;
-    QPushButton* FNavigationUninstall = nullptr;
-    QPushButton* FNavigationExit = nullptr;
+private:
+    void createControls(const UninstallerArtwork& artwork);
+    void showProgramName(const QString& AppName);
+
+    TUninstallProcedure FProcedure;
+    int FCurrentPage = 1;
+    int FPanelLeft = 215;
+    int FPanelTop = 50;
+    plat::TColor FTextColor = plat::clBlack;
+    bool FFinalRemovalStarted = false;
 };
 
 }  // namespace uninstaller

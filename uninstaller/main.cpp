@@ -1,5 +1,6 @@
-// KivsUninstaller: reads the install report beside its executable and shows its window; without
-// a usable report it says why in the kit's error dialog and ends.
+// KivsUninstaller: reads the install report beside its executable and shows its window (the
+// main window, on the taskbar); without a usable report it says why in the kit's error dialog
+// and ends.
 
 #include "uninstaller/InstallReport.h"
 #include "uninstaller/MainUnit.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
     }
 
     uninstaller::TForm1 window(settings);
+    app.SetMainForm(&window);
     window.show();
     return app.exec();
 }

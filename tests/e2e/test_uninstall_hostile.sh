@@ -19,7 +19,7 @@ printf '<?xml version="1.0"?>\r\n<InstallReport>\r\nAppName:%s\r\nInstallPath:%s
     "$APP" "$HOME" >"$folder/InstallReport.xml"
 start_uninstaller "$folder/KivsUninstaller" "$APP Uninstaller"
 click_navigation
-wait_for_result_colour "#C00000" 15 || fail "no failure page for the home as install folder"
+wait_for_result_page failure 15 || fail "no failure page for the home as install folder"
 [ ! -e "$XDG_DATA_HOME/applications/$APP.desktop" ] || fail "the shortcut stage did not run"
 "$KIVREG" query "$UNINSTALL_KEY" >/dev/null 2>&1 || fail "the uninstall entry went although the run failed before it"
 click_navigation

@@ -33,21 +33,68 @@ start_uninstaller() {
     [ -n "$WID" ] || fail "the uninstaller's window did not appear"
 }
 
-# Waits (up to $2 seconds) until the result heading shows in colour $1 (#008000 success,
-# #C00000 failure), as a person sees the page change.
-wait_for_result_colour() {
-    local shot_file="$E2E_TMP/result.png" x y colours
-    for _ in $(seq $(($2 * 4))); do
-        read -r x y _ _ < <(window_geometry)
+# The mean colour of the window's area $2 (WxH+X+Y, relative to the window) in screenshot $1,
+# as "r g b" from 0 to 255.
+mean_colour() {
+    local x y
+    read -r x y _ _ < <(window_geometry)
+    local geometry=$2 w h dx dy
+    IFS='x+' read -r w h dx dy <<<"$geometry"
+    convert "$1" -crop "${w}x${h}+$((x + dx))+$((y + dy))" +repage -resize '1x1!' \
+        -format '%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]' info:
+}
+
+# Waits (up to $2 seconds) until the result page shows: $1 "success" (the green check mark)
+# or "failure" (the red cross), read from the middle of the page's picture as a person sees it.
+wait_for_result_page() {
+    local shot_file="$E2E_TMP/result.png" r g b deadline=$(($(date +%s) + $2))
+    while [ "$(date +%s)" -le "$deadline" ]; do
         shot "$shot_file"
-        # Read whole before matching: under pipefail, grep -q leaving early fails the pipe.
-        colours=$(convert "$shot_file" -crop "440x41+$((x + 232))+$((y + 73))" +repage -format %c histogram:info:)
-        if grep -qi "$1" <<<"$colours"; then
-            return 0
-        fi
+        read -r r g b < <(mean_colour "$shot_file" 25x25+242+78)
+        if [ "$1" = success ] && [ $((g - r)) -gt 50 ] && [ $((g - b)) -gt 30 ]; then return 0; fi
+        if [ "$1" = failure ] && [ $((r - g)) -gt 60 ] && [ $((r - b)) -gt 60 ]; then return 0; fi
         sleep 0.25
     done
+    echo "the result picture's mean colour: $r $g $b" >&2
     return 1
+}
+
+# The number of pixels of the window's area $2 (WxH+X+Y) in screenshot $1 within $4 of the
+# colour $3 (r,g,b) in every channel.
+count_near() {
+    local x y w h dx dy
+    read -r x y _ _ < <(window_geometry)
+    IFS='x+' read -r w h dx dy <<<"$2"
+    convert "$1" -crop "${w}x${h}+$((x + dx))+$((y + dy))" +repage -depth 8 txt:- |
+        awk -v want="$3" -v tol="$4" '
+            BEGIN { split(want, c, ",") }
+            NR > 1 {
+                match($0, /\([0-9]+,[0-9]+,[0-9]+/)
+                split(substr($0, RSTART + 1, RLENGTH - 1), p, ",")
+                if ((p[1] - c[1])^2 <= tol^2 && (p[2] - c[2])^2 <= tol^2 && (p[3] - c[3])^2 <= tol^2) n++
+            }
+            END { print n + 0 }'
+}
+
+# The width in pixels of what is drawn in the window's area $2 (WxH+X+Y) of screenshot $1.
+ink_width() {
+    local x y w h dx dy
+    read -r x y _ _ < <(window_geometry)
+    IFS='x+' read -r w h dx dy <<<"$2"
+    convert "$1" -crop "${w}x${h}+$((x + dx))+$((y + dy))" +repage -fuzz 25% -trim -format '%w' info:
+}
+
+# The width of text $1 set in the headings' face at their 19 pixels, as the screen draws it.
+heading_text_width() {
+    convert -background white -fill black -font /usr/share/fonts/truetype/open-sans/OpenSans-Semibold.ttf \
+        -density 72 -pointsize 19 label:"$1" -trim -format '%w' info:
+}
+
+# Builds the pixel watcher once; PIXEL_WAIT is the program.
+build_pixel_wait() {
+    PIXEL_WAIT="$E2E_TMP/pixel_wait"
+    [ -x "$PIXEL_WAIT" ] || cc -O1 -o "$PIXEL_WAIT" "$(dirname "${BASH_SOURCE[0]}")/pixel_wait.c" -lX11 ||
+        fail "could not build pixel_wait"
 }
 
 # Waits for the uninstaller to end (at most ~10 s).
