@@ -3,7 +3,7 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run gallery test test-asan test-tsan fuzz fuzz-uninstall bench clean
+.PHONY: all deps build run gallery test test-asan test-tsan fuzz fuzz-uninstall bench package install clean
 
 all: build
 
@@ -56,8 +56,21 @@ fuzz-uninstall: deps
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ./build-fuzz/tests/fuzz/fuzz_uninstall $(FUZZ_SECONDS)
 
+# A Debian package of the three programs, built from a release configuration of its own:
+# build-package/tavrel_<version>_<arch>.deb, installed with `apt install ./build-package/tavrel_*.deb`.
+package: deps
+	cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIV_BUILD_TESTS=OFF -DKIV_BUILD_BENCH=OFF $(CMAKE_ARGS)
+	cmake --build build-package -j $(JOBS)
+	cd build-package && cpack -G DEB
+	@ls -1 build-package/*.deb
+
+# The programs, the menu entry and the icons under PREFIX (default /usr/local).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
 bench: build
 	./bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan build-fuzz
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-package

@@ -11,7 +11,7 @@ bench_dir=$(cd "$(dirname "$0")" && pwd)
 data_dir="$bench_dir/data"
 RUNS=${RUNS:-7}
 
-SECTIONS=(treesize index startup search editor idle controls theme animation themedform tools tools_more image uninstaller)
+SECTIONS=(treesize index startup pause search editor idle controls theme animation themedform tools tools_more image uninstaller)
 
 # The documents' generator and their index section.
 # shellcheck source=run_documents.sh
@@ -294,6 +294,17 @@ section_editor() {
     printf '%-34s %12.1f\n' "open and a key typed at once" "$typed_ms"
     echo "  user-interface thread from the open to the whole text in place: longest gap between 1 ms ticks $gap_median ms (median of $RUNS), $gap ms at worst (the process's first open is the cold one)"
     echo "a key, a click, a save or a find before the whole text is in waits for it"
+}
+
+# --- the window's longest pause while 10,000 documents are indexed, from outside ----------------
+
+section_pause() {
+    local dir pauses
+    dir=$(documents_folder)
+    pauses=$("$bench_dir/window_pause.sh" "$build_dir/tavrel/Tavrel" "$dir" "$RUNS" 3) || die "window_pause.sh failed"
+    print_header "Tavrel with 10,000 documents: longest answer to a ping over the first 3 s, median of $RUNS processes"
+    print_row "longest pause vs budget 50" "$(median <<<"$pauses")" 50
+    echo "  every run: $(tr '\n' ' ' <<<"$pauses")ms (pinged every 5 ms from the window's mapping on)"
 }
 
 # --- the Home page left alone ---------------------------------------------------------------

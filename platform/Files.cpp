@@ -149,12 +149,18 @@ bool DeleteTree(const QString& path)
 
 QByteArray ReadRegularFile(const QString& path, qint64 maxBytes)
 {
+    return ReadListedFile(ListedFile{path, false}, maxBytes);
+}
+
+QByteArray ReadListedFile(const ListedFile& file, qint64 maxBytes)
+{
     QByteArray bytes;
-    if (path.isEmpty())
-        throwIoError(QStringLiteral("Cannot read the file"), path, QStringLiteral("no file given"));
+    if (file.Path.isEmpty())
+        throwIoError(QStringLiteral("Cannot read the file"), file.Path, QStringLiteral("no file given"));
     QString refusal;
-    if (const QString reason = native::ReadRegularFile(path, maxBytes, bytes, refusal); !reason.isEmpty()) {
-        const QString message = QStringLiteral("Cannot read the file \"%1\": %2").arg(shown(path), reason);
+    if (const QString reason = native::ReadRegularFile(file.Path, maxBytes, bytes, refusal, file.Regular);
+        !reason.isEmpty()) {
+        const QString message = QStringLiteral("Cannot read the file \"%1\": %2").arg(shown(file.Path), reason);
         if (!refusal.isEmpty())
             throw ERefusedFile(message, refusal);
         throw EInOutError(message);
@@ -239,10 +245,13 @@ int CompareFileNames(const QString& a, const QString& b)
     return 0;
 }
 
-QList<FileEntry> ListFolder(const QString& folder, bool* ok)
+namespace {
+
+QList<FileEntry> listFolder(const QString& folder, bool* ok, bool sizes)
 {
     QList<FileEntry> entries;
-    const bool listed = EnumerateFolder(folder, [&](const FileEntry& entry) { entries.append(entry); });
+    const bool listed =
+        native::EnumerateFolder(folder, [&](const FileEntry& entry) { entries.append(entry); }, nullptr, sizes);
     if (ok)
         *ok = listed;
     if (!listed)
@@ -268,22 +277,39 @@ QList<FileEntry> ListFolder(const QString& folder, bool* ok)
     return sorted;
 }
 
-QStringList ListFiles(const QString& folder)
+}  // namespace
+
+QList<FileEntry> ListFolder(const QString& folder, bool* ok)
 {
-    QStringList files;
+    return listFolder(folder, ok, true);
+}
+
+QList<ListedFile> ListFileKinds(const QString& folder)
+{
+    QList<ListedFile> files;
     const QString base = IncludeTrailingPathDelimiter(folder);
-    for (const FileEntry& entry : ListFolder(folder)) {
+    for (const FileEntry& entry : listFolder(folder, nullptr, false)) {
         if (entry.IsDirectory)
             continue;
         // A save in progress, or one cut short, is not a file of the folder.
         if (IsTemporaryFileName(entry.Name))
             continue;
-        const QString path = base + entry.Name;
+        QString path = base + entry.Name;
         if (entry.IsSymLink && DirectoryExists(path))
             continue;
-        files.append(path);
+        files.append(ListedFile{std::move(path), entry.IsRegular});
     }
     return files;
+}
+
+QStringList ListFiles(const QString& folder)
+{
+    QStringList paths;
+    const QList<ListedFile> files = ListFileKinds(folder);
+    paths.reserve(files.size());
+    for (const ListedFile& file : files)
+        paths.append(file.Path);
+    return paths;
 }
 
 bool EnumerateFolder(const QString& folder, const std::function<void(const FileEntry&)>& visit)

@@ -88,7 +88,14 @@ struct FileEntry {
     bool IsDirectory = false;   // a real folder (a link to a folder is not one)
     bool IsSymLink = false;
     bool IsHidden = false;
+    bool IsRegular = false;     // a regular file itself (a link to one is not)
     qint64 Size = 0;            // bytes; a link's own size; 0 for a folder
+};
+
+// A file of a listing, with what the listing saw of it.
+struct ListedFile {
+    QString Path;
+    bool Regular = false;  // the listing saw a regular file itself, not a link or anything else
 };
 
 // Case-insensitive ordinal comparison of two names, the order the original file system
@@ -101,6 +108,12 @@ QList<FileEntry> ListFolder(const QString& folder, bool* ok = nullptr);
 // Full paths of the files (not folders, nor links to folders, nor temporary files of
 // WriteFileAtomic) directly in `folder`, in that order.
 QStringList ListFiles(const QString& folder);
+// ListFiles with the kind each entry was listed as, asked without a look at each entry where
+// the folder's listing tells the kind; for reading every file of a large folder.
+QList<ListedFile> ListFileKinds(const QString& folder);
+// ReadRegularFile of a file a listing just saw: one seen as a regular file is opened without a
+// look at it first (the opened file is checked all the same), which saves a path walk per file.
+QByteArray ReadListedFile(const ListedFile& file, qint64 maxBytes);
 // The entries of `folder` in no particular order, handed to `visit` one by one; the fast path
 // for walking large trees. Returns false when the folder cannot be read.
 bool EnumerateFolder(const QString& folder, const std::function<void(const FileEntry&)>& visit);

@@ -12,8 +12,10 @@
 namespace plat::native {
 
 // Every entry of `folder` except "." and "..", in the system's order, links not followed.
-// False with the system's reason when the folder cannot be opened.
-bool EnumerateFolder(const QString& folder, const std::function<void(const FileEntry&)>& visit, QString* reason);
+// False with the system's reason when the folder cannot be opened. Without `sizes`, an entry
+// whose kind the listing tells is not looked at, and its Size is -1.
+bool EnumerateFolder(const QString& folder, const std::function<void(const FileEntry&)>& visit, QString* reason,
+                     bool sizes = true);
 
 // The entry at `path` itself (a link is reported, not followed); false when nothing is there.
 bool FindEntry(const QString& path, FileEntry& entry);
@@ -26,7 +28,10 @@ QString RemoveDirectory(const QString& path);  // an empty folder
 // The content of the regular file at `path` (a link followed) into `bytes`, refusing without
 // reading it anything else or anything larger than `maxBytes`; never blocks on a pipe. A refusal
 // sets `refusal` to what the entry is ("a named pipe", "larger than 256 MB") as well.
-QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString& refusal);
+// `seenRegular`: a listing has just seen a regular file there, so the look before opening is
+// skipped; the opened file is still checked.
+QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString& refusal,
+                        bool seenRegular = false);
 
 // Where a write of `path` lands: `path` itself for a regular file or for nothing there yet;
 // for a link, its resolved target when that is a regular file of this user inside the home

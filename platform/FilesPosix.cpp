@@ -32,6 +32,7 @@ void fillFromStat(FileEntry& entry, const struct stat& st)
 {
     entry.IsSymLink = S_ISLNK(st.st_mode);
     entry.IsDirectory = S_ISDIR(st.st_mode);
+    entry.IsRegular = S_ISREG(st.st_mode);
     // Folders report no size, as listings on the original system do.
     entry.Size = entry.IsDirectory ? 0 : qint64(st.st_size);
 }
@@ -71,7 +72,8 @@ QString canonicalHome()
 
 }  // namespace
 
-bool EnumerateFolder(const QString& folder, const std::function<void(const FileEntry&)>& visit, QString* reason)
+bool EnumerateFolder(const QString& folder, const std::function<void(const FileEntry&)>& visit, QString* reason,
+                     bool sizes)
 {
     if (folder.isEmpty()) {
         if (reason)
@@ -100,10 +102,15 @@ bool EnumerateFolder(const QString& folder, const std::function<void(const FileE
         entry.IsHidden = name[0] == '.';
         entry.IsDirectory = false;
         entry.IsSymLink = false;
+        entry.IsRegular = false;
         entry.Size = 0;
         if (item->d_type == DT_DIR) {
             // The kind is known and a folder has no size to report: no stat needed.
             entry.IsDirectory = true;
+        } else if (!sizes && item->d_type != DT_UNKNOWN) {
+            entry.IsSymLink = item->d_type == DT_LNK;
+            entry.IsRegular = item->d_type == DT_REG;
+            entry.Size = -1;
         } else {
             struct stat st;
             if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -164,7 +171,7 @@ QString RemoveDirectory(const QString& path)
     return systemReason(errno);
 }
 
-QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString& refusal)
+QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString& refusal, bool seenRegular)
 {
     const auto refuse = [&](const QString& kind) {
         refusal = kind;
@@ -177,13 +184,16 @@ QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes,
     };
     const QByteArray encoded = QFile::encodeName(path);
     struct stat st;
-    // Looked at before opening: opening a device can have effects of its own.
-    if (::stat(encoded.constData(), &st) != 0)
-        return systemReason(errno);
-    if (!S_ISREG(st.st_mode))
-        return refuse(kindOf(st.st_mode));
-    if (st.st_size > maxBytes)
-        return tooLarge();
+    // Looked at before opening, unless a listing just did: opening a device can have effects of
+    // its own.
+    if (!seenRegular) {
+        if (::stat(encoded.constData(), &st) != 0)
+            return systemReason(errno);
+        if (!S_ISREG(st.st_mode))
+            return refuse(kindOf(st.st_mode));
+        if (st.st_size > maxBytes)
+            return tooLarge();
+    }
     // Non-blocking, in case a pipe took the file's place since the look above.
     const int fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -218,6 +228,10 @@ QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes,
         if (n == 0)
             break;
         have += n;
+        // Short of the buffer at or beyond the size seen: the end, without a read to confirm it.
+        // (Files reporting no size, as the kernel's own do, are read until a read gives nothing.)
+        if (st.st_size > 0 && have >= st.st_size && have < buffer.size())
+            break;
     }
     ::close(fd);
     if (have > maxBytes)

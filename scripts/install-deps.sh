@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool xclip imagemagick x11-utils xauth libx11-dev openbox
   fonts-open-sans fonts-dejavu-core fonts-material-design-icons-iconfont fonts-noto-color-emoji
   hyperfine time
+  desktop-file-utils dpkg-dev file fakeroot
   util-linux mount
 )
 

@@ -12,29 +12,31 @@
 #include <cstring>
 #include <exception>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 namespace tavrel {
 
 namespace {
 
-// True when every line of `bytes` already ends with CR LF and nothing else breaks a line: the
-// file of a save, which is then kept as it is.
-bool isCrLfTerminated(QByteArrayView bytes)
+// The number of lines when every line of `bytes` already ends with CR LF and nothing else breaks
+// a line (the file of a save, which is then kept as it is); else -1.
+qsizetype crLfLineCount(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
-        return true;
+        return 0;
     if (!bytes.endsWith("\r\n"))
-        return false;
+        return -1;
     const char* const begin = bytes.data();
     const char* const end = begin + bytes.size();
     qsizetype lineFeeds = 0;
     for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr; ++at) {
         if (at == begin || at[-1] != '\r')
-            return false;
+            return -1;
         ++lineFeeds;
     }
     // Every LF has its CR; any further CR would be a line end of its own.
-    return std::count(begin, end, '\r') == lineFeeds;
+    return std::count(begin, end, '\r') == lineFeeds ? lineFeeds : -1;
 }
 
 // The lines of `bytes` (ended by CR LF, LF or CR) with CR LF after each.
@@ -59,6 +61,17 @@ QByteArray withCrLfLineEnds(QByteArrayView bytes)
         out.append("\r\n");
     }
     return out;
+}
+
+// `bytes` with CR LF after every line (the bytes themselves when they already have it), and the
+// number of lines.
+std::pair<QByteArray, int> crLfLines(QByteArray bytes)
+{
+    if (const qsizetype count = crLfLineCount(bytes); count >= 0)
+        return {std::move(bytes), int(count)};
+    QByteArray lines = withCrLfLineEnds(bytes);
+    const int count = int(lines.count('\n'));
+    return {std::move(lines), count};
 }
 
 char32_t decodeSequence(const uchar* at, int length)
@@ -179,8 +192,7 @@ std::optional<DocumentLines> DocumentLines::FromFileBytes(QByteArray bytes)
     if (!QByteArrayView(bytes).isValidUtf8())
         return std::nullopt;
     DocumentLines lines;
-    lines.utf8_ = isCrLfTerminated(bytes) ? std::move(bytes) : withCrLfLineEnds(bytes);
-    lines.count_ = int(lines.utf8_.count('\n'));
+    std::tie(lines.utf8_, lines.count_) = crLfLines(std::move(bytes));
     return lines;
 }
 
@@ -193,8 +205,7 @@ DocumentLines DocumentLines::FromLines(const QStringList& lines)
     }
     DocumentLines result;
     // A line holding a break of its own becomes two lines, as it would in a file.
-    result.utf8_ = isCrLfTerminated(bytes) ? bytes : withCrLfLineEnds(bytes);
-    result.count_ = int(result.utf8_.count('\n'));
+    std::tie(result.utf8_, result.count_) = crLfLines(std::move(bytes));
     return result;
 }
 
@@ -263,10 +274,16 @@ document MakeDocument(const QString& location, std::optional<QByteArray> bytes)
 
 document ReadDocument(const QString& location)
 {
+    return ReadDocument(plat::ListedFile{location, false});
+}
+
+document ReadDocument(const plat::ListedFile& file)
+{
+    const QString& location = file.Path;
     std::optional<QByteArray> bytes;
     QString refused;
     try {
-        bytes = plat::ReadRegularFile(location, plat::MaxTextFileBytes);
+        bytes = plat::ReadListedFile(file, plat::MaxTextFileBytes);
     } catch (const plat::ERefusedFile& error) {
         // A pipe, a device or a huge file: listed, never read, and said so in the list.
         refused = error.Kind();
@@ -328,7 +345,7 @@ void SaveDocument(const document& doc, const QStringList& textLines)
 
 QList<document> IndexDocuments(const QString& folder, const plat::CancellationToken& cancel)
 {
-    const QStringList files = plat::ListFiles(plat::IncludeTrailingPathDelimiter(folder));
+    const QList<plat::ListedFile> files = plat::ListFileKinds(plat::IncludeTrailingPathDelimiter(folder));
     QList<document> docs(files.size());
     document* const entries = docs.data();
     // Reading and decoding dominate; a second thread shares them, taking the next file from a

@@ -3,6 +3,7 @@
 // Tavrel's documents: one UTF-8 text file each in the Documents folder (line 0 the title,
 // line 1 the icon number, the text from line 2 on), and the index built from that folder.
 
+#include "platform/Files.h"
 #include "platform/Threading.h"
 
 #include <QByteArray>
@@ -72,6 +73,8 @@ struct document {
 document MakeDocument(const QString& location, std::optional<QByteArray> bytes);
 // Reads one file into an entry; a file that cannot be read gives an `unreadable` entry.
 document ReadDocument(const QString& location);
+// The same for a file a listing has just seen (see plat::ReadListedFile).
+document ReadDocument(const plat::ListedFile& file);
 
 // The bytes of a save: byte-order mark, title, icon number, the text lines, CR LF after each.
 QByteArray EncodeDocumentSave(const QString& name, int icon, const QStringList& textLines);

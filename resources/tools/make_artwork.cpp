@@ -1,7 +1,9 @@
 // Draws Tavrel's pictures (logo, program icon, author picture, the four link buttons) into
-// PNG files in the current folder. Run once when the artwork changes:
+// PNG files in the current folder, and the program icon at each size of the desktop's icon theme
+// into icons/hicolor/<size>x<size>/apps/. Run once when the artwork changes:
 //   g++ -std=c++20 -fPIC make_artwork.cpp $(pkg-config --cflags --libs Qt6Gui) -o make_artwork
 //   QT_QPA_PLATFORM=offscreen ./make_artwork
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -64,11 +66,13 @@ QImage logo()
     return image;
 }
 
-QImage icon()
+// Drawn at each size rather than scaled from one picture, so small icons stay sharp.
+QImage icon(int size = 128)
 {
-    QImage image = canvas(128, 128);
+    QImage image = canvas(size, size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 128.0, size / 128.0);
     QLinearGradient tile(0, 0, 0, 128);
     tile.setColorAt(0, Accent);
     tile.setColorAt(1, AccentDark);
@@ -181,5 +185,10 @@ int main(int argc, char** argv)
     save(video(), "social_video.png");
     save(profile(), "social_profile.png");
     save(email(), "social_email.png");
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        const QString folder = QStringLiteral("icons/hicolor/%1x%1/apps").arg(size);
+        QDir().mkpath(folder);
+        icon(size).save(folder + QStringLiteral("/com.kivrasoftware.Tavrel.png"));
+    }
     return 0;
 }

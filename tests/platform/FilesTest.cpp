@@ -394,6 +394,47 @@ qint64 goneProcess()
 
 }  // namespace
 
+// A listing tells which entries are regular files without a look at each; a read trusting that
+// still checks what it opened, so an entry swapped since the listing is refused all the same.
+TEST(Files, ListedFilesKeepTheirKindAndAReadStillChecksWhatItOpens)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    writeRaw(root + "/note.txt", "a note");
+    writeRaw(root + "/empty.txt", "");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root + "/pipe").constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(root + "/note.txt", root + "/linked-note"));
+    ASSERT_TRUE(QDir().mkdir(root + "/folder"));
+
+    QStringList regular, other;
+    for (const ListedFile& file : ListFileKinds(root))
+        (file.Regular ? regular : other).append(file.Path.mid(root.size() + 1));
+    EXPECT_EQ(regular, QStringList({"empty.txt", "note.txt"}));
+    EXPECT_EQ(other, QStringList({"linked-note", "pipe"}));
+    EXPECT_EQ(ListFiles(root), QStringList({root + "/empty.txt", root + "/linked-note", root + "/note.txt", root + "/pipe"}));
+
+    EXPECT_EQ(ReadListedFile({root + "/note.txt", true}, 6), "a note");
+    EXPECT_EQ(ReadListedFile({root + "/empty.txt", true}, 6), "");
+    EXPECT_EQ(ReadListedFile({root + "/linked-note", false}, 6), "a note");
+    const struct {
+        const char* name;
+        qint64 limit;
+        const char* kind;
+    } swapped[] = {
+        {"pipe", 100, "a named pipe"},  // must not block although taken for a regular file
+        {"folder", 100, "a folder"},
+        {"note.txt", 5, "larger than 5 bytes"},
+    };
+    for (const auto& c : swapped) {
+        try {
+            ReadListedFile({root + "/" + c.name, true}, c.limit);
+            ADD_FAILURE() << "no error for " << c.name;
+        } catch (const ERefusedFile& error) {
+            EXPECT_EQ(error.Kind(), QString::fromUtf8(c.kind)) << c.name;
+        }
+    }
+}
+
 TEST(Files, ReadRegularFileRefusesWhatIsNotANoteWithoutReadingIt)
 {
     QTemporaryDir dir;
