@@ -81,6 +81,8 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
     Memo->setFrameShape(QFrame::NoFrame);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Documents may hold lines of megabytes; the box keeps each edit's layout short.
+    Memo->SetDisplayBlocks(true);
     Memo->setFont(memoFont_.toQFont());
     plat::SetMargins(Memo, {30, 90, 30, 40});
     plat::SetAlignWithMargins(Memo, true);
