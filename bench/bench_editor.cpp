@@ -13,6 +13,21 @@
 //   BM_OpenDocument10MBAndType   OpenDocument and at once a key typed in the box, to the key's
 //                                character in the text: a key waits for the whole text
 //   BM_SaveDocument10MB          SaveCurrentDocument: lines written, index rebuilt
+//   BM_LongOpen/<kind>           OpenDocument of a 10 MB document (one line with spaces, one
+//                                line without, 100,000 lines) to the selection applied and
+//                                painted; counter whole_ms: to the whole text in the box
+//   BM_LongFirstKey/<kind>       right after that open, one key typed, to its character in the
+//                                text and the box repainted (waits for the whole text)
+//   BM_LongKeys/<kind>           then keys typed in the middle of the text, each to its
+//                                character in and the box repainted; counters max_ms, median_ms
+//   BM_LongIdle/<kind>           the window left with the caret blinking in the box for 3 s:
+//                                counter cpu_percent, the process's processor time per wall time
+//   BM_Long50MBSaveAndClose      a 50 MB line without spaces: Ctrl+S pressed in the box to the
+//                                file replaced (the shortcut is polled); counter close_ms, the
+//                                window's close to its end
+//
+// The key figures are taken inside the process (the offscreen platform has no screen to watch
+// from outside); tests/e2e/test_long_line.sh drives the real program with a long line under Xvfb.
 //
 // The search runs over KIV_BENCH_DOCS (see DocumentSet.h); the 10 MB document lives in a
 // folder of its own, so that its save rebuilds an index of one document.
@@ -43,8 +58,17 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <QDateTime>
+#include <QEventLoop>
+
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -226,6 +250,210 @@ void BM_SaveDocument10MB(benchmark::State& state)
     state.counters["bytes"] = double(QFileInfo(bigDocumentFolder() + QStringLiteral("/document1.doc")).size());
 }
 BENCHMARK(BM_SaveDocument10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- long lines ------------------------------------------------------------------------------
+
+enum LongKind { lkSpaces, lkNoSpaces, lkLines };
+
+// A folder with one document of `megabytes` MB of the kind.
+QString longDocumentFolder(LongKind kind, int megabytes)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<QTemporaryDir>> folders;
+    auto& folder = folders[{kind, megabytes}];
+    if (!folder) {
+        folder = std::make_unique<QTemporaryDir>();
+        const qsizetype size = qsizetype(megabytes) * 1024 * 1024;
+        QByteArray bytes("\xEF\xBB\xBF" "Long\r\n0\r\n");
+        bytes.reserve(size + 200);
+        const QByteArray words = "The quick brown fox jumps over the lazy dog, caf\xC3\xA9 and r\xC3\xA9sum\xC3\xA9 - 0123456789 ";
+        const QByteArray letters = "Thequickbrownfoxjumpsoverthelazydog,caf\xC3\xA9andr\xC3\xA9sum\xC3\xA9-0123456789";
+        if (kind == lkLines) {
+            const qsizetype lineBytes = size / 100000;
+            for (int i = 0; i < 100000; ++i)
+                bytes += (QByteArray::number(i) + ": " + words.repeated(2)).left(lineBytes - 2) + "\r\n";
+        } else {
+            while (bytes.size() < size)
+                bytes += kind == lkSpaces ? words : letters;
+            bytes += "\r\n";
+        }
+        QFile file(folder->path() + QStringLiteral("/document1.doc"));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+    }
+    return folder->path();
+}
+
+struct LongDocumentWindow {
+    QTemporaryDir home;
+    std::unique_ptr<tavrel::TForm1> form;
+    tavrel::TMemoBox* memo = nullptr;
+
+    LongDocumentWindow(LongKind kind, int megabytes)
+    {
+        benchdocs::UseHome(home, longDocumentFolder(kind, megabytes));
+        form = std::make_unique<tavrel::TForm1>();
+        form->show();
+        form->activateWindow();
+        form->UI_Documents->EnsureIndexed();
+        memo = form->UI_Editor->Memo;
+    }
+
+    // To the document shown with its selection applied.
+    void open()
+    {
+        form->UI_Editor->OpenDocument(0, 0);
+        waitUntil([&] { return !form->UI_Editor->SetMemoSel->Enabled(); });
+        memo->viewport()->repaint();
+    }
+
+    void close()
+    {
+        form->State().saved = true;
+        form->UI_Editor->CloseDocument();
+        form->UI_Editor->SetMemoText(QString());
+        QCoreApplication::processEvents();
+    }
+
+    // One key typed into the box, to its character in the text and the box painted; ms.
+    double typeAndPaint(char16_t character)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        typeKey(memo, QChar(character).toUpper().unicode(), QString(QChar(character)));
+        memo->viewport()->repaint();
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        const int caret = memo->textCursor().position();
+        if (memo->Loading() || caret == 0 || memo->document()->characterAt(caret - 1) != QChar(character))
+            throw std::runtime_error("the key did not reach the text");
+        return ms;
+    }
+};
+
+const char* const longKindNames[] = {"spaces", "no_spaces", "lines"};
+
+void BM_LongOpen(benchmark::State& state)
+{
+    LongDocumentWindow window(LongKind(state.range(0)), 10);
+    state.SetLabel(longKindNames[state.range(0)]);
+    double wholeMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        window.open();
+        state.PauseTiming();
+        waitUntil([&] { return !window.memo->Loading(); });
+        wholeMs = std::max(wholeMs, double(clock.nsecsElapsed()) / 1e6);
+        window.close();
+        state.ResumeTiming();
+    }
+    state.counters["whole_ms"] = wholeMs;
+}
+BENCHMARK(BM_LongOpen)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LongFirstKey(benchmark::State& state)
+{
+    LongDocumentWindow window(LongKind(state.range(0)), 10);
+    state.SetLabel(longKindNames[state.range(0)]);
+    for (auto _ : state) {
+        window.open();
+        const double ms = window.typeAndPaint(u'x');
+        state.SetIterationTime(ms / 1000);
+        window.close();
+    }
+}
+BENCHMARK(BM_LongFirstKey)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_LongKeys(benchmark::State& state)
+{
+    LongDocumentWindow window(LongKind(state.range(0)), 10);
+    state.SetLabel(longKindNames[state.range(0)]);
+    window.open();
+    waitUntil([&] { return !window.memo->Loading(); });
+    window.memo->SetSelection(int(window.memo->document()->characterCount() / 2), 0);
+    window.memo->ensureCursorVisible();
+    window.memo->viewport()->repaint();
+    std::vector<double> keys;
+    for (auto _ : state) {
+        const double ms = window.typeAndPaint(char16_t(u'a' + keys.size() % 26));
+        keys.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+    }
+    std::sort(keys.begin(), keys.end());
+    state.counters["max_ms"] = keys.back();
+    state.counters["median_ms"] = keys[keys.size() / 2];
+}
+BENCHMARK(BM_LongKeys)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void BM_LongIdle(benchmark::State& state)
+{
+    LongDocumentWindow window(LongKind(state.range(0)), 10);
+    state.SetLabel(longKindNames[state.range(0)]);
+    window.open();
+    waitUntil([&] { return !window.memo->Loading(); });
+    window.memo->SetSelection(int(window.memo->document()->characterCount() / 2), 0);
+    window.memo->ensureCursorVisible();
+    double percent = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const double before = processCpuSeconds();
+        QEventLoop loop;
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        loop.exec();
+        percent = 100 * (processCpuSeconds() - before) / (double(clock.nsecsElapsed()) / 1e9);
+    }
+    state.counters["cpu_percent"] = percent;
+    if (!window.memo->hasFocus())
+        state.SkipWithError("the box had no focus, so no caret blinked");
+}
+BENCHMARK(BM_LongIdle)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_Long50MBSaveAndClose(benchmark::State& state)
+{
+    const QString file = longDocumentFolder(lkNoSpaces, 50) + QStringLiteral("/document1.doc");
+    double closeMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<LongDocumentWindow>(lkNoSpaces, 50);
+        window->open();
+        waitUntil([&] { return !window->memo->Loading(); });
+        // A save replaces the file: a new inode.
+        const auto inode = [&] {
+            struct stat info {};
+            ::stat(QFile::encodeName(file).constData(), &info);
+            return info.st_ino;
+        };
+        const ino_t old = inode();
+        state.ResumeTiming();
+        QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+        QApplication::sendEvent(window->memo, &ctrl);
+        QKeyEvent s(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+        QApplication::sendEvent(window->memo, &s);
+        while (inode() == old)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.PauseTiming();
+        QKeyEvent sUp(QEvent::KeyRelease, Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+        QApplication::sendEvent(window->memo, &sUp);
+        QKeyEvent ctrlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+        QApplication::sendEvent(window->memo, &ctrlUp);
+        QCoreApplication::processEvents();
+        QElapsedTimer clock;
+        clock.start();
+        window->form->close();
+        window.reset();
+        closeMs = std::max(closeMs, double(clock.nsecsElapsed()) / 1e6);
+        state.ResumeTiming();
+    }
+    state.counters["close_ms"] = closeMs;
+}
+BENCHMARK(BM_Long50MBSaveAndClose)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

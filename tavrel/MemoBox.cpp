@@ -316,13 +316,48 @@ int BoxPosition(const QTextDocument& document, int crlfPosition)
     return block.position() + std::min(crlfPosition - crlfStart(block, soft), lineLength);
 }
 
+// A document of the whole text, built the way the box holds it (display blocks when they are on),
+// with a layout object for every block: the box gives each block one when it adopts a document,
+// and made here they no longer hold up the user-interface thread then. Null when cancelled.
+std::unique_ptr<QTextDocument> buildDocument(const QString& text, const DocumentSettings& settings, bool displayBlocks,
+                                             const std::function<bool()>& cancelled)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    settings.applyTo(*doc);
+    std::vector<int> soft;
+    doc->setPlainText(displayBlocks ? withDisplayBreaks(text, soft) : text);
+    markSoftBlocks(*doc, soft);
+    doc->setModified(false);
+    doc->setDocumentLayout(new QPlainTextDocumentLayout(doc.get()));
+    for (QTextBlock block = doc->begin(); block.isValid() && !cancelled(); block = block.next())
+        block.layout();
+    if (cancelled())
+        return nullptr;
+    return doc;
+}
+
+// A key or a click this far from the end of the part shown acts on the part at once; nearer,
+// it waits for the whole text (a line there may go on beyond the part).
+constexpr int PartMarginChars = 8 * 1024;
+constexpr int PartMarginBlocks = 8;
+
 struct TMemoBox::LoadSlot {
     // The whole text in the box's form; built here should the worker fail.
     QString text;
     // The CR LF position where the part shown ends.
     int shownEnd = 0;
-    // The box's interaction before the load made it read-only.
-    Qt::TextInteractionFlags flags;
+
+    // The edits made to the part while the whole text is built, in order: each replaces
+    // `removed` characters at box position `position` with `added` (U+2029 for a block break).
+    struct Edit {
+        int position;
+        int removed;
+        QString added;
+    };
+    std::vector<Edit> edits;
+    // The part's text as the edits left it.
+    QString partText;
+    QMetaObject::Connection recorder;
 
     std::mutex mutex;
     // The built document, on the user-interface thread; guarded by the mutex.
@@ -358,26 +393,36 @@ void TMemoBox::startLoading(QString boxText)
     slot->text = boxText;
     setBoxText(boxText.left(firstPartLength(boxText)));
     slot->shownEnd = CrLfPosition(*document(), document()->characterCount() - 1);
-    slot->flags = textInteractionFlags();
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Edits of the part are made again on the whole text when it arrives. A change of formats
+    // alone (a font, a display mark) changes no character and is left out.
+    QTextDocument* const part = document();
+    QTextCursor all(part);
+    all.select(QTextCursor::Document);
+    slot->partText = all.selectedText();
+    slot->recorder = connect(part, &QTextDocument::contentsChange, this,
+                             [slot = slot.get(), part](int position, int removed, int added) {
+                                 QString& shown = slot->partText;
+                                 const int from = std::min(position, int(shown.size()));
+                                 const int oldEnd = std::min(position + removed, int(shown.size()));
+                                 QTextCursor cursor(part);
+                                 cursor.setPosition(from);
+                                 cursor.setPosition(std::min(position + added, part->characterCount() - 1),
+                                                    QTextCursor::KeepAnchor);
+                                 const QString now = cursor.selectedText();
+                                 if (QStringView(shown).sliced(from, oldEnd - from) == now)
+                                     return;
+                                 slot->edits.push_back({from, oldEnd - from, now});
+                                 shown.replace(from, oldEnd - from, now);
+                             });
     loadSlot_ = slot;
 
     QThread* const uiThread = thread();
     load_ = plat::Task::Run([this, slot, text = std::move(boxText), settings = DocumentSettings(*document()),
                              uiThread, displayBlocks = displayBlocks_](const plat::CancellationToken& token) {
         try {
-            auto doc = std::make_unique<QTextDocument>();
-            settings.applyTo(*doc);
-            std::vector<int> soft;
-            doc->setPlainText(displayBlocks ? withDisplayBreaks(text, soft) : text);
-            markSoftBlocks(*doc, soft);
-            doc->setModified(false);
-            doc->setDocumentLayout(new QPlainTextDocumentLayout(doc.get()));
-            // The box gives every block a layout object when it adopts a document; made here,
-            // they no longer hold up the user-interface thread then.
-            for (QTextBlock block = doc->begin(); block.isValid() && !token.Cancelled(); block = block.next())
-                block.layout();
-            if (token.Cancelled())
+            std::unique_ptr<QTextDocument> doc =
+                buildDocument(text, settings, displayBlocks, [&token] { return token.Cancelled(); });
+            if (!doc)
                 return;
             doc->moveToThread(uiThread);
             const std::lock_guard lock(slot->mutex);
@@ -395,6 +440,15 @@ void TMemoBox::loadArrived(const std::shared_ptr<LoadSlot>& slot)
         FinishLoading();
 }
 
+bool TMemoBox::farFromPartEnd(int position) const
+{
+    if (!loadSlot_)
+        return true;
+    const QTextDocument& doc = *document();
+    return position + PartMarginChars < doc.characterCount()
+           && doc.findBlock(position).blockNumber() + PartMarginBlocks < doc.blockCount();
+}
+
 void TMemoBox::FinishLoading()
 {
     if (!loadSlot_ || finishing_)
@@ -402,8 +456,13 @@ void TMemoBox::FinishLoading()
     finishing_ = true;
     const auto done = qScopeGuard([this] { finishing_ = false; });
     const std::shared_ptr<LoadSlot> slot = loadSlot_;
+    disconnect(slot->recorder);
     load_.Wait();
     std::unique_ptr<QTextDocument> built = slot->take();
+    // Should the worker have failed, the document is built here; should this fail too, the box
+    // stays loading, so its part is never taken for the text.
+    if (!built)
+        built = buildDocument(slot->text, DocumentSettings(*document()), displayBlocks_, [] { return false; });
 
     // The caret, the selection and the first line on screen stay where they are: the part
     // shown is the beginning of the whole text.
@@ -415,17 +474,32 @@ void TMemoBox::FinishLoading()
     const int topLineOffset = verticalScrollBar()->value() - top.firstLineNumber();
     const int horizontal = horizontalScrollBar()->value();
 
-    if (built) {
-        DocumentSettings(*document()).applyTo(*built);
-        // The box's first document goes with setDocument; those adopted earlier are the box's.
-        std::unique_ptr<QTextDocument> adoptedEarlier(document()->parent() == this ? document() : nullptr);
-        built->setParent(this);
-        setDocument(built.release());
-    } else {
-        // Should this fail too, the box stays loading, so its part is never taken for the text.
-        setBoxText(slot->text);
+    // The edits made meanwhile, each an undo step of its own, then the display marks of the
+    // part's blocks, which the edits may have moved.
+    if (!slot->edits.empty()) {
+        QTextCursor edit(built.get());
+        for (const LoadSlot::Edit& e : slot->edits) {
+            edit.setPosition(e.position);
+            edit.setPosition(e.position + e.removed, QTextCursor::KeepAnchor);
+            edit.insertText(e.added);
+        }
+        edit.joinPreviousEditBlock();
+        QTextBlock whole = built->begin();
+        for (QTextBlock shown = document()->begin(); shown.isValid() && whole.isValid();
+             shown = shown.next(), whole = whole.next()) {
+            if (isSoftStart(shown) != isSoftStart(whole)) {
+                edit.setPosition(whole.position());
+                edit.setBlockFormat(withSoftStart(whole.blockFormat(), isSoftStart(shown)));
+            }
+        }
+        edit.endEditBlock();
     }
-    setTextInteractionFlags(slot->flags);
+
+    DocumentSettings(*document()).applyTo(*built);
+    // The box's first document goes with setDocument; those adopted earlier are the box's.
+    std::unique_ptr<QTextDocument> adoptedEarlier(document()->parent() == this ? document() : nullptr);
+    built->setParent(this);
+    setDocument(built.release());
     loadSlot_.reset();
     load_ = plat::Task();
 
@@ -441,9 +515,9 @@ void TMemoBox::cancelLoading()
 {
     if (!loadSlot_)
         return;
+    disconnect(loadSlot_->recorder);
     load_ = plat::Task();  // cancels the worker and waits for it
     loadSlot_->take();     // one it had built all the same is deleted here, on its own thread
-    setTextInteractionFlags(loadSlot_->flags);
     loadSlot_.reset();
 }
 
@@ -520,7 +594,11 @@ bool TMemoBox::ApplyKeyRule(TMemoKeyRule rule)
 {
     if (rule == mkrNone)
         return false;
-    FinishLoading();
+    // A rule acts on the part shown when the caret's line ends well within it.
+    const QTextCursor caretNow = textCursor();
+    if (!farFromPartEnd(std::max(caretNow.anchor(), caretNow.position()))
+        || !lineLastBlock(caretNow.block()).next().isValid())
+        FinishLoading();
     if (rule == mkrContinueLine)
         return continueLine();
     QTextDocument& doc = *document();
@@ -690,7 +768,15 @@ bool overDisplayBreak(const QTextDocument& document, int from, int to)
 
 void TMemoBox::keyPressEvent(QKeyEvent* event)
 {
-    FinishLoading();
+    // Keys far from the end of a part shown act on it at once; those that reach the end of the
+    // text, or all of it, wait for the whole text.
+    if (Loading()) {
+        const QTextCursor cursor = textCursor();
+        if (event == QKeySequence::SelectAll || event == QKeySequence::MoveToEndOfDocument
+            || event == QKeySequence::SelectEndOfDocument || event == QKeySequence::MoveToNextPage
+            || event == QKeySequence::SelectNextPage || !farFromPartEnd(std::max(cursor.anchor(), cursor.position())))
+            FinishLoading();
+    }
     const int key = event->key();
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     // The Delete key alone types no character, though X11 gives it the character DEL.
@@ -765,7 +851,9 @@ void TMemoBox::keyReleaseEvent(QKeyEvent* event)
 
 void TMemoBox::mousePressEvent(QMouseEvent* event)
 {
-    FinishLoading();
+    const QTextCursor cursor = textCursor();
+    if (!farFromPartEnd(std::max(cursorForPosition(event->position().toPoint()).position(), cursor.anchor())))
+        FinishLoading();
     QPlainTextEdit::mousePressEvent(event);
 }
 
@@ -823,8 +911,6 @@ TMemoKeyRule MemoKeyUp(TMemoBox& box, quint16& key, plat::TShiftState shift)
 {
     const plat::TShiftState keys = shift * plat::TShiftState{plat::ssShift, plat::ssAlt, plat::ssCtrl};
     const TMemoKeyRule rule = MemoKeyUpRule(key, keys == plat::TShiftState{plat::ssCtrl});
-    if (rule != mkrNone)
-        box.FinishLoading();
     if (!box.isReadOnly())
         box.ApplyKeyRule(rule);
     key = 0;

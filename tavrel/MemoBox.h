@@ -18,9 +18,11 @@
 //
 // A long text reaches the box in two steps: its first screenful at once, then the whole text,
 // whose document is built off the user-interface thread and put in place when it is ready.
-// Until then the box shows that first part and takes no edits: every way of reading or
-// changing the text (a key, a click, a paste, a drop, Lines, CrLfText, a key rule) first waits
-// for the whole text, so nothing ever reads, saves or edits a part of it.
+// Meanwhile keys, clicks and key rules well inside the part shown act on it at once, and are
+// made again on the whole text when it arrives; everything else (a key or a click near the
+// part's end, one that reaches the end of the text, a paste, a drop, Lines, CrLfText, a
+// selection beyond the part) first waits for the whole text, so nothing ever reads or saves a
+// part of it.
 
 #include "platform/Control.h"
 #include "platform/Threading.h"
@@ -61,6 +63,8 @@ public:
     bool Loading() const { return loadSlot_ != nullptr; }
     // Puts the whole text in place now, waiting for its document if need be.
     void FinishLoading();
+    // True while FinishLoading puts the whole text in place: no change of the user's.
+    bool FinishingLoad() const { return finishing_; }
 
     // The logical lines, as a save writes them: none for an empty box, and an empty last line
     // after a final break. The same as MemoLines(CrLfText()), without building that text.
@@ -112,6 +116,8 @@ private:
     void loadArrived(const std::shared_ptr<LoadSlot>& slot);
     // Stops a load in progress without putting its document in place.
     void cancelLoading();
+    // Whether box position `position` lies well inside the part shown (or no load runs).
+    bool farFromPartEnd(int position) const;
 
     // The load in progress, if any: where its worker leaves the built document.
     std::shared_ptr<LoadSlot> loadSlot_;

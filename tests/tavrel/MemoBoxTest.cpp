@@ -216,7 +216,6 @@ TEST(MemoBoxTest, ALongTextShowsItsBeginningAtOnceThenTheWholeText)
     ASSERT_TRUE(box.Loading());
     EXPECT_LE(box.document()->blockCount(), 500);
     EXPECT_EQ(box.document()->firstBlock().text(), QStringLiteral("line 0 of a long text that the box shows in two steps"));
-    EXPECT_TRUE(box.isReadOnly());
     // A font chosen while the text is built is the whole text's font.
     QFont font = box.font();
     font.setPointSize(font.pointSize() + 5);
@@ -236,13 +235,18 @@ TEST(MemoBoxTest, ALongTextShowsItsBeginningAtOnceThenTheWholeText)
     EXPECT_EQ(box.CrLfText(), text);
 }
 
-// Nothing reads, saves or edits the first part alone: each of these waits for the whole text.
+// Nothing reads or saves the first part alone, and nothing edits it where a line may go on
+// beyond it: each of these waits for the whole text.
 TEST(MemoBoxTest, EveryWayOfReadingOrChangingALongTextWaitsForAllOfIt)
 {
     const QString text = longCrLfText();
     const int line15000 = int(text.indexOf(QStringLiteral("line 15000 ")));
     struct Paster : TMemoBox {
         using TMemoBox::insertFromMimeData;
+    };
+    // The caret on the last line of the part shown.
+    const auto nearPartEnd = [](TMemoBox& box) {
+        box.SetSelection(tavrel::CrLfPosition(*box.document(), box.document()->lastBlock().position()), 0);
     };
     struct Case {
         const char* name;
@@ -251,13 +255,21 @@ TEST(MemoBoxTest, EveryWayOfReadingOrChangingALongTextWaitsForAllOfIt)
     };
     QStringList lines;
     QString read;
+    int partEnd = 0;
     const Case cases[] = {
         {"lines", [&](TMemoBox& box) { lines = box.Lines(); },
          [&](TMemoBox&) { EXPECT_EQ(lines.size(), 20001); }},
         {"the text", [&](TMemoBox& box) { read = box.CrLfText(); },
          [&](TMemoBox&) { EXPECT_EQ(read, text); }},
-        {"a key typed", [](TMemoBox& box) { QTest::keyClick(&box, Qt::Key_X); },
-         [&](TMemoBox& box) { EXPECT_EQ(box.CrLfText(), u'x' + text); }},
+        {"a key typed near the part's end",
+         [&](TMemoBox& box) {
+             nearPartEnd(box);
+             partEnd = box.SelStart();
+             QTest::keyClick(&box, Qt::Key_X);
+         },
+         [&](TMemoBox& box) { EXPECT_EQ(box.CrLfText(), QString(text).insert(partEnd, u'x')); }},
+        {"ctrl+end", [](TMemoBox& box) { QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier); },
+         [&](TMemoBox& box) { EXPECT_EQ(box.SelStart(), text.size()); }},
         {"a paste",
          [](TMemoBox& box) {
              QMimeData data;
@@ -265,11 +277,20 @@ TEST(MemoBoxTest, EveryWayOfReadingOrChangingALongTextWaitsForAllOfIt)
              static_cast<Paster&>(box).insertFromMimeData(&data);
          },
          [&](TMemoBox& box) { EXPECT_EQ(box.CrLfText(), QStringLiteral("pasted ") + text); }},
-        {"a key rule", [](TMemoBox& box) { box.ApplyKeyRule(tavrel::mkrDeleteLine); },
-         [&](TMemoBox& box) { EXPECT_EQ(box.CrLfText(), text.mid(text.indexOf(u'\n') + 1)); }},
+        {"a key rule near the part's end",
+         [&](TMemoBox& box) {
+             nearPartEnd(box);
+             partEnd = box.SelStart();
+             box.ApplyKeyRule(tavrel::mkrDeleteLine);
+         },
+         [&](TMemoBox& box) { EXPECT_EQ(box.CrLfText(), QString(text).remove(partEnd, text.indexOf(u'\n', partEnd) + 1 - partEnd)); }},
         {"a selection past the first part", [&](TMemoBox& box) { box.SetSelection(line15000, 10); },
          [](TMemoBox& box) { EXPECT_EQ(box.textCursor().selectedText(), QStringLiteral("line 15000")); }},
-        {"a click", [](TMemoBox& box) { QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, QPoint(4, 4)); },
+        {"a click near the part's end",
+         [](TMemoBox& box) {
+             box.verticalScrollBar()->setValue(box.verticalScrollBar()->maximum());
+             QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+         },
          [](TMemoBox& box) { EXPECT_EQ(box.document()->blockCount(), 20001); }},
     };
     for (const Case& c : cases) {
@@ -281,6 +302,45 @@ TEST(MemoBoxTest, EveryWayOfReadingOrChangingALongTextWaitsForAllOfIt)
         c.act(box);
         EXPECT_FALSE(box.Loading()) << c.name;
         c.check(box);
+    }
+}
+
+// Keys, key rules and clicks well inside the part act on it at once; the whole text arrives
+// with them made again, and each undoes as it would have.
+TEST(MemoBoxTest, EditsInsideThePartShownDoNotWaitAndReachTheWholeText)
+{
+    const QString text = longCrLfText();
+    for (const bool displayBlocks : {false, true}) {
+        TMemoBox box;
+        box.SetDisplayBlocks(displayBlocks);
+        box.resize(300, 200);
+        box.show();
+        box.OnKeyUp = [&box](QObject*, quint16& key, plat::TShiftState shift) { tavrel::MemoKeyUp(box, key, shift); };
+        box.SetCrLfText(text);
+        ASSERT_TRUE(box.Loading());
+        QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        box.SetSelection(0, 0);
+        QTest::keyClicks(&box, QStringLiteral("- go"));
+        QTest::keyClick(&box, Qt::Key_Return);
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QTest::keyClick(&box, Qt::Key_Backspace, Qt::ControlModifier);
+        EXPECT_TRUE(box.Loading());
+        // Enter carries "- " to the end of the line moved down; Backspace takes its space, and
+        // Ctrl+Backspace the last word with the dash.
+        QString expected = text;
+        const int lineEnd = int(text.indexOf(u'\r'));
+        expected.insert(lineEnd, u'-');
+        expected.insert(0, QStringLiteral("- go\r\n"));
+        const int caret = lineEnd + 7;
+        const int space = int(expected.lastIndexOf(u' ', caret - 1));
+        expected.remove(space, caret - space);
+
+        ASSERT_TRUE(wholeTextArrives(box));
+        EXPECT_EQ(box.CrLfText(), expected) << displayBlocks;
+        EXPECT_EQ(box.SelStart(), space) << displayBlocks;
+        while (box.document()->isUndoAvailable())
+            box.undo();
+        EXPECT_EQ(box.CrLfText(), text) << displayBlocks;
     }
 }
 
