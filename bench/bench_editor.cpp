@@ -15,19 +15,19 @@
 //   BM_SaveDocument10MB          SaveCurrentDocument: lines written, index rebuilt
 //   BM_LongOpen/<kind>           OpenDocument of a 10 MB document (one line with spaces, one
 //                                line without, 100,000 lines) to the selection applied and
-//                                painted; counter whole_ms: to the whole text in the box
+//                                painted; counters whole_ms: to the whole text in the box,
+//                                max_gap_ms: the user-interface thread's longest pause meanwhile
 //   BM_LongFirstKey/<kind>       right after that open, one key typed, to its character in the
-//                                text and the box repainted (waits for the whole text)
+//                                text and the box repainted (the whole text may still be on
+//                                its way; the key acts on the part shown)
 //   BM_LongKeys/<kind>           then keys typed in the middle of the text, each to its
 //                                character in and the box repainted; counters max_ms, median_ms
 //   BM_LongIdle/<kind>           the window left with the caret blinking in the box for 3 s:
 //                                counter cpu_percent, the process's processor time per wall time
-//   BM_Long50MBSaveAndClose      a 50 MB line without spaces: Ctrl+S pressed in the box to the
-//                                file replaced (the shortcut is polled); counter close_ms, the
-//                                window's close to its end
 //
-// The key figures are taken inside the process (the offscreen platform has no screen to watch
-// from outside); tests/e2e/test_long_line.sh drives the real program with a long line under Xvfb.
+// The key figures are taken inside the process, on the offscreen platform. From outside, under
+// Xvfb with the real program: bench/editor_outside.sh (idle with the caret blinking, Ctrl+S and
+// the close button on a 50 MB line).
 //
 // The search runs over KIV_BENCH_DOCS (see DocumentSet.h); the 10 MB document lives in a
 // folder of its own, so that its save rebuilds an index of one document.
@@ -59,9 +59,7 @@
 #include <QTimer>
 
 #include <sys/resource.h>
-#include <sys/stat.h>
 
-#include <QDateTime>
 #include <QEventLoop>
 
 #include <algorithm>
@@ -323,7 +321,7 @@ struct LongDocumentWindow {
         memo->viewport()->repaint();
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         const int caret = memo->textCursor().position();
-        if (memo->Loading() || caret == 0 || memo->document()->characterAt(caret - 1) != QChar(character))
+        if (caret == 0 || memo->document()->characterAt(caret - 1) != QChar(character))
             throw std::runtime_error("the key did not reach the text");
         return ms;
     }
@@ -336,17 +334,24 @@ void BM_LongOpen(benchmark::State& state)
     LongDocumentWindow window(LongKind(state.range(0)), 10);
     state.SetLabel(longKindNames[state.range(0)]);
     double wholeMs = 0;
+    double gapMs = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         window.open();
         state.PauseTiming();
+        Heartbeat heartbeat;
+        heartbeat.start();
         waitUntil([&] { return !window.memo->Loading(); });
+        QCoreApplication::processEvents();
+        heartbeat.stop();
         wholeMs = std::max(wholeMs, double(clock.nsecsElapsed()) / 1e6);
+        gapMs = std::max(gapMs, heartbeat.maxGapMs());
         window.close();
         state.ResumeTiming();
     }
     state.counters["whole_ms"] = wholeMs;
+    state.counters["max_gap_ms"] = gapMs;
 }
 BENCHMARK(BM_LongOpen)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -414,46 +419,6 @@ void BM_LongIdle(benchmark::State& state)
         state.SkipWithError("the box had no focus, so no caret blinked");
 }
 BENCHMARK(BM_LongIdle)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-
-void BM_Long50MBSaveAndClose(benchmark::State& state)
-{
-    const QString file = longDocumentFolder(lkNoSpaces, 50) + QStringLiteral("/document1.doc");
-    double closeMs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto window = std::make_unique<LongDocumentWindow>(lkNoSpaces, 50);
-        window->open();
-        waitUntil([&] { return !window->memo->Loading(); });
-        // A save replaces the file: a new inode.
-        const auto inode = [&] {
-            struct stat info {};
-            ::stat(QFile::encodeName(file).constData(), &info);
-            return info.st_ino;
-        };
-        const ino_t old = inode();
-        state.ResumeTiming();
-        QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
-        QApplication::sendEvent(window->memo, &ctrl);
-        QKeyEvent s(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
-        QApplication::sendEvent(window->memo, &s);
-        while (inode() == old)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        state.PauseTiming();
-        QKeyEvent sUp(QEvent::KeyRelease, Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
-        QApplication::sendEvent(window->memo, &sUp);
-        QKeyEvent ctrlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
-        QApplication::sendEvent(window->memo, &ctrlUp);
-        QCoreApplication::processEvents();
-        QElapsedTimer clock;
-        clock.start();
-        window->form->close();
-        window.reset();
-        closeMs = std::max(closeMs, double(clock.nsecsElapsed()) / 1e6);
-        state.ResumeTiming();
-    }
-    state.counters["close_ms"] = closeMs;
-}
-BENCHMARK(BM_Long50MBSaveAndClose)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 
