@@ -10,8 +10,8 @@
 //                                window shows the document's beginning and answers at once
 //   BM_OpenDocument10MBWhole     OpenDocument until the whole text is in the box; counter
 //                                max_gap_ms (the user-interface thread's longest pause)
-//   BM_OpenDocument10MBAndType   OpenDocument and at once a key typed in the box, to the key's
-//                                character in the text: a key waits for the whole text
+//   BM_OpenDocument10MBAndType   OpenDocument and at once a key typed in the box, to the whole
+//                                text in the box with the key's character in it
 //   BM_SaveDocument10MB          SaveCurrentDocument: lines written, index rebuilt
 //   BM_LongOpen/<kind>           OpenDocument of a 10 MB document (one line with spaces, one
 //                                line without, 100,000 lines) to the selection applied and
@@ -221,10 +221,10 @@ void BM_OpenDocument10MBAndType(benchmark::State& state)
     for (auto _ : state) {
         window.form->UI_Editor->OpenDocument(0, 0);
         typeKey(&memo, Qt::Key_X, QStringLiteral("x"));
+        waitUntil([&] { return !memo.Loading(); });
         QCoreApplication::processEvents();
         state.PauseTiming();
-        if (memo.Loading() || memo.document()->blockCount() < 134000
-            || !memo.document()->firstBlock().text().startsWith(u'x'))
+        if (memo.document()->blockCount() < 134000 || !memo.document()->firstBlock().text().startsWith(u'x'))
             state.SkipWithError("the key did not reach the whole text");
         window.form->UI_Editor->SetMemoText(QString());
         window.form->State().saved = true;
@@ -359,12 +359,15 @@ void BM_LongFirstKey(benchmark::State& state)
 {
     LongDocumentWindow window(LongKind(state.range(0)), 10);
     state.SetLabel(longKindNames[state.range(0)]);
+    double maxMs = 0;
     for (auto _ : state) {
         window.open();
         const double ms = window.typeAndPaint(u'x');
+        maxMs = std::max(maxMs, ms);
         state.SetIterationTime(ms / 1000);
         window.close();
     }
+    state.counters["max_ms"] = maxMs;
 }
 BENCHMARK(BM_LongFirstKey)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 

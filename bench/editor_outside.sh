@@ -40,12 +40,14 @@ repeat() {
     esac
     printf '\r\n'
 } >"$doc"
-# Starts Tavrel and opens the document from the list; the editor takes the focus.
+# Starts Tavrel and opens the document from the list; the editor takes the focus. The whole
+# text is built off the window's thread: some 0.5 s for 10 MB on a quiet machine, so the wait
+# grows with the size.
 open_document() {
     start_tavrel
     click_at 100 246
     xdotool mousemove --window "$WID" $((255 + 20 + 100)) $((106 + 90 + 30)) click --repeat 2 --delay 80 1
-    sleep 3
+    sleep $((3 + megabytes / 5))
 }
 
 open_document
