@@ -10,9 +10,24 @@
 //                                window shows the document's beginning and answers at once
 //   BM_OpenDocument10MBWhole     OpenDocument until the whole text is in the box; counter
 //                                max_gap_ms (the user-interface thread's longest pause)
-//   BM_OpenDocument10MBAndType   OpenDocument and at once a key typed in the box, to the key's
-//                                character in the text: a key waits for the whole text
+//   BM_OpenDocument10MBAndType   OpenDocument and at once a key typed in the box, to the whole
+//                                text in the box with the key's character in it
 //   BM_SaveDocument10MB          SaveCurrentDocument: lines written, index rebuilt
+//   BM_LongOpen/<kind>           OpenDocument of a 10 MB document (one line with spaces, one
+//                                line without, 100,000 lines) to the selection applied and
+//                                painted; counters whole_ms: to the whole text in the box,
+//                                max_gap_ms: the user-interface thread's longest pause meanwhile
+//   BM_LongFirstKey/<kind>       right after that open, one key typed, to its character in the
+//                                text and the box repainted (the whole text may still be on
+//                                its way; the key acts on the part shown)
+//   BM_LongKeys/<kind>           then keys typed in the middle of the text, each to its
+//                                character in and the box repainted; counters max_ms, median_ms
+//   BM_LongIdle/<kind>           the window left with the caret blinking in the box for 3 s:
+//                                counter cpu_percent, the process's processor time per wall time
+//
+// The key figures are taken inside the process, on the offscreen platform. From outside, under
+// Xvfb with the real program: bench/editor_outside.sh (idle with the caret blinking, Ctrl+S and
+// the close button on a 50 MB line).
 //
 // The search runs over KIV_BENCH_DOCS (see DocumentSet.h); the 10 MB document lives in a
 // folder of its own, so that its save rebuilds an index of one document.
@@ -43,8 +58,15 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <sys/resource.h>
+
+#include <QEventLoop>
+
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -199,10 +221,10 @@ void BM_OpenDocument10MBAndType(benchmark::State& state)
     for (auto _ : state) {
         window.form->UI_Editor->OpenDocument(0, 0);
         typeKey(&memo, Qt::Key_X, QStringLiteral("x"));
+        waitUntil([&] { return !memo.Loading(); });
         QCoreApplication::processEvents();
         state.PauseTiming();
-        if (memo.Loading() || memo.document()->blockCount() < 134000
-            || !memo.document()->firstBlock().text().startsWith(u'x'))
+        if (memo.document()->blockCount() < 134000 || !memo.document()->firstBlock().text().startsWith(u'x'))
             state.SkipWithError("the key did not reach the whole text");
         window.form->UI_Editor->SetMemoText(QString());
         window.form->State().saved = true;
@@ -226,6 +248,180 @@ void BM_SaveDocument10MB(benchmark::State& state)
     state.counters["bytes"] = double(QFileInfo(bigDocumentFolder() + QStringLiteral("/document1.doc")).size());
 }
 BENCHMARK(BM_SaveDocument10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- long lines ------------------------------------------------------------------------------
+
+enum LongKind { lkSpaces, lkNoSpaces, lkLines };
+
+// A folder with one document of `megabytes` MB of the kind.
+QString longDocumentFolder(LongKind kind, int megabytes)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<QTemporaryDir>> folders;
+    auto& folder = folders[{kind, megabytes}];
+    if (!folder) {
+        folder = std::make_unique<QTemporaryDir>();
+        const qsizetype size = qsizetype(megabytes) * 1024 * 1024;
+        QByteArray bytes("\xEF\xBB\xBF" "Long\r\n0\r\n");
+        bytes.reserve(size + 200);
+        const QByteArray words = "The quick brown fox jumps over the lazy dog, caf\xC3\xA9 and r\xC3\xA9sum\xC3\xA9 - 0123456789 ";
+        const QByteArray letters = "Thequickbrownfoxjumpsoverthelazydog,caf\xC3\xA9andr\xC3\xA9sum\xC3\xA9-0123456789";
+        if (kind == lkLines) {
+            const qsizetype lineBytes = size / 100000;
+            for (int i = 0; i < 100000; ++i)
+                bytes += (QByteArray::number(i) + ": " + words.repeated(2)).left(lineBytes - 2) + "\r\n";
+        } else {
+            while (bytes.size() < size)
+                bytes += kind == lkSpaces ? words : letters;
+            bytes += "\r\n";
+        }
+        QFile file(folder->path() + QStringLiteral("/document1.doc"));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+    }
+    return folder->path();
+}
+
+struct LongDocumentWindow {
+    QTemporaryDir home;
+    std::unique_ptr<tavrel::TForm1> form;
+    tavrel::TMemoBox* memo = nullptr;
+
+    LongDocumentWindow(LongKind kind, int megabytes)
+    {
+        benchdocs::UseHome(home, longDocumentFolder(kind, megabytes));
+        form = std::make_unique<tavrel::TForm1>();
+        form->show();
+        form->activateWindow();
+        form->UI_Documents->EnsureIndexed();
+        memo = form->UI_Editor->Memo;
+    }
+
+    // To the document shown with its selection applied.
+    void open()
+    {
+        form->UI_Editor->OpenDocument(0, 0);
+        waitUntil([&] { return !form->UI_Editor->SetMemoSel->Enabled(); });
+        memo->viewport()->repaint();
+    }
+
+    void close()
+    {
+        form->State().saved = true;
+        form->UI_Editor->CloseDocument();
+        form->UI_Editor->SetMemoText(QString());
+        QCoreApplication::processEvents();
+    }
+
+    // One key typed into the box, to its character in the text and the box painted; ms.
+    double typeAndPaint(char16_t character)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        typeKey(memo, QChar(character).toUpper().unicode(), QString(QChar(character)));
+        memo->viewport()->repaint();
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        const int caret = memo->textCursor().position();
+        if (caret == 0 || memo->document()->characterAt(caret - 1) != QChar(character))
+            throw std::runtime_error("the key did not reach the text");
+        return ms;
+    }
+};
+
+const char* const longKindNames[] = {"spaces", "no_spaces", "lines"};
+
+void BM_LongOpen(benchmark::State& state)
+{
+    LongDocumentWindow window(LongKind(state.range(0)), 10);
+    state.SetLabel(longKindNames[state.range(0)]);
+    double wholeMs = 0;
+    double gapMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        window.open();
+        state.PauseTiming();
+        Heartbeat heartbeat;
+        heartbeat.start();
+        waitUntil([&] { return !window.memo->Loading(); });
+        QCoreApplication::processEvents();
+        heartbeat.stop();
+        wholeMs = std::max(wholeMs, double(clock.nsecsElapsed()) / 1e6);
+        gapMs = std::max(gapMs, heartbeat.maxGapMs());
+        window.close();
+        state.ResumeTiming();
+    }
+    state.counters["whole_ms"] = wholeMs;
+    state.counters["max_gap_ms"] = gapMs;
+}
+BENCHMARK(BM_LongOpen)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LongFirstKey(benchmark::State& state)
+{
+    LongDocumentWindow window(LongKind(state.range(0)), 10);
+    state.SetLabel(longKindNames[state.range(0)]);
+    double maxMs = 0;
+    for (auto _ : state) {
+        window.open();
+        const double ms = window.typeAndPaint(u'x');
+        maxMs = std::max(maxMs, ms);
+        state.SetIterationTime(ms / 1000);
+        window.close();
+    }
+    state.counters["max_ms"] = maxMs;
+}
+BENCHMARK(BM_LongFirstKey)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_LongKeys(benchmark::State& state)
+{
+    LongDocumentWindow window(LongKind(state.range(0)), 10);
+    state.SetLabel(longKindNames[state.range(0)]);
+    window.open();
+    waitUntil([&] { return !window.memo->Loading(); });
+    window.memo->SetSelection(int(window.memo->document()->characterCount() / 2), 0);
+    window.memo->ensureCursorVisible();
+    window.memo->viewport()->repaint();
+    std::vector<double> keys;
+    for (auto _ : state) {
+        const double ms = window.typeAndPaint(char16_t(u'a' + keys.size() % 26));
+        keys.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+    }
+    std::sort(keys.begin(), keys.end());
+    state.counters["max_ms"] = keys.back();
+    state.counters["median_ms"] = keys[keys.size() / 2];
+}
+BENCHMARK(BM_LongKeys)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void BM_LongIdle(benchmark::State& state)
+{
+    LongDocumentWindow window(LongKind(state.range(0)), 10);
+    state.SetLabel(longKindNames[state.range(0)]);
+    window.open();
+    waitUntil([&] { return !window.memo->Loading(); });
+    window.memo->SetSelection(int(window.memo->document()->characterCount() / 2), 0);
+    window.memo->ensureCursorVisible();
+    double percent = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const double before = processCpuSeconds();
+        QEventLoop loop;
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        loop.exec();
+        percent = 100 * (processCpuSeconds() - before) / (double(clock.nsecsElapsed()) / 1e9);
+    }
+    state.counters["cpu_percent"] = percent;
+    if (!window.memo->hasFocus())
+        state.SkipWithError("the box had no focus, so no caret blinked");
+}
+BENCHMARK(BM_LongIdle)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

@@ -293,7 +293,51 @@ section_editor() {
     printf '%-34s %12.1f\n' "whole text in the box (worker)" "$whole_ms"
     printf '%-34s %12.1f\n' "open and a key typed at once" "$typed_ms"
     echo "  user-interface thread from the open to the whole text in place: longest gap between 1 ms ticks $gap_median ms (median of $RUNS), $gap ms at worst (the process's first open is the cold one)"
-    echo "a key, a click, a save or a find before the whole text is in waits for it"
+    echo "a click, a paste, a save or a find before the whole text is in waits for it; keys well inside the part shown act at once"
+    section_editor_long
+}
+
+# --- the editor with long lines -------------------------------------------------------------
+
+section_editor_long() {
+    local program="$build_dir/bench/bench_editor" tavrel="$build_dir/tavrel/Tavrel" kind run
+    [ -x "$program" ] && [ -x "$tavrel" ] || die "missing $program or $tavrel (build first)"
+    print_header "editor, 10 MB documents: one line with spaces, one without, 100,000 lines; median of $RUNS"
+    "$program" --benchmark_filter='^BM_Long' --benchmark_repetitions="$RUNS" --benchmark_format=json 2>/dev/null |
+        python3 -c '
+import json, statistics, sys
+runs = {}
+for b in json.load(sys.stdin)["benchmarks"]:
+    if b.get("run_type") == "iteration":
+        runs.setdefault((b["name"].split("/")[0], b["label"]), []).append(b)
+def figure(family, label, key):
+    values = [b[key] for b in runs[(family, label)]]
+    return statistics.median(values), max(values)
+row = "%-34s %12.1f %12s %8s"
+for label in ("spaces", "no_spaces", "lines"):
+    t, _ = figure("BM_LongOpen", label, "real_time")
+    print(row % ("open " + label + " vs 300", t, 300, "%.2f" % (t / 300)))
+    whole, _ = figure("BM_LongOpen", label, "whole_ms")
+    gap, gap_max = figure("BM_LongOpen", label, "max_gap_ms")
+    print("  whole text in the box %.0f ms; the window thread meanwhile: longest pause %.1f ms (worst run %.1f)" % (whole, gap, gap_max))
+    first, first_max = figure("BM_LongFirstKey", label, "max_ms")
+    print(row % ("first key " + label + " vs 100", first, 100, "%.2f" % (first / 100)))
+    keys, keys_max = figure("BM_LongKeys", label, "max_ms")
+    median, _ = figure("BM_LongKeys", label, "median_ms")
+    print(row % ("later keys, worst " + label + " vs 50", keys, 50, "%.2f" % (keys / 50)))
+    print("  later keys: median %.1f ms, worst of all runs %.1f ms; first key worst of all runs %.1f ms" % (median, keys_max, first_max))
+    idle, idle_max = figure("BM_LongIdle", label, "cpu_percent")
+    print("  idle with the caret blinking, in the process: %.2f %% of a core (worst run %.2f)" % (idle, idle_max))
+'
+    echo "keys: press to character in the text and the box repainted, in the process (offscreen); the first key right after the open, the later ones in the middle of the text"
+    printf '\n== %s\n' "the real program under Xvfb, measured from outside (idle 5 s with the caret blinking; Ctrl+S held to the file replaced; close button to the process's end)"
+    printf '%-24s %14s %10s %10s\n' "document" "idle % core" "save ms" "close ms"
+    for kind in spaces:10 no_spaces:10 lines:10 no_spaces:50; do
+        run=$(bash "$bench_dir/editor_outside.sh" "$tavrel" "${kind%%:*}" "${kind#*:}" 5) || die "editor_outside.sh ${kind} failed"
+        read -r name mb idle save close <<<"$run"
+        printf '%-24s %14s %10s %10s\n' "$name, $mb MB" "$idle" "$save" "$close"
+    done
+    echo "  idle includes the editor's two shortcut components, which poll the keyboard every 10 ms while the editor shows"
 }
 
 # --- the window's longest pause while 10,000 documents are indexed, from outside ----------------

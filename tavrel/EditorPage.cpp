@@ -81,6 +81,8 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
     Memo->setFrameShape(QFrame::NoFrame);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Documents may hold lines of megabytes; the box keeps each edit's layout short.
+    Memo->SetDisplayBlocks(true);
     Memo->setFont(memoFont_.toQFont());
     plat::SetMargins(Memo, {30, 90, 30, 40});
     plat::SetAlignWithMargins(Memo, true);
@@ -89,7 +91,7 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
     // Any change of the text, whether typed or not (Delete, cut, paste, drop, undo, redo),
     // leaves something to save; a text the editor puts in place, or a long one arriving, does not.
     connect(Memo, &QPlainTextEdit::textChanged, this, [this] {
-        if (!puttingText_ && !Memo->Loading())
+        if (!puttingText_ && !Memo->FinishingLoad())
             state_.saved = false;
     });
     Memo->OnKeyUp = [this](QObject*, quint16& key, plat::TShiftState shift) { MemoKeyUp(key, shift); };

@@ -179,20 +179,42 @@ MemoState DeleteToLastSpace(const MemoState& state)
     return {text, from, 0};
 }
 
+qsizetype DisplayBlockEnd(QStringView line, qsizetype from)
+{
+    const qsizetype start = std::clamp(from, qsizetype(0), line.size());
+    if (line.size() - start <= DisplayBlockChars)
+        return line.size();
+    const qsizetype limit = start + DisplayBlockChars;
+    for (qsizetype end = limit; end > limit - 200; --end) {
+        if (line[end - 1] == u' ')
+            return end;
+    }
+    qsizetype end = limit;
+    while (end > start + 1 && (line[end].isLowSurrogate() || line[end].isMark()))
+        --end;
+    return end;
+}
+
+QStringView LineContinuation(QStringView line)
+{
+    qsizetype run = 0;
+    while (run < line.size() && isContinuationChar(line[run]))
+        ++run;
+    return line.first(run);
+}
+
 MemoState ContinueLineOnEnter(const MemoState& state)
 {
     const int lineStart = lineStartAt(state.text, clampPosition(state.text, state.selStart));
     if (lineStart == 0)
         return state;
     const int aboveStart = lineStartAt(state.text, lineStart - 2);
-    const QStringView above = QStringView(state.text).sliced(aboveStart, lineStart - 2 - aboveStart);
-    qsizetype run = 0;
-    while (run < above.size() && isContinuationChar(above[run]))
-        ++run;
+    const QStringView run =
+        LineContinuation(QStringView(state.text).sliced(aboveStart, lineStart - 2 - aboveStart));
     const int lineEnd = lineEndFrom(state.text, lineStart);
     QString text = state.text;
-    text.insert(lineEnd, above.first(run));
-    return {text, lineEnd + int(run), 0};
+    text.insert(lineEnd, run);
+    return {text, lineEnd + int(run.size()), 0};
 }
 
 MemoState InsertTabSpaces(const MemoState& state)

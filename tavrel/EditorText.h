@@ -54,6 +54,22 @@ QStringList MemoLines(QStringView text);
 // The lines from `firstLine` on, joined with CR LF between them (no break after the last).
 QString JoinMemoLines(const QStringList& lines, int firstLine = 0);
 
+// Long lines are held in the text box as display blocks of about this many characters, so that
+// an edit lays out one short block and never the whole line (Qt lays out a block whole, and a
+// line without spaces piece by piece). An edit that makes a block longer than the maximum cuts
+// it again.
+constexpr int DisplayBlockChars = 2000;
+constexpr int MaxDisplayBlockChars = 4000;
+
+// Where the display block of `line` that starts at `from` ends: the end of the line when no more
+// than DisplayBlockChars are left, else after the last space among the block's last 200
+// characters, else at DisplayBlockChars, moved back so that a surrogate pair or a mark stays
+// with the character before it.
+qsizetype DisplayBlockEnd(QStringView line, qsizetype from);
+
+// The run of spaces, "-", "▪" and "●" that starts `line`: what Enter carries to the next line.
+QStringView LineContinuation(QStringView line);
+
 // Ctrl+Delete: removes the caret's line with its line break, then puts the caret at the end of
 // the previous line (on the first line it stays where the removal left it).
 MemoState DeleteCaretLine(const MemoState& state);

@@ -9,11 +9,20 @@
 // never on the whole text, and only the characters they change are replaced, so a key release
 // costs the same in a ten-megabyte document as in a short one.
 //
+// With display blocks on (the editor's box), a line longer than MaxDisplayBlockChars is held as
+// several blocks of about DisplayBlockChars each; a block that such a display break starts
+// carries a mark in its block format. A display break is no character of the text: it counts
+// nothing in CR LF positions, the text, the lines and the clipboard leave it out, and the
+// keys step, delete and break lines across it as if it were not there. Qt lays out and paints
+// a block whole, so an edit or a blink in a line of megabytes costs what it costs in a short one.
+//
 // A long text reaches the box in two steps: its first screenful at once, then the whole text,
 // whose document is built off the user-interface thread and put in place when it is ready.
-// Until then the box shows that first part and takes no edits: every way of reading or
-// changing the text (a key, a click, a paste, a drop, Lines, CrLfText, a key rule) first waits
-// for the whole text, so nothing ever reads, saves or edits a part of it.
+// Meanwhile keys, clicks and key rules well inside the part shown act on it at once, and are
+// made again on the whole text when it arrives; everything else (a key or a click near the
+// part's end, one that reaches the end of the text, a paste, a drop, Lines, CrLfText, a
+// selection beyond the part) first waits for the whole text, so nothing ever reads or saves a
+// part of it.
 
 #include "platform/Control.h"
 #include "platform/Threading.h"
@@ -26,12 +35,14 @@
 #include <functional>
 #include <memory>
 
+class QTextCursor;
 class QTextDocument;
 
 namespace tavrel {
 
 // CR LF position of a box position (clamped to the text), and back. A CR LF position between
-// the CR and the LF of a break maps to the break itself.
+// the CR and the LF of a break maps to the break itself; one at a display break maps to the
+// start of the block after it.
 int CrLfPosition(const QTextDocument& document, int boxPosition);
 int BoxPosition(const QTextDocument& document, int crlfPosition);
 
@@ -44,10 +55,16 @@ public:
     // The whole text with CR LF breaks, and replacing it with such a text (CR LF, LF or CR).
     QString CrLfText();
     void SetCrLfText(QString text);
+    // Whether long lines are held as display blocks; set before a text is put in.
+    void SetDisplayBlocks(bool on) { displayBlocks_ = on; }
+    bool DisplayBlocks() const { return displayBlocks_; }
+
     // True while the box shows only the first part of a long text.
     bool Loading() const { return loadSlot_ != nullptr; }
     // Puts the whole text in place now, waiting for its document if need be.
     void FinishLoading();
+    // True while FinishLoading puts the whole text in place: no change of the user's.
+    bool FinishingLoad() const { return finishing_; }
 
     // The logical lines, as a save writes them: none for an empty box, and an empty last line
     // after a final break. The same as MemoLines(CrLfText()), without building that text.
@@ -78,19 +95,35 @@ protected:
     void dropEvent(QDropEvent* event) override;
     // A paste keeps every line break it brings as a real line.
     void insertFromMimeData(const QMimeData* source) override;
+    // A copy, a cut or a drag takes the text without its display breaks.
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     struct LoadSlot;
+
+    // Puts a text with '\n' breaks in the box, in display blocks when they are on.
+    void setBoxText(const QString& boxText);
+    // Inserts a text with '\n' breaks at `cursor` (replacing its selection) as real lines, its
+    // long lines in display blocks.
+    void insertBoxText(QTextCursor& cursor, QStringView boxText);
+    // After an edit between box positions `from` and `to`: blocks grown too long are cut and a
+    // display block left empty is joined to its neighbour, in the edit's undo step.
+    void tidyBlocks(int from, int to);
+    // The Enter rule: the run that starts the line above goes to the end of the caret's line.
+    bool continueLine();
 
     void startLoading(QString boxText);
     void loadArrived(const std::shared_ptr<LoadSlot>& slot);
     // Stops a load in progress without putting its document in place.
     void cancelLoading();
+    // Whether box position `position` lies well inside the part shown (or no load runs).
+    bool farFromPartEnd(int position) const;
 
     // The load in progress, if any: where its worker leaves the built document.
     std::shared_ptr<LoadSlot> loadSlot_;
     plat::Task load_;
     bool finishing_ = false;
+    bool displayBlocks_ = false;
 };
 
 // MemoKeyUp's rules on `box`: Ctrl+Delete, Ctrl+Backspace (exactly Ctrl held) and Enter. The

@@ -24,6 +24,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <memory>
 
@@ -667,4 +669,43 @@ TEST(EditorPageTest, OpenAndSaveKeepZeroWidthCharacters)
     EXPECT_EQ(form->UI_Editor->MemoText(), QStringLiteral("\uFEFFline\r\nend \u200B\uFEFF"));
     form->UI_Editor->SaveCurrentDocument();
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), bytes);
+}
+
+// Documents with lines of many thousand characters open and save back byte for byte, and a key
+// typed at a display break lands in the file's own line.
+TEST(EditorPageTest, LongLinesSaveBackByteForByte)
+{
+    QByteArray spaceless;
+    QByteArray words;
+    for (int i = 0; spaceless.size() < 300000; ++i) {
+        spaceless += char('a' + i % 26);
+        words += i % 9 == 8 ? ' ' : char('a' + i % 26);
+    }
+    QByteArray wide;  // three-byte characters and four-byte ones (surrogate pairs)
+    for (int i = 0; i < 5000; ++i)
+        wide += i % 2 ? "\xE2\x97\x8F" : "\xF0\x9F\x98\x80";
+    const QByteArray head("\xEF\xBB\xBFLong\r\n0\r\n");
+    const QByteArray documents[] = {
+        head + spaceless + "\r\n",
+        head + words + "\r\n" + spaceless.left(9000) + "\r\n",
+        head + "\xEF\xBB\xBF" + spaceless.left(7000) + "\r\n" + wide + "\r\n\r\n",
+    };
+    for (const QByteArray& bytes : documents) {
+        auto form = WindowOver({{"document1.doc", bytes}});
+        tavrel::TEditorPage& editor = *form->UI_Editor;
+        editor.OpenDocument(0, 0);
+        ASSERT_GT(editor.Memo->document()->blockCount(), 3);
+        editor.SaveCurrentDocument();
+        EXPECT_TRUE(ReadBytes(Documents("document1.doc")) == bytes) << bytes.size();
+    }
+    auto form = WindowOver({{"document1.doc", documents[0]}});
+    tavrel::TEditorPage& editor = *form->UI_Editor;
+    editor.OpenDocument(0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled() && !editor.Memo->Loading(); }));
+    const int at = tavrel::CrLfPosition(*editor.Memo->document(), editor.Memo->document()->findBlockByNumber(1).position());
+    editor.Memo->SetSelection(at, 0);
+    QTest::keyClick(editor.Memo, Qt::Key_Q);
+    EXPECT_FALSE(form->State().saved);
+    editor.SaveCurrentDocument();
+    EXPECT_TRUE(ReadBytes(Documents("document1.doc")) == QByteArray(documents[0]).insert(head.size() + at, 'q'));
 }

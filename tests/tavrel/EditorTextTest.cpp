@@ -176,3 +176,35 @@ TEST(EditorTextTest, LogicalLinesRoundTrip)
     EXPECT_EQ(MemoLines(QString(5000, u'x')).size(), 1);
     EXPECT_EQ(JoinMemoLines({"title", "0", "a", "b"}, 2), QStringLiteral("a\r\nb"));
 }
+
+TEST(EditorTextTest, DisplayBlocksEndAtASpaceOrBetweenCharacters)
+{
+    const int n = tavrel::DisplayBlockChars;
+    const QString letters(3 * n, u'a');
+    QString spaced = letters;
+    spaced[n - 50] = u' ';
+    QString farSpace = letters;
+    farSpace[n - 400] = u' ';
+    QString pair = letters;  // a surrogate pair right across the length
+    pair[n - 1] = QChar(0xD83D);
+    pair[n] = QChar(0xDE00);
+    QString mark = letters;  // a combining acute right after the length
+    mark[n] = QChar(0x0301);
+    struct {
+        const char* name;
+        QString line;
+        qsizetype from;
+        qsizetype end;
+    } cases[] = {
+        {"a short rest ends the line", letters, 2 * n, 3 * n},
+        {"a rest one longer than a block", letters, 2 * n - 1, 3 * n - 1},
+        {"no space: at the length", letters, 0, n},
+        {"from inside the line", letters, 7, 7 + n},
+        {"after a space near the end", spaced, 0, n - 49},
+        {"a space far back is not used", farSpace, 0, n},
+        {"a surrogate pair stays whole", pair, 0, n - 1},
+        {"a mark stays with its letter", mark, 0, n - 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tavrel::DisplayBlockEnd(c.line, c.from), c.end) << c.name;
+}
