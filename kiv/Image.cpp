@@ -42,7 +42,7 @@ CImage::CImage(QWidget* parent)
 
 CImage::~CImage()
 {
-    // The picture outlives nothing that could call back into a half-destroyed control.
+    // Nothing the picture or its GIF raises may reach a control being destroyed.
     FPicture->OnChange = nullptr;
     FPicture->OnProgress = nullptr;
     FPicture->OnFindGraphicClass = nullptr;
