@@ -125,10 +125,10 @@ void CImage::Inflate(int up, int right, int down, int lft)
     SetBounds(Left() - lft, Top() - up, Width() + right + lft, Height() + up + down);
 }
 
+// There is no design time here, so an empty picture sizes the control to nothing, as it does
+// at run time on the original platform.
 bool CImage::CanAutoSize(int& NewWidth, int& NewHeight)
 {
-    if (FPicture->Width() <= 0 && FPicture->Height() <= 0)
-        return true;
     const plat::TAlign align = plat::Align(this);
     if (align == plat::alNone || align == plat::alLeft || align == plat::alRight)
         NewWidth = FPicture->Width();
@@ -160,6 +160,7 @@ void CImage::ApplyGif()
         if (!FDrawing)
             Repaint();
     };
+    gif->SetPaused(!isVisible());
     gif->SetAnimationSpeed(FGifSettings->FSpeed);
     gif->SetAnimate(FGifSettings->FEnable);
 }
@@ -228,6 +229,23 @@ void CImage::resizeEvent(QResizeEvent* event)
 {
     plat::GraphicControl::resizeEvent(event);
     updateOpaque();
+}
+
+// A GIF steps only while it can be seen, so hidden pages do not wake the program.
+void CImage::showEvent(QShowEvent* event)
+{
+    plat::GraphicControl::showEvent(event);
+    if (auto* gif = dynamic_cast<plat::GifImage*>(FPicture->Graphic())) {
+        gif->SetPaused(false);
+        Repaint();
+    }
+}
+
+void CImage::hideEvent(QHideEvent* event)
+{
+    plat::GraphicControl::hideEvent(event);
+    if (auto* gif = dynamic_cast<plat::GifImage*>(FPicture->Graphic()))
+        gif->SetPaused(true);
 }
 
 }  // namespace kiv

@@ -97,6 +97,8 @@ protected:
     void Paint() override;
     void BoundsChanged() override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void PictureChanged();

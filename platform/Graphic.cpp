@@ -66,6 +66,7 @@ GifImage::GifImage(const GifImage& other)
       delays_(other.delays_),
       frame_(other.frame_),
       animate_(other.animate_),
+      paused_(other.paused_),
       speed_(other.speed_)
 {
     syncTimer();
@@ -109,6 +110,13 @@ void GifImage::SetAnimationSpeed(int speed)
     syncTimer();
 }
 
+void GifImage::SetPaused(bool paused)
+{
+    paused_ = paused;
+    if (timer_)
+        timer_->SetPaused(paused_);
+}
+
 bool GifImage::Animating() const
 {
     return timer_ && timer_->Enabled();
@@ -150,6 +158,7 @@ void GifImage::syncTimer()
     if (!timer_) {
         timer_ = std::make_unique<Timer>();
         timer_->SetEnabled(false);
+        timer_->SetPaused(paused_);
         timer_->SetOnTimer([this] { NextFrame(); });
     }
     timer_->SetInterval(qMax(1, FrameDelay(frame_) * 100 / speed_));

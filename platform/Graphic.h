@@ -118,8 +118,11 @@ public:
     // 100 plays at the file's pace, 200 twice as fast; 0 holds the current frame.
     int AnimationSpeed() const { return speed_; }
     void SetAnimationSpeed(int speed);
-    // Whether the frame timer runs (Animate on, more than one frame, speed above 0).
+    // Whether the animation is on (Animate on, more than one frame, speed above 0).
     bool Animating() const;
+    // A paused animation stays on but does not step, for a picture that is not shown.
+    bool Paused() const { return paused_; }
+    void SetPaused(bool paused);
 
     int FrameCount() const { return int(frames_.size()); }
     int FrameIndex() const { return frame_; }
@@ -143,6 +146,7 @@ private:
     std::vector<int> delays_;
     int frame_ = 0;
     bool animate_ = false;
+    bool paused_ = false;
     int speed_ = DefaultAnimationSpeed;
     std::unique_ptr<Timer> timer_;
 };

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -301,6 +302,24 @@ TEST_F(GifTest, EveryFrameStepRepaintsTheControl)
     EXPECT_EQ(image->Image().pixel(50, 50), kRed);
 }
 
+TEST_F(GifTest, StepsOnlyWhileShown)
+{
+    image->GifSettings()->SetEnable(true);
+    image->Picture()->LoadFromFile(threeFrames());
+    EXPECT_TRUE(gif()->Animating());
+    EXPECT_TRUE(gif()->Paused());
+    host.show();
+    EXPECT_FALSE(gif()->Paused());
+    int steps = 0;
+    gif()->OnFrameChange = [&] { ++steps; };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps >= 1; }, 2000));
+    image->hide();
+    EXPECT_TRUE(gif()->Paused());
+    image->show();
+    image->Picture()->LoadFromFile(threeFrames());
+    EXPECT_FALSE(gif()->Paused());
+}
+
 TEST_F(GifTest, ABrokenFrameLeavesAPictureThatDraws)
 {
     const QByteArray whole =
@@ -416,8 +435,11 @@ TEST_F(ImageTest, AutoSizeFollowsThePictureAlongTheFreeSides)
     EXPECT_EQ(image->geometry(), QRect(7, 8, 40, 30));
     image->Picture()->SetGraphic(png(solid(25, 15, kRed)));
     EXPECT_EQ(image->geometry(), QRect(7, 8, 25, 15));
+    // Clearing the picture leaves the size; switching AutoSize on again takes the empty size.
     image->Picture()->SetGraphic(nullptr);
     EXPECT_EQ(image->geometry(), QRect(7, 8, 25, 15));
+    image->SetAutoSize(true);
+    EXPECT_EQ(image->geometry(), QRect(7, 8, 0, 0));
 }
 
 TEST_F(ImageTest, InflateGrowsOutwardOnEachSide)
