@@ -85,9 +85,9 @@ start=$(now)
 xdotool keydown ctrl+s
 deadline=$(($(date +%s) + 60))
 while [ "$(stat -c %i "$doc")" = "$inode" ]; do
-    [ "$(date +%s)" -lt "$deadline" ] || { xdotool keyup ctrl+s; fail "Ctrl+S did not save within 60 s"; }
+    [ "$(date +%s)" -lt "$deadline" ] || { xdotool keyup s ctrl; fail "Ctrl+S did not save within 60 s"; }
     sleep 0.005
 done
 save=$(ms_since "$start")
-xdotool keyup ctrl+s
+xdotool keyup s ctrl
 echo "$kind $megabytes $idle $save $close"

@@ -779,8 +779,11 @@ void TMemoBox::keyPressEvent(QKeyEvent* event)
     }
     const int key = event->key();
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    // The Delete key alone types no character, though X11 gives it the character DEL.
-    if (!event->text().isEmpty() && key != Qt::Key_Delete && OnCharacterKey)
+    // The Delete key alone types no character, though X11 gives it the character DEL. A held
+    // shortcut repeats its control character; such a repeat counts only when it changes the text,
+    // so Ctrl+S held through a long save leaves the document saved.
+    const bool repeatedControl = event->isAutoRepeat() && !event->text().isEmpty() && event->text().front() < u' ';
+    if (!event->text().isEmpty() && key != Qt::Key_Delete && !repeatedControl && OnCharacterKey)
         OnCharacterKey();
     // Ctrl+Backspace and Ctrl+Delete act on their release (MemoKeyUp); the box's own word
     // deletion would remove text a second time.

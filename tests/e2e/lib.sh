@@ -91,7 +91,8 @@ click_at() {
 
 # Ctrl+S held until file $1 is replaced, at most $2 seconds (default 20). The shortcut is polled
 # on a timer, so a window busy with a large text may see the press only late: a short tap can
-# come and go between two polls.
+# come and go between two polls. S is let go before Ctrl: held past the auto-repeat delay, S
+# repeats, and a repeat after Ctrl's release would type an "s".
 save_and_wait() {
     local file=$1 limit=${2:-20} before deadline
     before=$(stat -c '%i %Y %s' "$file" 2>/dev/null || echo none)
@@ -99,12 +100,12 @@ save_and_wait() {
     xdotool keydown ctrl+s
     while [ "$(stat -c '%i %Y %s' "$file" 2>/dev/null || echo none)" = "$before" ]; do
         if [ "$(date +%s)" -ge "$deadline" ]; then
-            xdotool keyup ctrl+s
+            xdotool keyup s ctrl
             fail "Ctrl+S did not save $file within ${limit} s"
         fi
         sleep 0.1
     done
-    xdotool keyup ctrl+s
+    xdotool keyup s ctrl
     sleep 0.2
 }
 
@@ -113,7 +114,7 @@ save_and_wait() {
 press_ctrl_s() {
     xdotool keydown ctrl+s
     sleep 0.3
-    xdotool keyup ctrl+s
+    xdotool keyup s ctrl
     sleep "${1:-0.5}"
 }
 

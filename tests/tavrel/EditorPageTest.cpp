@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMap>
@@ -708,4 +709,31 @@ TEST(EditorPageTest, LongLinesSaveBackByteForByte)
     EXPECT_FALSE(form->State().saved);
     editor.SaveCurrentDocument();
     EXPECT_TRUE(ReadBytes(Documents("document1.doc")) == QByteArray(documents[0]).insert(head.size() + at, 'q'));
+}
+
+// A held shortcut repeats its control character; a repeat that changes nothing leaves the
+// document saved, one that types or deletes does not.
+TEST(EditorPageTest, RepeatedKeysMarkAChangeOnlyWhenTheTextChanges)
+{
+    struct Case {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"ctrl+s held", Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"), false},
+        {"a letter held", Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), true},
+        {"backspace held", Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"), true},
+    };
+    for (const Case& c : cases) {
+        auto form = WindowOver({{"document1.doc", "Title\r\n0\r\nbody"}});
+        tavrel::TEditorPage& editor = *form->UI_Editor;
+        editor.OpenDocument(0, 0);
+        editor.Memo->SetSelection(4, 0);
+        QKeyEvent repeat(QEvent::KeyPress, c.key, c.modifiers, c.text, true);
+        QApplication::sendEvent(editor.Memo, &repeat);
+        EXPECT_EQ(!form->State().saved, c.changes) << c.name;
+    }
 }
