@@ -32,11 +32,21 @@ CHotKey::CHotKey(QObject* AOwner) : QObject(AOwner), FCheckTimer(std::make_uniqu
 {
     FCheckTimer->SetEnabled(false);
     FCheckTimer->SetInterval(FInterval);
-    FCheckTimer->SetOnTimer([this] { Poll(); });
+    FCheckTimer->SetOnTimer([this] {
+        const QPointer<CHotKey> self(this);
+        Poll();
+        // Nothing can be recognised until a key goes down: the timer rests (staying enabled) so
+        // an idle window does not wake a hundred times a second. The tick after the last release
+        // has run, so LastValue is false again. Repeat-until-not fires while keys are up.
+        if (self && !FRepeatUntilNot && !plat::AnyKeyDown())
+            FCheckTimer->SetPaused(true);
+    });
+    FKeyDownListener = plat::AddKeyDownListener([this] { FCheckTimer->SetPaused(false); });
 }
 
 CHotKey::~CHotKey()
 {
+    plat::RemoveKeyDownListener(FKeyDownListener);
     FCheckTimer->SetEnabled(false);
     FCheckTimer.reset();
 }
@@ -50,6 +60,7 @@ void CHotKey::SetEnable(bool value)
 void CHotKey::SetNotExecMode(bool value)
 {
     FRepeatUntilNot = value;
+    FCheckTimer->SetPaused(false);
     if (value)
         FExecOnce = false;
 }

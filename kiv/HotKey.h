@@ -78,6 +78,7 @@ private:
     CHKeyFocusMode FFocusMode = chfFormFocused;
     CHOnExecute FOnExecute;
     std::unique_ptr<plat::Timer> FCheckTimer;
+    int FKeyDownListener = 0;
     plat::TShortCut FLegShortCut = 0;
     int FInterval = 1;
     bool FLastValue = false;

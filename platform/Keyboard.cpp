@@ -5,7 +5,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
+#include <map>
 
 namespace plat {
 
@@ -247,6 +249,21 @@ int sideCode(int vk, const QKeyEvent* event)
     }
 }
 
+// The key-down listeners by id; called in the order they were added.
+std::map<int, std::function<void()>>& keyDownListeners()
+{
+    static std::map<int, std::function<void()>> listeners;
+    return listeners;
+}
+
+void notifyKeyDown()
+{
+    // A copy: a listener may add or remove listeners.
+    const auto listeners = keyDownListeners();
+    for (const auto& [id, listener] : listeners)
+        listener();
+}
+
 void press(int vk)
 {
     quint8& state = gKeyState[size_t(vk)];
@@ -269,6 +286,7 @@ void track(const QKeyEvent* event)
         press(vk);
         if (side)
             press(side);
+        notifyKeyDown();
         return;
     }
     if (event->isAutoRepeat())
@@ -433,6 +451,23 @@ void InstallKeyStateTracker()
 void ResetKeyState()
 {
     gKeyState.fill(0);
+}
+
+bool AnyKeyDown()
+{
+    return std::any_of(gKeyState.cbegin(), gKeyState.cend(), [](quint8 state) { return state & kDown; });
+}
+
+int AddKeyDownListener(std::function<void()> listener)
+{
+    static int lastId = 0;
+    keyDownListeners().emplace(++lastId, std::move(listener));
+    return lastId;
+}
+
+void RemoveKeyDownListener(int id)
+{
+    keyDownListeners().erase(id);
 }
 
 bool SynthesizeKeyPress(int virtualKey)

@@ -7,6 +7,8 @@
 #include <QtGlobal>
 #include <qnamespace.h>
 
+#include <functional>
+
 class QKeyEvent;
 
 namespace plat {
@@ -130,6 +132,12 @@ qint16 GetKeyState(int virtualKey);
 void InstallKeyStateTracker();
 // Forgets every key (tests).
 void ResetKeyState();
+// True while a key the tracker saw go down is held.
+bool AnyKeyDown();
+// Calls `listener` after a key goes down, until RemoveKeyDownListener with the answered id; so a
+// poller can rest while no key is held. User-interface thread only.
+int AddKeyDownListener(std::function<void()> listener);
+void RemoveKeyDownListener(int id);
 
 // Sends a key press (no release, as the original's synthesised input) for a virtual key to
 // the focused widget, with the character it types (Space types " "; keys such as Left only

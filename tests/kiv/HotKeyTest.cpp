@@ -352,6 +352,33 @@ TEST_F(HotKeyTest, TheTimerPollsOnlyWhileEnabled)
     EXPECT_TRUE(QTest::qWaitFor([&] { return calls.size() == 2; }, 2000));
 }
 
+// An idle window must not wake a hundred times a second: with no key held the timer rests
+// (still enabled) after a tick, a key going down wakes it, and presses after a release still
+// fire. Repeat-until-not fires while the keys are up, so it keeps ticking.
+TEST_F(HotKeyTest, TheTimerRestsWhileNoKeyIsHeld)
+{
+    CHotKey* hotKey = makeHotKey(QStringLiteral("Ctrl+S"));
+    hotKey->SetEnable(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hotKey->CheckTimer().Paused(); }, 2000));
+    EXPECT_TRUE(hotKey->CheckTimer().Enabled());
+
+    for (int press = 1; press <= 2; ++press) {
+        holdCtrlS();
+        EXPECT_FALSE(hotKey->CheckTimer().Paused()) << press;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return calls.size() == press; }, 2000)) << press;
+        releaseCtrlS();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hotKey->CheckTimer().Paused(); }, 2000)) << press;
+        EXPECT_FALSE(hotKey->LastValue()) << press;
+    }
+
+    CHotKey* untilNot = makeHotKey(QStringLiteral("Ctrl+S"));
+    untilNot->SetNotExecMode(true);
+    untilNot->SetEnable(true);
+    calls.clear();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls.size() >= 3; }, 2000));
+    EXPECT_FALSE(untilNot->CheckTimer().Paused());
+}
+
 TEST_F(HotKeyTest, AHandlerMayDestroyTheComponent)
 {
     QPointer<CHotKey> hotKey = makeHotKey(QStringLiteral("Ctrl+S"));
