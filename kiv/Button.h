@@ -198,6 +198,8 @@ private:
 };
 
 class CButton : public plat::CustomControl {
+    // Without it, qobject_cast and findChildren take any control for a button.
+    Q_OBJECT
 public:
     explicit CButton(QWidget* parent = nullptr);
     ~CButton() override;

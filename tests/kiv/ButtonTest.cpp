@@ -1,4 +1,5 @@
 #include "kiv/Button.h"
+#include "kiv/CheckBox.h"
 
 #include "kiv/ColorUtilities.h"
 #include "kiv/Components.h"
@@ -78,6 +79,16 @@ protected:
 };
 
 }  // namespace
+
+// The theme finds the window's buttons by their class: another control taken for a button had
+// its memory written as a button's colours.
+TEST_F(ButtonTest, FindingButtonsSkipsOtherControls)
+{
+    QWidget window;
+    auto* button = new CButton(&window);
+    new CCheckBox(&window);
+    EXPECT_EQ(window.findChildren<CButton*>(), QList<CButton*>{button});
+}
 
 TEST_F(ButtonTest, CreatedWithTheDesignedDefaults)
 {
