@@ -35,8 +35,13 @@ qsizetype crLfLineCount(QByteArrayView bytes)
             return -1;
         ++lineFeeds;
     }
-    // Every LF has its CR; any further CR would be a line end of its own.
-    return std::count(begin, end, '\r') == lineFeeds ? lineFeeds : -1;
+    // Every LF has its CR; any further CR would be a line end of its own. (memchr, not
+    // std::count: the search is vectorised, the byte loop is not.)
+    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '\r', end - at))) != nullptr; ++at) {
+        if (at + 1 == end || at[1] != '\n')
+            return -1;
+    }
+    return lineFeeds;
 }
 
 // The lines of `bytes` (ended by CR LF, LF or CR) with CR LF after each.
