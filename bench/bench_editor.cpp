@@ -304,6 +304,16 @@ struct LongDocumentWindow {
         memo->viewport()->repaint();
     }
 
+    // Opened, the whole text in, and the caret in the middle of it, on screen.
+    void openWithCaretInTheMiddle()
+    {
+        open();
+        waitUntil([&] { return !memo->Loading(); });
+        memo->SetSelection(int(memo->document()->characterCount() / 2), 0);
+        memo->ensureCursorVisible();
+        memo->viewport()->repaint();
+    }
+
     void close()
     {
         form->State().saved = true;
@@ -375,11 +385,7 @@ void BM_LongKeys(benchmark::State& state)
 {
     LongDocumentWindow window(LongKind(state.range(0)), 10);
     state.SetLabel(longKindNames[state.range(0)]);
-    window.open();
-    waitUntil([&] { return !window.memo->Loading(); });
-    window.memo->SetSelection(int(window.memo->document()->characterCount() / 2), 0);
-    window.memo->ensureCursorVisible();
-    window.memo->viewport()->repaint();
+    window.openWithCaretInTheMiddle();
     std::vector<double> keys;
     for (auto _ : state) {
         const double ms = window.typeAndPaint(char16_t(u'a' + keys.size() % 26));
@@ -403,10 +409,7 @@ void BM_LongIdle(benchmark::State& state)
 {
     LongDocumentWindow window(LongKind(state.range(0)), 10);
     state.SetLabel(longKindNames[state.range(0)]);
-    window.open();
-    waitUntil([&] { return !window.memo->Loading(); });
-    window.memo->SetSelection(int(window.memo->document()->characterCount() / 2), 0);
-    window.memo->ensureCursorVisible();
+    window.openWithCaretInTheMiddle();
     double percent = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
