@@ -4,6 +4,7 @@
 // settings out.
 
 #include "BenchMain.h"
+#include "ToolsWindow.h"
 #include "kiv/Button.h"
 #include "platform/Application.h"
 #include "platform/Timer.h"
@@ -20,18 +21,8 @@
 
 namespace {
 
-std::unique_ptr<tavrel::TForm1> window;
-
-tavrel::TToolsPage& toolsPage()
-{
-    if (!window) {
-        window = std::make_unique<tavrel::TForm1>();
-        window->show();
-        window->MenuClick(window->MenuBar->Tools_1);
-        QCoreApplication::processEvents();
-    }
-    return *window->UI_Tools;
-}
+using toolswindow::toolsPage;
+using toolswindow::window;
 
 void openColorPicker(tavrel::TToolsPage& page)
 {

@@ -5,6 +5,7 @@
 // incremental mode.
 
 #include "BenchMain.h"
+#include "ToolsWindow.h"
 #include "Heartbeat.h"
 #include "kiv/Button.h"
 #include "kiv/CheckBox.h"
@@ -31,18 +32,8 @@
 
 namespace {
 
-std::unique_ptr<tavrel::TForm1> window;
-
-tavrel::TToolsPage& toolsPage()
-{
-    if (!window) {
-        window = std::make_unique<tavrel::TForm1>();
-        window->show();
-        window->MenuClick(window->MenuBar->Tools_1);
-        QCoreApplication::processEvents();
-    }
-    return *window->UI_Tools;
-}
+using toolswindow::toolsPage;
+using toolswindow::window;
 
 void BM_FolderSizeInWindow(benchmark::State& state)
 {

@@ -5,6 +5,7 @@
 
 #include "kiv/EasingCollection.h"
 #include "platform/Exceptions.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -26,19 +27,6 @@ struct Recorded {
     bool doneAfterValues = true;
 };
 
-// Runs the event loop until `finished` says so or 10 s have passed.
-template <typename F>
-bool runUntil(F finished)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!finished()) {
-        if (clock.elapsed() > 10000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 std::unique_ptr<TIntAni> makeAni(Recorded& r, TAniKind kind, TAniFunctionKind fn, int start, int delta)
 {
@@ -57,7 +45,7 @@ Recorded runToEnd(TAniKind kind, TAniFunctionKind fn, int start, int delta, quin
     ani->SetDuration(duration);
     ani->SetStep(steps);
     ani->Start();
-    EXPECT_TRUE(runUntil([&] { return ani->Finished(); }));
+    EXPECT_TRUE(RunUntil([&] { return ani->Finished(); }));
     return r;
 }
 
@@ -119,7 +107,7 @@ TEST(TIntAni, KindChangedBeforeStartTakesEffect)
     ani->SetAniKind(akOut);
     ani->SetStep(4);
     ani->Start();
-    ASSERT_TRUE(runUntil([&] { return ani->Finished(); }));
+    ASSERT_TRUE(RunUntil([&] { return ani->Finished(); }));
     std::vector<int> expected;
     for (int i = 1; i <= 4; ++i)
         expected.push_back(int(std::lround(TIntAniCollection::Quadratic_Out(float(i * 100) / 400.0f) * 1000.0)));
@@ -143,7 +131,7 @@ TEST(TIntAni, DurationChangedWhileRunningChangesNothing)
     ani->SetDuration(100);
     ani->SetStep(5);
     ani->Start();
-    ASSERT_TRUE(runUntil([&] { return ani->Finished(); }));
+    ASSERT_TRUE(RunUntil([&] { return ani->Finished(); }));
     EXPECT_EQ(r.values, (std::vector<int>{20, 40, 60, 80, 100, 100}));
 }
 
@@ -167,7 +155,7 @@ TEST(TIntAni, OutOfRangeKindEndsWithoutCallbacks)
     Recorded r;
     auto ani = makeAni(r, TAniKind(3), afkLinear, 0, 10);
     ani->Start();
-    ASSERT_TRUE(runUntil([&] { return ani->Finished(); }));
+    ASSERT_TRUE(RunUntil([&] { return ani->Finished(); }));
     EXPECT_TRUE(r.values.empty());
     EXPECT_EQ(r.done, 0);
     EXPECT_EQ(SelectAniFunction(akIn, TAniFunctionKind(10)), nullptr);
@@ -179,7 +167,7 @@ TEST(TIntAni, FreeOnFinishRunsToItsEnd)
     auto* ani = new TIntAni(true, akIn, afkLinear, 0, 10, [&](int v) { r.values.push_back(v); }, [&] { ++r.done; });
     ani->SetDuration(50);
     ani->Start();
-    ASSERT_TRUE(runUntil([&] { return r.done == 1 && TIntAni::RunningCount() == 0; }));
+    ASSERT_TRUE(RunUntil([&] { return r.done == 1 && TIntAni::RunningCount() == 0; }));
     EXPECT_EQ(r.values.size(), 26u);
 }
 
@@ -191,9 +179,9 @@ TEST(TIntAni, TargetDestroyedWhileRunningEndsWithoutDone)
     ani->SetTarget(target.get());
     ani->SetDuration(2000);
     ani->Start();
-    ASSERT_TRUE(runUntil([&] { return r.values.size() >= 2; }));
+    ASSERT_TRUE(RunUntil([&] { return r.values.size() >= 2; }));
     target.reset();
-    ASSERT_TRUE(runUntil([&] { return TIntAni::RunningCount() == 0; }));
+    ASSERT_TRUE(RunUntil([&] { return TIntAni::RunningCount() == 0; }));
     const size_t seen = r.values.size();
     QCoreApplication::processEvents();
     EXPECT_EQ(r.values.size(), seen);
@@ -208,7 +196,7 @@ TEST(TIntAni, FreedWhileRunningOrFromItsOwnCallbackDoesNotHang)
         auto ani = makeAni(r, akIn, afkLinear, 0, 100);
         ani->SetDuration(5000);
         ani->Start();
-        ASSERT_TRUE(runUntil([&] { return !r.values.empty(); }));
+        ASSERT_TRUE(RunUntil([&] { return !r.values.empty(); }));
         QThread::msleep(30);  // the thread now waits in a hand-off the event loop has not run
         ani.reset();
         EXPECT_EQ(TIntAni::RunningCount(), 0);
@@ -223,7 +211,7 @@ TEST(TIntAni, FreedWhileRunningOrFromItsOwnCallbackDoesNotHang)
         }, nullptr);
         ani->SetDuration(1000);
         ani->Start();
-        ASSERT_TRUE(runUntil([&] { return TIntAni::RunningCount() == 0; }));
+        ASSERT_TRUE(RunUntil([&] { return TIntAni::RunningCount() == 0; }));
         EXPECT_EQ(seen, 3);
     }
 }

@@ -7,6 +7,7 @@
 #include "kivfx/ThemeManager.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +18,7 @@ namespace kivfxtest {
 
 inline const QString PersonalizeKey = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize");
 
-// Runs the event loop until `finished` says so or 10 s have passed.
-template <typename F>
-bool RunUntil(F finished)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!finished()) {
-        if (clock.elapsed() > 10000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using ::RunUntil;
 
 class ThemeTest : public testing::Test {
 protected:

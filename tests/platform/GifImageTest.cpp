@@ -2,6 +2,7 @@
 #include "platform/GifEncoder.h"
 #include "platform/Graphic.h"
 #include "platform/GraphicControl.h"
+#include "support/FileBytes.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -22,14 +23,6 @@ QImage solid(int w, int h, QColor color)
     return image;
 }
 
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    QFile file(dir.filePath(name));
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(bytes);
-    return file.fileName();
-}
 
 }  // namespace
 
@@ -44,7 +37,7 @@ TEST(GifEncoder, WritesFramesDelaysAndTransparencyThatReadBack)
             many.setPixel(x, y, qRgb(x * 8, y * 8, 100));
     QTemporaryDir dir;
     GifImage gif;
-    gif.LoadFromFile(writeFile(dir, QStringLiteral("a.gif"), EncodeGif({first, many}, {30, 0})));
+    gif.LoadFromFile(WriteFileIn(dir, QStringLiteral("a.gif"), EncodeGif({first, many}, {30, 0})));
 
     EXPECT_EQ(gif.FrameCount(), 2);
     EXPECT_EQ(gif.FrameDelay(0), 30);
@@ -66,9 +59,9 @@ TEST(GifEncoder, WritesFramesDelaysAndTransparencyThatReadBack)
 TEST(GifImage, AnimatesOnlyWhenAskedAndWithMoreThanOneFrame)
 {
     QTemporaryDir dir;
-    const QString two = writeFile(dir, QStringLiteral("two.gif"),
+    const QString two = WriteFileIn(dir, QStringLiteral("two.gif"),
                                   EncodeGif({solid(2, 2, Qt::red), solid(2, 2, Qt::blue)}, {20, 20}));
-    const QString one = writeFile(dir, QStringLiteral("one.gif"), EncodeGif({solid(2, 2, Qt::red)}, {20}));
+    const QString one = WriteFileIn(dir, QStringLiteral("one.gif"), EncodeGif({solid(2, 2, Qt::red)}, {20}));
 
     GifImage gif;
     gif.LoadFromFile(two);
@@ -104,8 +97,8 @@ TEST(GifImage, AFileWithoutADecodableFirstFrameIsInvalid)
     QByteArray bytes = EncodeGif({solid(8, 8, Qt::red)}, {});
     QTemporaryDir dir;
     GifImage gif;
-    EXPECT_THROW(gif.LoadFromFile(writeFile(dir, QStringLiteral("head.gif"), bytes.left(20))), EInvalidGraphic);
-    EXPECT_THROW(gif.LoadFromFile(writeFile(dir, QStringLiteral("text.gif"), "GIF? no")), EInvalidGraphic);
+    EXPECT_THROW(gif.LoadFromFile(WriteFileIn(dir, QStringLiteral("head.gif"), bytes.left(20))), EInvalidGraphic);
+    EXPECT_THROW(gif.LoadFromFile(WriteFileIn(dir, QStringLiteral("text.gif"), "GIF? no")), EInvalidGraphic);
     EXPECT_EQ(gif.FrameCount(), 0);
     EXPECT_TRUE(gif.Empty());
 }
@@ -113,7 +106,7 @@ TEST(GifImage, AFileWithoutADecodableFirstFrameIsInvalid)
 TEST(Picture, RaisesChangeAfterEverySuccessfulChangeOnly)
 {
     QTemporaryDir dir;
-    const QString gif = writeFile(dir, QStringLiteral("dot.gif"), EncodeGif({solid(3, 2, Qt::red)}, {}));
+    const QString gif = WriteFileIn(dir, QStringLiteral("dot.gif"), EncodeGif({solid(3, 2, Qt::red)}, {}));
     Picture picture;
     QList<int> widths;
     picture.OnChange = [&] { widths << picture.Width(); };

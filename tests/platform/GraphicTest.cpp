@@ -1,6 +1,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Exceptions.h"
 #include "platform/Graphic.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -74,14 +75,6 @@ PngSpec palettePng()
     return spec;
 }
 
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    QFile file(dir.filePath(name));
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(bytes);
-    return file.fileName();
-}
 
 }  // namespace
 
@@ -176,9 +169,9 @@ TEST(PngImage, DrawsWithItsAlpha)
 TEST(Picture, LoadsThroughTheFormatRegisteredForTheExtension)
 {
     QTemporaryDir dir;
-    const QString png = writeFile(dir, QStringLiteral("icon.PNG"), makePng(palettePng()));
+    const QString png = WriteFileIn(dir, QStringLiteral("icon.PNG"), makePng(palettePng()));
     // A 1 x 1 red GIF.
-    const QString gif = writeFile(
+    const QString gif = WriteFileIn(
         dir, QStringLiteral("dot.gif"),
         QByteArray::fromBase64("R0lGODlhAQABAIAAAP8AAAAAACH5BAAAAAAALAAAAAABAAEAAAICRAEAOw=="));
     QImage photo(4, 3, QImage::Format_RGB32);
@@ -213,7 +206,7 @@ TEST(Picture, LoadsThroughTheFormatRegisteredForTheExtension)
     // Failures leave the loaded graphic in place.
     EXPECT_THROW(picture.LoadFromFile(dir.filePath(QStringLiteral("picture.xyz"))), EInvalidGraphic);
     EXPECT_THROW(picture.LoadFromFile(dir.filePath(QStringLiteral("missing.png"))), EInOutError);
-    EXPECT_THROW(picture.LoadFromFile(writeFile(dir, QStringLiteral("fake.png"), "text")), EInvalidGraphic);
+    EXPECT_THROW(picture.LoadFromFile(WriteFileIn(dir, QStringLiteral("fake.png"), "text")), EInvalidGraphic);
     EXPECT_EQ(picture.Width(), 5);
 }
 
@@ -224,7 +217,7 @@ TEST(Picture, FormatRegistryAddsReplacesAndRemovesExtensions)
         EXPECT_TRUE(defaults.contains(QLatin1String(extension))) << extension;
 
     QTemporaryDir dir;
-    const QString path = writeFile(dir, QStringLiteral("image.kivpic"), makePng(palettePng()));
+    const QString path = WriteFileIn(dir, QStringLiteral("image.kivpic"), makePng(palettePng()));
     Picture picture;
     EXPECT_THROW(picture.LoadFromFile(path), EInvalidGraphic);
 
@@ -245,7 +238,7 @@ TEST(Picture, FormatRegistryAddsReplacesAndRemovesExtensions)
 
     // A format registered without an extension (for its class only) never matches a file.
     Picture::RegisterFileFormat(QString(), QString(), [] { return std::make_unique<PngImage>(); });
-    EXPECT_THROW(picture.LoadFromFile(writeFile(dir, QStringLiteral("noextension"), makePng(palettePng()))),
+    EXPECT_THROW(picture.LoadFromFile(WriteFileIn(dir, QStringLiteral("noextension"), makePng(palettePng()))),
                  EInvalidGraphic);
 
     Picture::UnregisterFileFormat(QStringLiteral("kivpic"));

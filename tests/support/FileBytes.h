@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 
 // The file's bytes, or "<missing>" when it cannot be read.
 inline QByteArray ReadBytes(const QString& path)
@@ -27,4 +28,12 @@ inline void WriteBytes(const QString& path, const QByteArray& bytes)
         return;
     }
     file.write(bytes);
+}
+
+// Writes `bytes` as the file `name` in `dir`; answers its path.
+inline QString WriteFileIn(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    WriteBytes(path, bytes);
+    return path;
 }
