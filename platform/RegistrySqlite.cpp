@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -113,7 +114,7 @@ QStringList keyPath(HKEY root, const QString& path, RegView view)
 // One open database with its prepared statements.
 class Connection {
 public:
-    Connection(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+    Connection(sqlite3* db, QString path, bool readOnly) : db_(db), path_(std::move(path)), readOnly_(readOnly) {}
     ~Connection()
     {
         for (auto& [sql, statement] : statements_)
@@ -125,6 +126,7 @@ public:
 
     sqlite3* db() const { return db_; }
     const QString& path() const { return path_; }
+    bool readOnly() const { return readOnly_; }
     bool hasSchema = false;
 
     [[noreturn]] void fail(const char* doing) const { fail(doing, sqlite3_extended_errcode(db_)); }
@@ -166,6 +168,7 @@ public:
 private:
     sqlite3* db_;
     QString path_;
+    bool readOnly_;
     std::map<const char*, sqlite3_stmt*> statements_;
 };
 
@@ -267,7 +270,9 @@ private:
 };
 
 enum OpenMode : quint8 {
-    omExisting,  // reads, deletes, renames: a missing store means there is nothing to do
+    omRead,      // reads: opened read-only, so a store that may not be written can still be read;
+                 // a missing store reads as empty
+    omExisting,  // deletes, renames: a missing store means there is nothing to do
     omCreate,    // writes: the folder, the database and its tables are made when missing
 };
 
@@ -298,14 +303,22 @@ void createSchema(Connection& connection)
     connection.hasSchema = true;
 }
 
-std::unique_ptr<Connection> openDatabase(const QString& path, OpenMode mode)
+// `asStored`: read the file as it stands, without the journal's shared index beside it (for a
+// store whose folder may not be written, where that index cannot be made).
+std::unique_ptr<Connection> openDatabase(const QString& path, OpenMode mode, bool asStored = false)
 {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == omCreate ? SQLITE_OPEN_CREATE : 0);
+    int flags = (mode == omRead ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
+                (mode == omCreate ? SQLITE_OPEN_CREATE : 0);
+    QByteArray name = QFile::encodeName(path);
+    if (asStored) {
+        flags |= SQLITE_OPEN_URI;
+        name = "file:" + QUrl::toPercentEncoding(name, "/") + "?immutable=1";
+    }
     sqlite3* db = nullptr;
-    const int result = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
-    auto connection = std::make_unique<Connection>(db, path);
+    const int result = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+    auto connection = std::make_unique<Connection>(db, path, mode == omRead);
     if (result != SQLITE_OK) {
-        if (mode == omExisting && !QFileInfo::exists(path))
+        if (mode != omCreate && !QFileInfo::exists(path))
             return nullptr;
         connection->fail("opened", result);
     }
@@ -318,10 +331,10 @@ std::unique_ptr<Connection> openDatabase(const QString& path, OpenMode mode)
 // The connections of this thread, most recently used first.
 class ConnectionCache {
 public:
-    Connection* find(const QString& path)
+    Connection* find(const QString& path, bool readOnly)
     {
         for (auto it = connections_.begin(); it != connections_.end(); ++it) {
-            if ((*it)->path() != path)
+            if ((*it)->path() != path || (*it)->readOnly() != readOnly)
                 continue;
             if ((*it)->fileHasMoved()) {
                 connections_.erase(it);
@@ -346,7 +359,7 @@ private:
 
 thread_local ConnectionCache connectionCache;
 
-// The store of a root, or null when it does not exist (omExisting) or the root is unknown.
+// The store of a root, or null when it does not exist (omRead, omExisting) or the root is unknown.
 Connection* openStore(HKEY root, OpenMode mode)
 {
     const QString name = rootName(root);
@@ -358,7 +371,7 @@ Connection* openStore(HKEY root, OpenMode mode)
     const QString folder = StoreFolder();
     const QString path = folder + name + QStringLiteral(".sqlite");
 
-    Connection* connection = connectionCache.find(path);
+    Connection* connection = connectionCache.find(path, mode == omRead);
     if (!connection) {
         if (mode == omCreate) {
             try {
@@ -367,16 +380,26 @@ Connection* openStore(HKEY root, OpenMode mode)
                 throw EOSError(QStringLiteral("The registry store could not be created: %1").arg(error.Message()));
             }
         }
-        std::unique_ptr<Connection> opened = openDatabase(path, mode);
+        std::unique_ptr<Connection> opened;
+        try {
+            opened = openDatabase(path, mode);
+        } catch (const EOSError& error) {
+            // Reading must not need the right to write: a store in a folder that may not be
+            // written (where a write could not happen meanwhile either) is read as it stands.
+            const int primary = error.ErrorCode() & 0xFF;
+            if (mode != omRead || (primary != SQLITE_READONLY && primary != SQLITE_CANTOPEN))
+                throw;
+            opened = openDatabase(path, mode, true);
+        }
         if (!opened)
             return nullptr;
         connection = connectionCache.add(std::move(opened));
     }
     if (!connection->hasSchema) {
-        if (mode == omExisting)
+        if (mode != omCreate)
             connection->hasSchema = schemaPresent(*connection);
         if (!connection->hasSchema) {
-            if (mode == omExisting)
+            if (mode != omCreate)
                 return nullptr;  // a file without our tables holds no keys yet
             createSchema(*connection);
         }
@@ -428,7 +451,7 @@ void writeValue(Connection& connection, qint64 key, const QString& name, quint32
 
 QStringList listNames(HKEY root, const QString& path, RegView view, const char* sql)
 {
-    Connection* connection = openStore(root, omExisting);
+    Connection* connection = openStore(root, omRead);
     if (!connection)
         return {};
     Transaction transaction(*connection, false);
@@ -464,7 +487,7 @@ bool SqliteStore::KeyExists(HKEY root, const QString& path, RegView view)
     const QStringList parts = keyPath(root, path, view);
     if (parts.isEmpty())
         return !rootName(root).isEmpty();  // a root always exists, stored or not
-    Connection* connection = openStore(root, omExisting);
+    Connection* connection = openStore(root, omRead);
     if (!connection)
         return false;
     Transaction transaction(*connection, false);
@@ -604,7 +627,7 @@ QStringList SqliteStore::ValueNames(HKEY root, const QString& path, RegView view
 
 std::optional<RegValue> SqliteStore::ReadValue(HKEY root, const QString& path, const QString& name, RegView view)
 {
-    Connection* connection = openStore(root, omExisting);
+    Connection* connection = openStore(root, omRead);
     if (!connection)
         return std::nullopt;
     Transaction transaction(*connection, false);

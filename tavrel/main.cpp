@@ -1,5 +1,6 @@
 #include "kiv/SysUtils.h"
 #include "platform/Application.h"
+#include "platform/Shell.h"
 #include "tavrel/MainWindow.h"
 
 #include <cstdio>
@@ -7,15 +8,15 @@
 
 namespace {
 
-// --help and --version answer on the terminal without a display; every other argument is left
-// to the toolkit as before (-platform, -display, ...).
-bool answeredOnTheTerminal(int argc, char** argv)
+// --help and --version answer on the terminal without a display, and so does an option that
+// is neither ours nor the toolkit's (-platform, -display, ...): the exit status, or -1 to go on.
+int answeredOnTheTerminal(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         if (std::strcmp(argument, "--version") == 0 || std::strcmp(argument, "-v") == 0) {
             std::printf("Tavrel %s\n", KIV_VERSION);
-            return true;
+            return 0;
         }
         if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
             const QByteArray data =
@@ -32,18 +33,27 @@ bool answeredOnTheTerminal(int argc, char** argv)
                         "\n"
                         "Documents and settings are kept in %s\n",
                         data.constData());
-            return true;
+            return 0;
         }
     }
-    return false;
+    const QString unknown = plat::Shell::UnknownOption(
+        argc, argv, {QStringLiteral("--help"), QStringLiteral("-h"), QStringLiteral("--version"), QStringLiteral("-v")});
+    if (!unknown.isEmpty()) {
+        std::fprintf(stderr,
+                     "Tavrel: unknown option '%s'\nUsage: Tavrel [--help] [--version]\n"
+                     "Try 'Tavrel --help' for more.\n",
+                     unknown.toLocal8Bit().constData());
+        return 2;
+    }
+    return -1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (answeredOnTheTerminal(argc, argv))
-        return 0;
+    if (const int status = answeredOnTheTerminal(argc, argv); status >= 0)
+        return status;
     plat::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrel"));
     QApplication::setApplicationVersion(QStringLiteral(KIV_VERSION));

@@ -7,6 +7,7 @@
 #include "kiv/Image.h"
 #include "kiv/Panels.h"
 #include "kiv/Progress.h"
+#include "kiv/Rounding.h"
 
 #include "platform/Align.h"
 #include "platform/Label.h"
@@ -17,6 +18,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace uninstaller {
 
@@ -70,9 +73,10 @@ kiv::CPanel* makePage(QWidget* form, int tag, int left, int top, bool visible)
 
 }  // namespace
 
-TForm1::TForm1(const AppOptions& settings, const UninstallerArtwork& artwork, QWidget* parent)
-    : kivfx::FXForm(parent, DeferInit{}), FProcedure(settings)
+TForm1::TForm1(const AppOptions& settings, const TOwnFiles& own, const UninstallerArtwork& artwork, QWidget* parent)
+    : kivfx::FXForm(parent, DeferInit{}), FProcedure(settings, own)
 {
+    FProcedure.SetFolderStageInBackground(true);
     SetCaption(QString::fromLatin1(kDesignCaption));
     setFixedSize(kClientWidth, kClientHeight);
     createControls(artwork);
@@ -90,7 +94,12 @@ TForm1::TForm1(const AppOptions& settings, const UninstallerArtwork& artwork, QW
     UpdateTheme(true);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // A removal still at work stops here (what it left stays for a new run), before anything
+    // it hands back to the window is gone.
+    FFolderStage = plat::Task();
+}
 
 void TForm1::createControls(const UninstallerArtwork& artwork)
 {
@@ -130,7 +139,7 @@ void TForm1::createControls(const UninstallerArtwork& artwork)
     Navigation_Exit->SetVisible(false);
 
     Page_3 = makePage(this, 3, 216, 56, false);
-    BuildSuccessPage(Page_3, artwork.Page3);
+    SuccessNote = BuildSuccessPage(Page_3, artwork.Page3);
     Page_4 = makePage(this, 4, 216, 43, false);
     FailureReason = BuildFailurePage(Page_4, artwork.Page4);
     Page_1 = makePage(this, 1, 216, 48, true);
@@ -236,7 +245,10 @@ void TForm1::NavClicker(QObject* Sender)
         if (!Navigation_Exit->Enabled())
             return;
         Navigation_Exit->SetEnabled(false);
-        FFinalRemovalStarted = StartFinalRemoval(FProcedure.Settings.InstallPath);
+        // Only a run that removed everything else takes the uninstaller and its report with
+        // it; after a failure they stay, so that the user can try again.
+        if (FProcedure.FinalRemovalDue())
+            FFinalRemovalStarted = StartFinalRemoval(FProcedure.FinalRemovalFolder());
         QTimer::singleShot(kFinalRemovalCloseMs, this, [this] { close(); });
         break;
     default:
@@ -246,13 +258,42 @@ void TForm1::NavClicker(QObject* Sender)
 
 void TForm1::UninstallTickTimer()
 {
+    if (FProcedure.FolderStageWaiting())
+        return;
     // The third stage shows the busy indicator before it starts; the result page hides it.
     if (FProcedure.UninstallStep() + 1 == MAX_STEP && !FProcedure.UninstallError())
         CD->SetVisible(true);
     const bool finished = FProcedure.Tick(Uninstall_Progress->Max());
     Uninstall_Progress->SetPosition(FProcedure.Position());
+    if (FProcedure.FolderStageWaiting())
+        startFolderStage();
     if (finished)
         FinishUninstall();
+}
+
+// The files go on a worker: the window keeps drawing, the busy indicator turns and the bar
+// moves from the folder stage's notch towards the next one as the entries go.
+void TForm1::startFolderStage()
+{
+    CD->SetVisible(true);
+    const TFolderJob job = FProcedure.FolderJob();
+    const int from = FProcedure.Position();
+    const int to = int(kiv::RoundHalfEven(double(MAX_STEP - 1) / MAX_STEP * Uninstall_Progress->Max()));
+    FFolderStage = plat::Task::Run([this, job, from, to](const plat::CancellationToken& token) {
+        const qint64 total = plat::Shell::CountFolderContents(job.Folder, [&token] { return !token.Cancelled(); });
+        int shown = from;
+        const plat::Shell::TFolderRemoval removal = RunFolderJob(job, [&](qint64 removed) {
+            if (token.Cancelled())
+                return false;
+            const int position = total > 0 ? from + int((to - from) * std::min(removed, total) / total) : from;
+            if (position != shown) {
+                shown = position;
+                plat::RunOnUiThreadQueued(this, [this, position] { Uninstall_Progress->SetPosition(position); });
+            }
+            return true;
+        });
+        plat::RunOnUiThreadQueued(this, [this, removal] { FProcedure.FinishFolderStage(removal); });
+    });
 }
 
 void TForm1::FinishUninstall()
@@ -260,6 +301,8 @@ void TForm1::FinishUninstall()
     UninstallTick->SetEnabled(false);
     if (FProcedure.UninstallError())
         FailureReason->SetCaption(FProcedure.FailureReason());
+    else
+        SuccessNote->SetCaption(FProcedure.Note());
     SetPage(FProcedure.UninstallError() ? 4 : 3);
 }
 

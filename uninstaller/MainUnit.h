@@ -12,6 +12,7 @@
 #include "kivfx/Forms.h"
 
 #include "platform/Color.h"
+#include "platform/Threading.h"
 
 namespace kiv {
 class CButton;
@@ -29,8 +30,9 @@ namespace uninstaller {
 
 class TForm1 : public kivfx::FXForm {
 public:
-    explicit TForm1(const AppOptions& settings, const UninstallerArtwork& artwork = DefaultArtwork(),
-                    QWidget* parent = nullptr);
+    // `own`: where the uninstaller runs from, the only folder it removes.
+    TForm1(const AppOptions& settings, const TOwnFiles& own, const UninstallerArtwork& artwork = DefaultArtwork(),
+           QWidget* parent = nullptr);
     ~TForm1() override;
 
     static constexpr int kClientWidth = 694;
@@ -51,7 +53,8 @@ public:
     void ThemeChange(QObject* Sender, kivfx::FXThemeType ThemeChange, bool DarkTheme, plat::TColor Accent);
     // Gives every label below `AControl` the current TextColor.
     void SetFontColor(QWidget* AControl);
-    // One tick of the stage timer; public so that tests can drive the stages.
+    // One tick of the stage timer; public so that tests can drive the stages. The folder stage
+    // runs on a worker while the bar and the busy indicator move; ticks wait for it.
     void UninstallTickTimer();
     void FinishUninstall();
 
@@ -61,7 +64,8 @@ public:
     int PanelTop() const { return FPanelTop; }
     plat::TColor TextColor() const { return FTextColor; }
     const TUninstallProcedure& Procedure() const { return FProcedure; }
-    // Whether Close started the final removal (false for a protected folder).
+    // Whether Close started the final removal (only after a successful run on the
+    // uninstaller's own folder).
     bool FinalRemovalStarted() const { return FFinalRemovalStarted; }
 
     // The designed controls, in the design's order.
@@ -80,10 +84,13 @@ public:
     kiv::CProgress* Uninstall_Progress = nullptr;
     // Below the failure page's advice: what made the stage fail.
     plat::Label* FailureReason = nullptr;
+    // Below the success page's text: what the run left out.
+    plat::Label* SuccessNote = nullptr;
 
 private:
     void createControls(const UninstallerArtwork& artwork);
     void showProgramName(const QString& AppName);
+    void startFolderStage();
 
     TUninstallProcedure FProcedure;
     int FCurrentPage = 1;
@@ -91,6 +98,7 @@ private:
     int FPanelTop = 50;
     plat::TColor FTextColor = plat::clBlack;
     bool FFinalRemovalStarted = false;
+    plat::Task FFolderStage;
 };
 
 }  // namespace uninstaller

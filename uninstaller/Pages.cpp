@@ -138,13 +138,28 @@ kiv::CProgress* BuildProgressPage(kiv::CPanel* page, const QString& picture)
     return bar;
 }
 
-void BuildSuccessPage(kiv::CPanel* page, const QString& picture)
+namespace {
+
+// A small line below a page's text, as high as its text needs.
+plat::Label* makeNote(QWidget* page, const char* name, int top)
+{
+    plat::Label* note = makeWrapped(page, QString(), 16, top, 408, 0);
+    note->setObjectName(QLatin1String(name));
+    note->Font().SetHeight(kStepPixels);
+    note->SetAutoSize(true);
+    return note;
+}
+
+}  // namespace
+
+plat::Label* BuildSuccessPage(kiv::CPanel* page, const QString& picture)
 {
     makePicture(page, picture, 16, 20, 45, 45);
     plat::Panel* heading = makeHeading(page, 75, 25, 305, 41);
     fitHeading(heading, makeLabel(heading, QStringLiteral("The program has been uninstalled!"),
                                   designFont(kSemibold, kHeadingPixels), 0, 0));
     makeWrapped(page, QStringLiteral("The program has been removed from you computer successfully!"), 16, 81, 408, 85);
+    return makeNote(page, "SuccessNote", 81 + 85);
 }
 
 plat::Label* BuildFailurePage(kiv::CPanel* page, const QString& picture)
@@ -153,15 +168,17 @@ plat::Label* BuildFailurePage(kiv::CPanel* page, const QString& picture)
     plat::Panel* heading = makeHeading(page, 75, 25, 390, 41);
     fitHeading(heading, makeLabel(heading, QStringLiteral("We could not uninstall the program"),
                                   designFont(kSemibold, kHeadingPixels), 0, 0));
-    makeWrapped(page,
-                QStringLiteral("Try checking if any of the files are open and close them if they are. You can try "
-                               "again to uninstall the program. If it still doesn't work, restart your computer and "
-                               "try again."),
-                16, 84, 408, 85);
-    plat::Label* reason = makeWrapped(page, QString(), 16, 172, 408, 70);
-    reason->setObjectName(QStringLiteral("FailureReason"));
-    reason->Font().SetHeight(kStepPixels);
-    return reason;
+    // The advice takes four lines in the face used here: the label is as high as they are
+    // (the design's 85 pixels would cut the last one), and the reason follows below it.
+    plat::Label* advice = makeWrapped(
+        page,
+        QStringLiteral("Try checking if any of the files are open and close them if they are. You can try "
+                       "again to uninstall the program. If it still doesn't work, restart your computer and "
+                       "try again."),
+        16, 84, 408, 85);
+    advice->setObjectName(QStringLiteral("FailureAdvice"));
+    advice->SetAutoSize(true);
+    return makeNote(page, "FailureReason", advice->Top() + advice->Height() + 4);
 }
 
 int ProgramTitleRoom()

@@ -25,11 +25,12 @@ plat::Label* BuildWelcomePage(kiv::CPanel* page, const QString& picture);
 // Returns Uninstall_Progress.
 kiv::CProgress* BuildProgressPage(kiv::CPanel* page, const QString& picture);
 
-// Success: the picture, the heading and the text.
-void BuildSuccessPage(kiv::CPanel* page, const QString& picture);
+// Success: the picture, the heading and the text, and below it a line for what the run left
+// out (a folder that was not there). Returns that line.
+plat::Label* BuildSuccessPage(kiv::CPanel* page, const QString& picture);
 
-// Failure: the picture, the heading and the advice, and below it a line for what made the run
-// fail. Returns that line.
+// Failure: the picture, the heading and the advice as high as its lines, and below it a line
+// for what made the run fail. Returns that line.
 plat::Label* BuildFailurePage(kiv::CPanel* page, const QString& picture);
 
 // The width the program's name may take in the welcome page's heading.

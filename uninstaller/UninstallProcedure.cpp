@@ -46,6 +46,53 @@ QString UninstallKeyPath(const QString& AppName)
     return QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + AppName;
 }
 
+TOwnFiles OwnFilesOf(const QString& executablePath, const QString& reportPath)
+{
+    TOwnFiles own;
+    const plat::Shell::TResolvedPath folder = plat::Shell::ResolveFolder(QFileInfo(executablePath).absolutePath());
+    if (folder.Kind != plat::Shell::pkFolder)
+        return own;
+    own.Folder = folder.Path;
+    const auto nameIn = [&](const QString& path) {
+        const QFileInfo info(path);
+        const plat::Shell::TResolvedPath parent = plat::Shell::ResolveFolder(info.absolutePath());
+        return parent.Kind == plat::Shell::pkFolder && parent.Path == own.Folder ? info.fileName() : QString();
+    };
+    own.Executable = nameIn(executablePath);
+    own.Report = nameIn(reportPath);
+    return own;
+}
+
+TFolderCheck CheckInstallFolder(const QString& installPath, const QString& ownFolder)
+{
+    const QString shown = QDir::toNativeSeparators(installPath);
+    const auto refuse = [&](const QString& why) {
+        return TFolderCheck{fvRefuse, {},
+                            QStringLiteral("The install folder \"%1\" was left alone: %2. Nothing was removed.")
+                                .arg(shown, why)};
+    };
+    const plat::Shell::TResolvedPath resolved = plat::Shell::ResolveFolder(installPath);
+    switch (resolved.Kind) {
+    case plat::Shell::pkMissing:
+        return {fvSkip, {},
+                QStringLiteral("The install folder \"%1\" was not there (%2), so no files were removed.")
+                    .arg(shown, resolved.Reason)};
+    case plat::Shell::pkOther:
+    case plat::Shell::pkUnresolved:
+        return refuse(resolved.Reason);
+    case plat::Shell::pkFolder:
+        break;
+    }
+    if (ownFolder.isEmpty() || resolved.Path != ownFolder)
+        return refuse(QStringLiteral("it is not the folder this uninstaller runs from (\"%1\")")
+                          .arg(QDir::toNativeSeparators(ownFolder)));
+    // Even its own folder is never one the system or the user's other files need.
+    for (const QString& path : {installPath, resolved.Path})
+        if (const QString reason = plat::Shell::ProtectedFolderReason(path); !reason.isEmpty())
+            return refuse(reason);
+    return {fvRemove, resolved.Path, {}};
+}
+
 bool RemoveShortcuts(const AppOptions& settings, QString* reason)
 {
     const QString name = settings.AppName + plat::Shell::ShortcutExtension();
@@ -57,26 +104,6 @@ bool RemoveShortcuts(const AppOptions& settings, QString* reason)
     if (settings.CreateDesktop)
         ok = removeShortcut(kiv::GetUserShellLocation(kiv::shlDesktop), name, reason) && ok;
     return ok;
-}
-
-bool RemoveInstallFolder(const QString& installPath, QString* reason)
-{
-    const QString protectedReason = plat::Shell::ProtectedFolderReason(installPath);
-    if (!protectedReason.isEmpty()) {
-        if (reason)
-            *reason = QStringLiteral("The install folder \"%1\" was left alone: %2.")
-                          .arg(QDir::toNativeSeparators(installPath), protectedReason);
-        return false;
-    }
-    const QString folder = QDir::cleanPath(installPath);
-    // Only a folder (or a link to one, which goes as a link) is removed; a file of that
-    // name is not what the report names.
-    plat::FileEntry entry;
-    if (!plat::FindEntry(folder, entry) || !plat::DirectoryExists(folder))
-        return true;
-    // What cannot be deleted now (files in use) is left for the final removal.
-    plat::DeleteTree(folder);
-    return true;
 }
 
 bool RemoveProgramFromRegistry(const QString& AppName, QString* reason)
@@ -91,32 +118,87 @@ bool RemoveProgramFromRegistry(const QString& AppName, QString* reason)
     return false;
 }
 
-bool StartFinalRemoval(const QString& installPath)
+bool StartFinalRemoval(const QString& folder)
 {
-    if (!plat::DirectoryExists(installPath))
-        return plat::Shell::ProtectedFolderReason(installPath).isEmpty();
-    return plat::Shell::StartDelayedFolderRemoval(installPath, 2);
+    return plat::Shell::StartDelayedFolderRemoval(folder, 2);
+}
+
+plat::Shell::TFolderRemoval RunFolderJob(const TFolderJob& job, const std::function<bool(qint64)>& progress)
+{
+    return plat::Shell::RemoveFolderContents(job.Folder, job.Keep, progress);
+}
+
+TFolderJob TUninstallProcedure::FolderJob() const
+{
+    TFolderJob job{FCheck.Folder, {}};
+    for (const QString& name : {Own.Executable, Own.Report})
+        if (!name.isEmpty())
+            job.Keep << name;
+    return job;
+}
+
+void TUninstallProcedure::FinishFolderStage(const plat::Shell::TFolderRemoval& removal)
+{
+    FWaiting = false;
+    if (removal.LeftCount == 0 && !removal.Stopped)
+        return;
+    FUninstallError = true;
+    const QString folder = QDir::toNativeSeparators(FCheck.Folder);
+    if (removal.LeftCount == 0) {
+        FFailureReason = QStringLiteral("The removal of \"%1\" was stopped; the program's entry was kept.").arg(folder);
+        return;
+    }
+    FFailureReason = QStringLiteral("%1 in \"%2\" could not be removed, so the program's entry was kept. %3")
+                         .arg(removal.LeftCount == 1 ? QStringLiteral("1 item")
+                                                     : QStringLiteral("%1 items").arg(removal.LeftCount),
+                              folder, removal.Left.value(0));
+    if (removal.LeftCount > 1)
+        FFailureReason += QStringLiteral(" (and %1 more)").arg(removal.LeftCount - 1);
+}
+
+bool TUninstallProcedure::FinalRemovalDue() const
+{
+    return FFinished && !FUninstallError && FCheck.Verdict == fvRemove;
 }
 
 bool TUninstallProcedure::Tick(int max)
 {
+    if (FWaiting)
+        return false;
     FPosition = int(kiv::RoundHalfEven(double(FUninstallStep) / MAX_STEP * max));
     ++FUninstallStep;
-    if (FUninstallStep > MAX_STEP || FUninstallError)
+    if (FUninstallStep > MAX_STEP || FUninstallError) {
+        FFinished = true;
         return true;
+    }
     bool ok = true;
     switch (FUninstallStep) {
     case 1:
-        ok = RemoveShortcuts(Settings, &FFailureReason);
+        // The report is checked before anything is removed: a report that names another
+        // folder removes neither shortcuts nor folder nor entry.
+        FCheck = CheckInstallFolder(Settings.InstallPath, Own.Folder);
+        if (FCheck.Verdict == fvRefuse) {
+            FFailureReason = FCheck.Note;
+            ok = false;
+        } else {
+            ok = RemoveShortcuts(Settings, &FFailureReason);
+        }
         break;
     case 2:
-        ok = RemoveInstallFolder(Settings.InstallPath, &FFailureReason);
-        break;
+        if (FCheck.Verdict == fvSkip) {
+            FNote = FCheck.Note;
+            break;
+        }
+        FWaiting = true;
+        if (!FBackground)
+            FinishFolderStage(RunFolderJob(FolderJob()));
+        return false;
     case 3:
         ok = RemoveProgramFromRegistry(Settings.AppName, &FFailureReason);
         break;
     }
-    FUninstallError = !ok;
+    if (!ok)
+        FUninstallError = true;
     return false;
 }
 

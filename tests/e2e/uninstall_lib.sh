@@ -131,3 +131,32 @@ answer_error_dialog() {
     done
     fail "no error dialog answered, or the uninstaller did not end after it ($1)"
 }
+
+# Every entry below $1 but what lies at or below one of the paths $2...: a file by the hash of
+# its bytes, a link by its target, anything else by its kind, one line each, sorted.
+tree_state() {
+    local root=$1 prune=()
+    shift
+    for skipped in "$@"; do prune+=(-path "$skipped" -prune -o); done
+    find "$root" "${prune[@]}" -type f -print0 | sort -z | xargs -0r sha256sum
+    find "$root" "${prune[@]}" ! -type f -printf '%p %y %l\n' | sort
+}
+
+# Waits (up to $2 seconds) until nothing is at $1.
+wait_gone() {
+    local deadline=$(($(date +%s) + $2))
+    while [ -e "$1" ] || [ -L "$1" ]; do
+        [ "$(date +%s)" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+# The whole run as a user does it: start the uninstaller at $1, press Uninstall, wait for the
+# success page, press Close and wait until the program has ended.
+uninstall_to_success() {
+    start_uninstaller "$1" "$APP Uninstaller"
+    click_navigation
+    wait_for_result_page success 30 || fail "no success page ($2)"
+    click_navigation
+    wait_uninstaller_exit
+}

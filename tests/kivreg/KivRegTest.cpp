@@ -3,10 +3,12 @@
 #include "platform/Registry.h"
 
 #include "support/FileBytes.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 
 namespace Reg = plat::Registry;
 using plat::HKEY_CURRENT_USER;
@@ -94,7 +96,12 @@ TEST(KivReg, BadCommandLinesSayWhatIsWrong)
         {{"query", "HKXX\\Software"}, "Invalid key name"},
         {{"add", kKey, "/v", "D", "/t", "REG_DWORD", "/d", "twelve", "/f"}, "Invalid data"},
         {{"add", kKey, "/v", "D", "/t", "REG_DWORD", "/d", "0x1FFFFFFFF", "/f"}, "Invalid data"},
-        {{"add", kKey, "/v", "B", "/t", "REG_BINARY", "/d", "abc", "/f"}, "Invalid data"},
+        {{"add", kKey, "/v", "D", "/t", "REG_BINARY", "/d", "abc", "/f"}, "Invalid data"},
+        // Data the type would store as something else is refused, never stored changed.
+        {{"add", kKey, "/v", "D", "/t", "REG_BINARY", "/d", "+1+2", "/f"}, "pairs of hexadecimal digits"},
+        {{"add", kKey, "/v", "D", "/t", "REG_BINARY", "/d", "0x01", "/f"}, "pairs of hexadecimal digits"},
+        {{"add", kKey, "/v", "D", "/t", "REG_MULTI_SZ", "/d", "a\\0\\0b", "/f"}, "cannot hold an empty string"},
+        {{"add", kKey, "/v", "D", "/t", "REG_MULTI_SZ", "/d", "a\\0", "/f"}, "cannot hold an empty string"},
         {{"add", kKey, "/v", "T", "/t", "REG_FANCY"}, "Invalid type"},
         {{"add", kKey, "/v"}, "/v needs a value"},
         {{"add", kKey, "/x"}, "unknown switch"},
@@ -192,4 +199,87 @@ TEST(KivReg, HelpNamesEveryVerb)
     for (const char* verb : {"kivreg query", "kivreg add", "kivreg delete", "kivreg export", "/reg:32", "Exit status"})
         EXPECT_TRUE(help.out.contains(verb)) << verb;
     EXPECT_EQ(runKivreg({"add", "/?"}).status, 0);
+}
+
+TEST(KivReg, ArgumentsThatAreNotUtf8AreRefusedNotStoredChanged)
+{
+    QString out, err, input;
+    QTextStream outStream(&out), errStream(&err), inStream(&input);
+    const QList<QByteArray> bad = {"add", kKey.toUtf8(), "/v", "Name", "/d", "caf\xE9", "/f"};
+    EXPECT_EQ(kivreg::RunArguments(bad, outStream, errStream, inStream), 1);
+    errStream.flush();
+    EXPECT_TRUE(err.contains("Argument 6 is not UTF-8 text")) << err.toStdString();
+    EXPECT_FALSE(Reg::ValueExists(HKEY_CURRENT_USER, "Software\\Kivra\\Test", "Name"));
+    const QList<QByteArray> good = {"add", kKey.toUtf8(), "/v", "Name", "/d", "caf\xC3\xA9", "/f"};
+    EXPECT_EQ(kivreg::RunArguments(good, outStream, errStream, inStream), 0);
+    EXPECT_EQ(Reg::ReadString(HKEY_CURRENT_USER, "Software\\Kivra\\Test", "Name"), QString::fromUtf8("caf\xC3\xA9"));
+}
+
+namespace {
+
+// The kivreg program itself, as a terminal runs it, with its address space limited to `limitMb`.
+Result runProgram(const QStringList& arguments, int limitMb = 0)
+{
+    QProcess process;
+    QStringList command{KIVREG_PROGRAM};
+    command += arguments;
+    if (limitMb > 0)
+        command = QStringList{"prlimit", QString("--as=%1").arg(qint64(limitMb) * 1024 * 1024), "--"} + command;
+    process.start(command.takeFirst(), command);
+    process.closeWriteChannel();
+    process.waitForFinished(120000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+}  // namespace
+
+TEST(KivReg, ALargeValueIsQueriedAndExportedInBoundedMemory)
+{
+    // What the program takes to run at all, measured the same way, plus a few times the value.
+    int baseline = 0;
+    for (int mb = 64; mb <= 4096 && baseline == 0; mb *= 2)
+        if (runProgram({"query", "HKCU"}, mb).status == 0)
+            baseline = mb;
+    ASSERT_GT(baseline, 0);
+    const int valueMb = 16;
+    QByteArray data(valueMb * 1024 * 1024, '\0');
+    for (qsizetype i = 0; i < data.size(); ++i)
+        data[i] = char(i * 7);
+    Reg::WriteBinary(HKEY_CURRENT_USER, "Software\\Kivra\\Big", "Blob", data);
+    const int limit = baseline + 6 * valueMb;
+
+    const QString file = qEnvironmentVariable("HOME") + "/big.reg";
+    const Result exported = runProgram({"export", "HKCU\\Software\\Kivra\\Big", file, "/y"}, limit);
+    ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+    QFile reg(file);
+    ASSERT_TRUE(reg.open(QIODevice::ReadOnly));
+    EXPECT_EQ(reg.size(), 2 + 2 * (QString("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Kivra\\Big]\r\n\"Blob\"=hex:").size() +
+                                   3 * data.size() - 1 + 4));
+    reg.seek(reg.size() - 2 * 9);
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(reg.read(18).constData()), 9),
+              QStringLiteral("%1,%2\r\n\r\n")
+                  .arg(quint8(data[data.size() - 2]), 2, 16, QChar('0'))
+                  .arg(quint8(data[data.size() - 1]), 2, 16, QChar('0')));
+
+    const Result queried = runProgram({"query", "HKCU\\Software\\Kivra\\Big", "/v", "Blob"}, limit);
+    EXPECT_EQ(queried.status, 0) << queried.err.toStdString();
+    EXPECT_EQ(queried.out.size(), QString("\nHKEY_CURRENT_USER\\Software\\Kivra\\Big\n    Blob    REG_BINARY    \n\n").size() +
+                                      2 * data.size());
+    EXPECT_TRUE(queried.out.contains("    Blob    REG_BINARY    00070E151C"));
+}
+
+TEST(KivReg, AStoreFolderThatCannotBeWrittenCanStillBeRead)
+{
+    RUN_WITHOUT_PRIVILEGES();
+    ASSERT_EQ(runProgram({"add", kKey, "/v", "Name", "/d", "value", "/f"}).status, 0);
+    const QString folder = Reg::StoreFolder();
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    const Result queried = runProgram({"query", kKey, "/v", "Name"});
+    const Result written = runProgram({"add", kKey, "/v", "Other", "/d", "x", "/f"});
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(queried.status, 0) << queried.err.toStdString();
+    EXPECT_TRUE(queried.out.contains("    Name    REG_SZ    value")) << queried.out.toStdString();
+    EXPECT_EQ(written.status, 1);
+    EXPECT_TRUE(written.err.startsWith("ERROR: ")) << written.err.toStdString();
 }

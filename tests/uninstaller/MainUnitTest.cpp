@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QTest>
@@ -54,6 +55,9 @@ protected:
         settings.InstallPath = home + "/Programs/MyApp";
         settings.CreateDesktop = true;
         WriteBytes(settings.InstallPath + "/app", "x");
+        WriteBytes(settings.InstallPath + "/KivsUninstaller", "x");
+        WriteBytes(settings.InstallPath + "/InstallReport.xml", "x");
+        own = OwnFilesOf(settings.InstallPath + "/KivsUninstaller", settings.InstallPath + "/InstallReport.xml");
         return settings;
     }
 
@@ -71,15 +75,29 @@ protected:
         return RunUntil([&] { return page->geometry() == kRestingPage && !previous->isVisible(); });
     }
 
+    // One tick of the stage timer once the folder stage, when it works, has finished.
+    static void tick(TForm1& window)
+    {
+        EXPECT_TRUE(RunUntil([&] { return !window.Procedure().FolderStageWaiting(); }));
+        window.UninstallTickTimer();
+    }
+
     // Presses Uninstall and runs the stage ticks to the result page.
     static void runToTheEnd(TForm1& window)
     {
         QTest::mouseClick(window.Navigation_Uninstall, Qt::LeftButton);
-        for (int tick = 0; tick < 4 && window.CurrentPage() == 2; ++tick)
-            window.UninstallTickTimer();
+        for (int ticks = 0; ticks < 4 && window.CurrentPage() == 2; ++ticks)
+            tick(window);
+    }
+
+    // What is left in the install folder after a run: the uninstaller and its report.
+    static QStringList leftIn(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 
     QString home;
+    TOwnFiles own;
 };
 
 QStringList captionsOf(QWidget* page)
@@ -123,7 +141,8 @@ int countNear(const QImage& image, const QRect& r, QColor colour, int tolerance 
 
 TEST_F(UninstallerWindow, ShowsTheProgramAndPlacesItsControlsAsDesigned)
 {
-    TForm1 window(install("MyApp"));
+    const AppOptions settings = install("MyApp");
+    TForm1 window(settings, own);
     window.show();
     EXPECT_EQ(window.windowTitle(), "MyApp Uninstaller");
     EXPECT_EQ(window.size(), QSize(694, 371));
@@ -160,7 +179,7 @@ TEST_F(UninstallerWindow, ShowsTheProgramAndPlacesItsControlsAsDesigned)
                            "remove any leftover files. To continue press Uninstall."}));
     EXPECT_EQ(captionsOf(window.Page_2),
               (QStringList{"Uninstalling....", "| Preparing", "| Deleting Files", "| Removing Record"}));
-    EXPECT_EQ(captionsOf(window.Page_3), (QStringList{"The program has been uninstalled!",
+    EXPECT_EQ(captionsOf(window.Page_3).mid(0, 2), (QStringList{"The program has been uninstalled!",
                                                       "The program has been removed from you computer successfully!"}));
     EXPECT_EQ(captionsOf(window.Page_4).mid(0, 2),
               (QStringList{"We could not uninstall the program",
@@ -183,7 +202,8 @@ TEST_F(UninstallerWindow, ShowsTheProgramAndPlacesItsControlsAsDesigned)
 
 TEST_F(UninstallerWindow, PressingUninstallHidesTheButtonAtOnceAndSlidesInPageTwo)
 {
-    TForm1 window(install("MyApp"));
+    const AppOptions settings = install("MyApp");
+    TForm1 window(settings, own);
     window.show();
     MoveRecorder moves(window.Page_2);
     QTest::mouseClick(window.Navigation_Uninstall, Qt::LeftButton);
@@ -207,26 +227,28 @@ TEST_F(UninstallerWindow, PressingUninstallHidesTheButtonAtOnceAndSlidesInPageTw
 TEST_F(UninstallerWindow, TheStagesRunToTheSuccessPageWithTheBusyIndicatorFromTheThirdStage)
 {
     const AppOptions settings = install("MyApp");
-    TForm1 window(settings);
+    TForm1 window(settings, own);
     window.show();
     QTest::mouseClick(window.Navigation_Uninstall, Qt::LeftButton);
     ASSERT_TRUE(waitForPage(window, window.Page_2, window.Page_1));
 
     QList<int> positions;
     QList<bool> busy;
-    for (int tick = 0; tick < 4; ++tick) {
-        window.UninstallTickTimer();
+    for (int ticks = 0; ticks < 4; ++ticks) {
+        tick(window);
         positions << window.Procedure().Position();
         busy << window.CD->isVisible();
     }
     EXPECT_EQ(positions, (QList<int>{0, 33, 67, 100}));
-    EXPECT_EQ(busy, (QList<bool>{false, false, true, false}));
+    // The busy indicator turns while the files go, and in the third stage.
+    EXPECT_EQ(busy, (QList<bool>{false, true, true, false}));
     EXPECT_EQ(window.CurrentPage(), 3);
     EXPECT_FALSE(window.UninstallTick->Enabled());
     EXPECT_TRUE(window.Navigation_Exit->isVisible());
     ASSERT_TRUE(waitForPage(window, window.Page_3, window.Page_2)) << "page 3 rests where page 1 did, not at 216, 56";
     EXPECT_TRUE(RunUntil([&] { return window.Uninstall_Progress->Position() == 100; }));
-    EXPECT_FALSE(QFileInfo::exists(settings.InstallPath));
+    EXPECT_EQ(leftIn(settings.InstallPath), (QStringList{"InstallReport.xml", "KivsUninstaller"}));
+    EXPECT_EQ(window.SuccessNote->Caption(), "");
     expectOthersKept();
 }
 
@@ -234,7 +256,7 @@ TEST_F(UninstallerWindow, AFailedStageSlidesInTheFailurePageWithTheReason)
 {
     AppOptions settings = install("MyApp");
     settings.InstallPath = home;
-    TForm1 window(settings);
+    TForm1 window(settings, own);
     window.show();
     runToTheEnd(window);
     EXPECT_EQ(window.CurrentPage(), 4);
@@ -254,10 +276,11 @@ TEST_F(UninstallerWindow, LabelsAreWhiteInTheDarkThemeBlackInTheLightOneAndFollo
 {
     SetAppsUseLightTheme(0);
     manager->RegMonitorProc();
-    TForm1 window(install("MyApp"));
+    const AppOptions settings = install("MyApp");
+    TForm1 window(settings, own);
     window.show();
     const QList<plat::Label*> labels = window.findChildren<plat::Label*>();
-    ASSERT_EQ(labels.size(), 3 + 4 + 2 + 3);
+    ASSERT_EQ(labels.size(), 3 + 4 + 3 + 3);
     for (plat::Label* label : labels)
         EXPECT_EQ(label->Font().Color(), plat::clWhite) << label->Caption().toStdString();
     // Drawn so: the heading "Uninstall" and the program's name show white on the dark form.
@@ -305,18 +328,18 @@ TEST_F(UninstallerWindow, BrokenPicturesStillGiveADrawnWindowAndAWholeRun)
         SCOPED_TRACE(path.toStdString());
         const UninstallerArtwork artwork{path, path, path, path, path, path};
         const AppOptions settings = install("MyApp");
-        TForm1 window(settings, artwork);
+        TForm1 window(settings, own, artwork);
         window.show();
         EXPECT_EQ(window.grab().toImage().pixelColor(528 + 12, 312 + 10), QColor(140, 149, 86)) << "drawn";
         QTest::mouseClick(window.Navigation_Uninstall, Qt::LeftButton);
-        for (int tick = 0; tick < 3; ++tick)
-            window.UninstallTickTimer();
+        for (int ticks = 0; ticks < 3; ++ticks)
+            tick(window);
         EXPECT_TRUE(window.CD->isVisible());
         QTest::qWait(200);  // the busy indicator plays what it can
         EXPECT_FALSE(window.grab().toImage().isNull());
-        window.UninstallTickTimer();
+        tick(window);
         EXPECT_EQ(window.CurrentPage(), 3);
-        EXPECT_FALSE(QFileInfo::exists(settings.InstallPath));
+        EXPECT_EQ(leftIn(settings.InstallPath), (QStringList{"InstallReport.xml", "KivsUninstaller"}));
         expectOthersKept();
     }
 }
@@ -336,7 +359,7 @@ TEST_F(UninstallerWindow, LongAndForeignNamesFitTheCaptionAndTheHeading)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.left(20).toStdString());
         const AppOptions settings = install(c.name);
-        TForm1 window(settings);
+        TForm1 window(settings, own);
         window.show();
         const QString caption = window.windowTitle();
         EXPECT_TRUE(caption.endsWith(" Uninstaller"));
@@ -357,4 +380,65 @@ TEST_F(UninstallerWindow, LongAndForeignNamesFitTheCaptionAndTheHeading)
         EXPECT_EQ(window.CurrentPage(), 3);
         expectOthersKept();
     }
+}
+
+TEST_F(UninstallerWindow, TheFilesGoOffTheWindowsThreadWhileTheBarMoves)
+{
+    const AppOptions settings = install("MyApp");
+    for (int i = 0; i < 3000; ++i)
+        WriteBytes(settings.InstallPath + QString("/data/%1/file%2").arg(i % 30).arg(i), "x");
+    TForm1 window(settings, own);
+    window.show();
+    QTest::mouseClick(window.Navigation_Uninstall, Qt::LeftButton);
+    tick(window);
+    window.UninstallTickTimer();
+    // The tick has returned while the files are still going: the window goes on drawing.
+    EXPECT_TRUE(window.Procedure().FolderStageWaiting());
+    EXPECT_TRUE(window.CD->isVisible());
+    window.UninstallTickTimer();
+    EXPECT_EQ(window.Procedure().UninstallStep(), 2) << "ticks wait for the folder stage";
+    ASSERT_TRUE(RunUntil([&] { return !window.Procedure().FolderStageWaiting(); }));
+    // Before the next tick sets it: the bar moved on from the stage's notch as the files went.
+    EXPECT_TRUE(RunUntil([&] { return window.Uninstall_Progress->Position() > 33; }))
+        << window.Uninstall_Progress->Position();
+    for (int ticks = 0; ticks < 2; ++ticks)
+        tick(window);
+    EXPECT_EQ(window.CurrentPage(), 3);
+    EXPECT_EQ(leftIn(settings.InstallPath), (QStringList{"InstallReport.xml", "KivsUninstaller"}));
+}
+
+TEST_F(UninstallerWindow, TheFailurePageShowsTheWholeAdviceWithTheReasonBelowIt)
+{
+    AppOptions settings = install("MyApp");
+    settings.InstallPath = home + "/Programs";
+    TForm1 window(settings, own);
+    window.show();
+    runToTheEnd(window);
+    ASSERT_EQ(window.CurrentPage(), 4);
+    auto* advice = window.Page_4->findChild<plat::Label*>("FailureAdvice");
+    ASSERT_NE(advice, nullptr);
+    const int lineHeight = QFontMetrics(advice->Font().toQFont()).height();
+    EXPECT_GE(advice->Lines().size(), 4);
+    EXPECT_GE(advice->height(), advice->Lines().size() * lineHeight) << "every line of the advice in full";
+    EXPECT_GE(window.FailureReason->y(), advice->y() + advice->height());
+    EXPECT_TRUE(window.FailureReason->Caption().contains("not the folder this uninstaller runs from"))
+        << window.FailureReason->Caption().toStdString();
+    EXPECT_LE(window.FailureReason->y() + window.FailureReason->height(), window.Page_4->height());
+}
+
+TEST_F(UninstallerWindow, AMissingInstallFolderIsSkippedAndTheEntryStillGoes)
+{
+    AppOptions settings = install("MyApp");
+    settings.InstallPath = home + "/Programs/Gone";
+    Reg::WriteString(plat::HKEY_LOCAL_MACHINE, UninstallKeyPath("MyApp"), "DisplayName", "MyApp", plat::rv64);
+    TForm1 window(settings, own);
+    window.show();
+    runToTheEnd(window);
+    EXPECT_EQ(window.CurrentPage(), 3);
+    EXPECT_TRUE(window.SuccessNote->Caption().contains("was not there")) << window.SuccessNote->Caption().toStdString();
+    EXPECT_FALSE(Reg::KeyExists(plat::HKEY_LOCAL_MACHINE, UninstallKeyPath("MyApp"), plat::rv64));
+    EXPECT_TRUE(QFileInfo::exists(home + "/Programs/MyApp/app"));
+    QTest::mouseClick(window.Navigation_Exit, Qt::LeftButton);
+    EXPECT_FALSE(window.FinalRemovalStarted());
+    expectOthersKept();
 }

@@ -2,11 +2,17 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "platform/FilesNative.h"
 #include "platform/Registry.h"
+#include "platform/TextFiles.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QStringEncoder>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace kivreg {
@@ -188,15 +194,43 @@ bool ask(const QString& question, QTextStream& out, QTextStream& in)
     return answer == u"y" || answer == u"yes";
 }
 
-QString hexBytes(const QByteArray& data, const QString& separator = {})
+constexpr qsizetype kHexChunk = 64 * 1024;
+
+QString hexBytes(const QByteArray& data, const QString& separator = {}, bool lower = false)
 {
-    QStringList parts;
-    for (char byte : data)
-        parts << QStringLiteral("%1").arg(quint8(byte), 2, 16, QLatin1Char('0')).toUpper();
-    return parts.join(separator);
+    static const char kUpper[] = "0123456789ABCDEF";
+    static const char kLower[] = "0123456789abcdef";
+    const char* digits = lower ? kLower : kUpper;
+    if (data.isEmpty())
+        return {};
+    const qsizetype step = 2 + separator.size();
+    QString text(data.size() * step - separator.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        if (i > 0)
+            for (QChar c : separator)
+                *out++ = c;
+        const auto byte = quint8(data[i]);
+        *out++ = QLatin1Char(digits[byte >> 4]);
+        *out++ = QLatin1Char(digits[byte & 0xF]);
+    }
+    return text;
 }
 
-QString displayData(const RegValue& value)
+// The bytes as hexadecimal, handed to `write` a piece at a time, so a value of any size never
+// stands in memory as text all at once.
+void writeHex(const QByteArray& data, const QString& separator, bool lower, const std::function<void(const QString&)>& write)
+{
+    for (qsizetype at = 0; at < data.size(); at += kHexChunk) {
+        if (at > 0)
+            write(separator);
+        write(hexBytes(QByteArray::fromRawData(data.constData() + at, std::min(kHexChunk, data.size() - at)),
+                       separator, lower));
+    }
+}
+
+// The data as query shows it; nullopt for data shown as hexadecimal bytes.
+std::optional<QString> displayText(const RegValue& value)
 {
     switch (value.Type) {
     case REG_SZ:
@@ -221,7 +255,7 @@ QString displayData(const RegValue& value)
     default:
         break;
     }
-    return hexBytes(value.Data);
+    return std::nullopt;
 }
 
 QString displayName(const QString& name)
@@ -231,7 +265,12 @@ QString displayName(const QString& name)
 
 void printValue(QTextStream& out, const QString& name, const RegValue& value)
 {
-    out << "    " << displayName(name) << "    " << typeName(value.Type) << "    " << displayData(value) << "\n";
+    out << "    " << displayName(name) << "    " << typeName(value.Type) << "    ";
+    if (const std::optional<QString> text = displayText(value))
+        out << *text;
+    else
+        writeHex(value.Data, {}, false, [&out](const QString& piece) { out << piece; });
+    out << "\n";
 }
 
 QString keyFull(const KeyName& key, const QString& path)
@@ -306,19 +345,32 @@ int query(const Options& o, QTextStream& out, QTextStream& err)
     return 0;
 }
 
+// Hexadecimal bytes, optionally separated by commas or spaces; anything else (a sign, an odd
+// digit, a letter past F) is refused rather than read as something near it.
 std::optional<QByteArray> parseHex(const QString& text)
 {
     QString digits = text;
     digits.remove(u',').remove(u' ');
     if (digits.size() % 2 != 0)
         return std::nullopt;
+    const auto value = [](QChar c) -> int {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9')
+            return u - u'0';
+        if (u >= u'a' && u <= u'f')
+            return u - u'a' + 10;
+        if (u >= u'A' && u <= u'F')
+            return u - u'A' + 10;
+        return -1;
+    };
     QByteArray bytes;
+    bytes.reserve(digits.size() / 2);
     for (qsizetype i = 0; i < digits.size(); i += 2) {
-        bool ok = false;
-        const uint byte = digits.mid(i, 2).toUInt(&ok, 16);
-        if (!ok)
+        const int high = value(digits[i]);
+        const int low = value(digits[i + 1]);
+        if (high < 0 || low < 0)
             return std::nullopt;
-        bytes.append(char(byte));
+        bytes.append(char(high << 4 | low));
     }
     return bytes;
 }
@@ -352,10 +404,15 @@ std::optional<RegValue> valueFromData(const Options& o)
             return std::nullopt;
         return RegValue{type, *bytes};
     }
-    case REG_MULTI_SZ:
+    case REG_MULTI_SZ: {
         if (o.separator.isEmpty())
             return std::nullopt;
-        return RegValue{type, Registry::EncodeMultiString(data.split(o.separator))};
+        // The type ends at the first empty string: one inside the list would lose what follows.
+        const QStringList strings = data.isEmpty() ? QStringList() : data.split(o.separator);
+        if (strings.contains(QString()))
+            return std::nullopt;
+        return RegValue{type, Registry::EncodeMultiString(strings)};
+    }
     }
     return std::nullopt;
 }
@@ -372,7 +429,12 @@ int add(const Options& o, QTextStream& out, QTextStream& err, QTextStream& in)
     }
     const std::optional<RegValue> value = valueFromData(o);
     if (!value) {
-        err << "ERROR: Invalid data \"" << o.data.value_or(QString()) << "\" for " << o.type << ".\n";
+        err << "ERROR: Invalid data \"" << o.data.value_or(QString()) << "\" for " << o.type;
+        if (*typeOf(o.type) == REG_MULTI_SZ)
+            err << ": it cannot hold an empty string";
+        else if (*typeOf(o.type) == REG_BINARY)
+            err << ": it takes pairs of hexadecimal digits (0-9, A-F)";
+        err << ". Nothing was written.\n";
         return 1;
     }
     if (!o.force && Registry::ValueExists(o.key.root, o.key.path, *o.valueName, o.view) &&
@@ -427,22 +489,44 @@ QString quoted(const QString& text)
     return u'"' + escaped + u'"';
 }
 
+// Export text goes to the file as it is made, in UTF-16 little-endian, so that a large value
+// never stands in memory as the whole file.
+class ExportWriter {
+public:
+    explicit ExportWriter(QSaveFile& file) : file_(file) {}
+    void operator()(const QString& text)
+    {
+        if (ok_)
+            ok_ = file_.write(encoder_.encode(text)) >= 0;
+    }
+    bool ok() const { return ok_; }
+
+private:
+    QSaveFile& file_;
+    QStringEncoder encoder_{QStringConverter::Utf16LE};
+    bool ok_ = true;
+};
+
 // One value in the export format: strings quoted, double words as dword:, all else as hex.
-QString exportLine(const QString& name, const RegValue& value)
+void exportValue(ExportWriter& write, const QString& name, const RegValue& value)
 {
-    const QString left = name.isEmpty() ? QStringLiteral("@") : quoted(name);
+    write(name.isEmpty() ? QStringLiteral("@=") : quoted(name) + u'=');
     if (value.Type == REG_SZ) {
         const QString text = Registry::DecodeString(value.Data);
-        if (!text.contains(u'\n') && !text.contains(u'\r') && Registry::EncodeString(text) == value.Data)
-            return left + u'=' + quoted(text);
+        if (!text.contains(u'\n') && !text.contains(u'\r') && Registry::EncodeString(text) == value.Data) {
+            write(quoted(text) + QStringLiteral("\r\n"));
+            return;
+        }
     }
     if (value.Type == REG_DWORD && value.Data.size() == 4) {
         quint32 number;
         std::memcpy(&number, value.Data.constData(), 4);
-        return left + QStringLiteral("=dword:%1").arg(number, 8, 16, QLatin1Char('0'));
+        write(QStringLiteral("dword:%1\r\n").arg(number, 8, 16, QLatin1Char('0')));
+        return;
     }
-    const QString prefix = value.Type == REG_BINARY ? QStringLiteral("hex:") : QStringLiteral("hex(%1):").arg(value.Type, 0, 16);
-    return left + u'=' + prefix + hexBytes(value.Data, QStringLiteral(",")).toLower();
+    write(value.Type == REG_BINARY ? QStringLiteral("hex:") : QStringLiteral("hex(%1):").arg(value.Type, 0, 16));
+    writeHex(value.Data, QStringLiteral(","), true, [&write](const QString& piece) { write(piece); });
+    write(QStringLiteral("\r\n"));
 }
 
 int exportKey(const Options& o, QTextStream& out, QTextStream& err, QTextStream& in)
@@ -454,28 +538,34 @@ int exportKey(const Options& o, QTextStream& out, QTextStream& err, QTextStream&
         err << "The operation was cancelled.\n";
         return 1;
     }
-    QStringList lines{QStringLiteral("Windows Registry Editor Version 5.00"), QString()};
+    // The file is replaced as a whole or not at all; a link is written through only where the
+    // programs' own saves would.
+    QString target;
+    if (const QString reason = native::ResolveWriteTarget(o.file, target); !reason.isEmpty()) {
+        err << "ERROR: Cannot write the file \"" << o.file << "\": " << reason << "\n";
+        return 1;
+    }
+    QSaveFile file(target);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        err << "ERROR: Cannot write the file \"" << o.file << "\": " << file.errorString() << "\n";
+        return 1;
+    }
+    ExportWriter write(file);
+    file.write("\xFF\xFE", 2);
+    write(QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"));
     const auto visit = [&](const QString& path, auto&& self) -> void {
-        lines << u'[' + keyFull(o.key, path) + u']';
+        write(u'[' + keyFull(o.key, path) + QStringLiteral("]\r\n"));
         for (const QString& name : Registry::ValueNames(o.key.root, path, o.view))
             if (const std::optional<RegValue> value = Registry::ReadValue(o.key.root, path, name, o.view))
-                lines << exportLine(name, *value);
-        lines << QString();
+                exportValue(write, name, *value);
+        write(QStringLiteral("\r\n"));
         for (const QString& child : Registry::KeyNames(o.key.root, path, o.view))
             self(childPath(path, child), self);
     };
     visit(o.key.path, visit);
-    const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    // UTF-16 little-endian with its mark, as the format is read elsewhere.
-    QByteArray bytes("\xFF\xFE", 2);
-    for (QChar c : text) {
-        const char16_t unit = c.unicode();
-        bytes.append(char(unit & 0xFF)).append(char(unit >> 8));
-    }
-    try {
-        WriteFileAtomic(o.file, bytes);
-    } catch (const EInOutError& error) {
-        err << "ERROR: " << error.Message() << "\n";
+    if (!write.ok() || !file.commit()) {
+        err << "ERROR: Cannot write the file \"" << o.file << "\": " << file.errorString() << "\n";
         return 1;
     }
     out << kDone << "\n";
@@ -568,6 +658,19 @@ int Run(const QStringList& arguments, QTextStream& out, QTextStream& err, QTextS
         err << "ERROR: " << error.Message() << "\n";
         return 1;
     }
+}
+
+int RunArguments(const QList<QByteArray>& arguments, QTextStream& out, QTextStream& err, QTextStream& in)
+{
+    QStringList decoded;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (FindInvalidUtf8(arguments[i]) >= 0) {
+            err << "ERROR: Argument " << i + 1 << " is not UTF-8 text; nothing was read or written.\n";
+            return 1;
+        }
+        decoded << QString::fromUtf8(arguments[i]);
+    }
+    return Run(decoded, out, err, in);
 }
 
 }  // namespace kivreg

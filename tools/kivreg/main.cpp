@@ -8,13 +8,16 @@
 
 int main(int argc, char** argv)
 {
+    // The arguments' own bytes: the application's decoded list would put U+FFFD in place of
+    // bytes that are not text.
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QByteArray(argv[i]);
     QCoreApplication app(argc, argv);
-    QStringList arguments = app.arguments();
-    arguments.removeFirst();
     QTextStream out(stdout);
     QTextStream err(stderr);
     QTextStream in(stdin);
-    const int status = kivreg::Run(arguments, out, err, in);
+    const int status = kivreg::RunArguments(arguments, out, err, in);
     out.flush();
     err.flush();
     return status;
