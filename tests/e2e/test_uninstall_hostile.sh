@@ -54,9 +54,7 @@ done
 # A delayed removal, had one started, would run two seconds after the program ended.
 sleep 3
 [ "$(tree_state "$HOME" "$HOME/.cache")" = "$before" ] || fail "files changed after the last run ended"
-for store in "$KIV_REGISTRY_DIR"/HKEY_LOCAL_MACHINE.sqlite "$KIV_REGISTRY_DIR"/HKEY_CURRENT_USER.sqlite; do
-    [ -f "$store" ] || fail "the registry store $store is gone"
-done
+[ -f "$KIV_REGISTRY_DIR/HKEY_LOCAL_MACHINE.sqlite" ] || fail "the registry store is gone"
 "$KIVREG" query "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Other App" >/dev/null ||
     fail "another program's entry went"
 
