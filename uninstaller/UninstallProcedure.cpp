@@ -39,6 +39,17 @@ bool removeShortcut(const QString& folder, const QString& name, QString* reason)
     return false;
 }
 
+// A path as the result page shows it: a long one keeps its start and its end, so the page's
+// few lines still hold the whole message.
+QString shownPath(const QString& path)
+{
+    constexpr qsizetype kShown = 64;
+    const QString native = QDir::toNativeSeparators(path);
+    if (native.size() <= kShown)
+        return native;
+    return native.left(kShown / 2 - 1) + QChar(0x2026) + native.right(kShown / 2);
+}
+
 }  // namespace
 
 QString UninstallKeyPath(const QString& AppName)
@@ -65,7 +76,7 @@ TOwnFiles OwnFilesOf(const QString& executablePath, const QString& reportPath)
 
 TFolderCheck CheckInstallFolder(const QString& installPath, const QString& ownFolder)
 {
-    const QString shown = QDir::toNativeSeparators(installPath);
+    const QString shown = shownPath(installPath);
     const auto refuse = [&](const QString& why) {
         return TFolderCheck{fvRefuse, {},
                             QStringLiteral("The install folder \"%1\" was left alone: %2. Nothing was removed.")
@@ -84,8 +95,7 @@ TFolderCheck CheckInstallFolder(const QString& installPath, const QString& ownFo
         break;
     }
     if (ownFolder.isEmpty() || resolved.Path != ownFolder)
-        return refuse(QStringLiteral("it is not the folder this uninstaller runs from (\"%1\")")
-                          .arg(QDir::toNativeSeparators(ownFolder)));
+        return refuse(QStringLiteral("it is not the folder this uninstaller is in"));
     // Even its own folder is never one the system or the user's other files need.
     for (const QString& path : {installPath, resolved.Path})
         if (const QString reason = plat::Shell::ProtectedFolderReason(path); !reason.isEmpty())
@@ -143,15 +153,18 @@ void TUninstallProcedure::FinishFolderStage(const plat::Shell::TFolderRemoval& r
     if (removal.LeftCount == 0 && !removal.Stopped)
         return;
     FUninstallError = true;
-    const QString folder = QDir::toNativeSeparators(FCheck.Folder);
+    const QString folder = shownPath(FCheck.Folder);
     if (removal.LeftCount == 0) {
         FFailureReason = QStringLiteral("The removal of \"%1\" was stopped; the program's entry was kept.").arg(folder);
         return;
     }
+    // The first of them: "path: reason".
+    const QString first = removal.Left.value(0);
+    const qsizetype colon = first.lastIndexOf(QStringLiteral(": "));
     FFailureReason = QStringLiteral("%1 in \"%2\" could not be removed, so the program's entry was kept. %3")
                          .arg(removal.LeftCount == 1 ? QStringLiteral("1 item")
                                                      : QStringLiteral("%1 items").arg(removal.LeftCount),
-                              folder, removal.Left.value(0));
+                              folder, colon < 0 ? first : shownPath(first.left(colon)) + first.mid(colon));
     if (removal.LeftCount > 1)
         FFailureReason += QStringLiteral(" (and %1 more)").arg(removal.LeftCount - 1);
 }

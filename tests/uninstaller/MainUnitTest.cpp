@@ -410,7 +410,9 @@ TEST_F(UninstallerWindow, TheFilesGoOffTheWindowsThreadWhileTheBarMoves)
 TEST_F(UninstallerWindow, TheFailurePageShowsTheWholeAdviceWithTheReasonBelowIt)
 {
     AppOptions settings = install("MyApp");
-    settings.InstallPath = home + "/Programs";
+    // A long path: the reason still ends inside the page.
+    settings.InstallPath = home + "/Programs/" + QString(120, 'x');
+    QDir().mkpath(settings.InstallPath);
     TForm1 window(settings, own);
     window.show();
     runToTheEnd(window);
@@ -421,7 +423,7 @@ TEST_F(UninstallerWindow, TheFailurePageShowsTheWholeAdviceWithTheReasonBelowIt)
     EXPECT_GE(advice->Lines().size(), 4);
     EXPECT_GE(advice->height(), advice->Lines().size() * lineHeight) << "every line of the advice in full";
     EXPECT_GE(window.FailureReason->y(), advice->y() + advice->height());
-    EXPECT_TRUE(window.FailureReason->Caption().contains("not the folder this uninstaller runs from"))
+    EXPECT_TRUE(window.FailureReason->Caption().contains("not the folder this uninstaller is in"))
         << window.FailureReason->Caption().toStdString();
     EXPECT_LE(window.FailureReason->y() + window.FailureReason->height(), window.Page_4->height());
 }

@@ -279,7 +279,7 @@ TEST_F(InstalledProgram, WhatCannotBeRemovedFailsTheRunKeepsTheEntryAndIsNamed)
     EXPECT_EQ(positions, (QList<int>{0, 33, 67}));
     EXPECT_TRUE(procedure.UninstallError());
     EXPECT_TRUE(procedure.FailureReason().contains("1 item")) << procedure.FailureReason().toStdString();
-    EXPECT_TRUE(procedure.FailureReason().contains(stuck)) << procedure.FailureReason().toStdString();
+    EXPECT_TRUE(procedure.FailureReason().contains("share/readme.txt: ")) << procedure.FailureReason().toStdString();
     EXPECT_TRUE(entryExists());
     EXPECT_FALSE(procedure.FinalRemovalDue());
     EXPECT_EQ(ReadBytes(stuck), "hello");
