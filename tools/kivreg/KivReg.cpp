@@ -583,7 +583,8 @@ QString verbHelp(const QString& verb)
                               "  Creates KEY (with its parents), or writes the value NAME (/ve: the default value).\n"
                               "  TYPE: REG_SZ (default), REG_EXPAND_SZ, REG_DWORD, REG_QWORD, REG_BINARY, REG_MULTI_SZ.\n"
                               "  DATA: text; a decimal or 0x-hexadecimal number; hexadecimal bytes for REG_BINARY;\n"
-                              "  for REG_MULTI_SZ the strings separated by SEPARATOR (default \\0).\n"
+                              "  for REG_MULTI_SZ the strings, none of them empty, separated by SEPARATOR (default \\0).\n"
+                              "  Data the type would store changed is refused.\n"
                               "  /f overwrites an existing value without asking.\n");
     if (verb == u"delete")
         return QStringLiteral("kivreg delete KEY [/v NAME | /ve | /va] [/f] [/reg:32 | /reg:64]\n"
