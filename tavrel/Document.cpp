@@ -7,6 +7,10 @@
 
 #include <QStringEncoder>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -179,6 +183,63 @@ QByteArray LowerCaseUtf8(QByteArrayView utf8)
     return out;
 }
 
+Utf8Check CheckUtf8(QByteArrayView bytes)
+{
+    const uchar* p = reinterpret_cast<const uchar*>(bytes.data());
+    const uchar* const end = p + bytes.size();
+    const auto continuation = [](uchar b) { return (b & 0xC0) == 0x80; };
+    Utf8Check check;
+    for (;;) {
+        // ASCII, sixteen bytes at a time up to the first byte that is not.
+#if defined(__SSE2__)
+        while (end - p >= 16) {
+            const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+            if (high != 0) {
+                p += __builtin_ctz(unsigned(high));
+                break;
+            }
+            p += 16;
+        }
+#endif
+        while (p < end && *p < 0x80)
+            ++p;
+        if (p == end) {
+            check.valid = true;
+            return check;
+        }
+        const uchar lead = *p;
+        const qsizetype left = end - p;
+        char32_t cp;
+        if (lead < 0xC2) {
+            return check;  // a continuation byte, or the lead of an overlong form
+        } else if (lead < 0xE0) {
+            if (left < 2 || !continuation(p[1]))
+                return check;
+            cp = char32_t(lead & 0x1F) << 6 | (p[1] & 0x3F);
+            p += 2;
+        } else if (lead < 0xF0) {
+            if (left < 3 || !continuation(p[1]) || !continuation(p[2]))
+                return check;
+            cp = char32_t(lead & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
+                return check;
+            p += 3;
+        } else if (lead < 0xF5) {
+            if (left < 4 || !continuation(p[1]) || !continuation(p[2]) || !continuation(p[3]))
+                return check;
+            cp = char32_t(lead & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 | char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+            if (cp < 0x10000 || cp > 0x10FFFF)
+                return check;
+            p += 4;
+        } else {
+            return check;
+        }
+        // Latin-1 letters lower-case within Latin-1; only a few letters beyond fold into ASCII.
+        if (cp >= 0x100 && !check.foldsIntoAscii && LowerCodePoint(cp) < 0x80)
+            check.foldsIntoAscii = true;
+    }
+}
+
 qsizetype Utf16Length(QByteArrayView utf8)
 {
     qsizetype units = 0;
@@ -194,10 +255,12 @@ std::optional<DocumentLines> DocumentLines::FromFileBytes(QByteArray bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    if (!QByteArrayView(bytes).isValidUtf8())
+    const Utf8Check check = CheckUtf8(bytes);
+    if (!check.valid)
         return std::nullopt;
     DocumentLines lines;
     std::tie(lines.utf8_, lines.count_) = crLfLines(std::move(bytes));
+    lines.foldsIntoAscii_ = check.foldsIntoAscii;
     return lines;
 }
 
@@ -211,6 +274,7 @@ DocumentLines DocumentLines::FromLines(const QStringList& lines)
     DocumentLines result;
     // A line holding a break of its own becomes two lines, as it would in a file.
     std::tie(result.utf8_, result.count_) = crLfLines(std::move(bytes));
+    result.foldsIntoAscii_ = CheckUtf8(result.utf8_).foldsIntoAscii;
     return result;
 }
 

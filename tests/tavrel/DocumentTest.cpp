@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -122,6 +123,47 @@ TEST(DocumentTest, LowerCasedUtf8MatchesTheTextBoxLowerCasing)
     EXPECT_EQ(Utf16Length(text.toUtf8()), text.size());
     const QByteArray longAscii(1000, 'Q');
     EXPECT_EQ(LowerCaseUtf8(longAscii), QByteArray(1000, 'q'));
+}
+
+TEST(DocumentTest, Utf8CheckAgreesWithTheScalarOneOnFuzzedBytes)
+{
+    // Valid sequences of every length, the forms that are not (overlong, surrogates, beyond
+    // U+10FFFF, cut short, stray continuation bytes), and ASCII runs so that the sixteen-byte
+    // steps end at every offset.
+    const char* const pieces[] = {"a", "0123456789abcdef", "\xC3\xA9", "\xE2\x97\x8F", "\xF0\x9F\x98\x80", "\xC4\xB0",
+                                  "\xE2\x84\xAA", "\xEF\xBB\xBF", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\xAF", "\xED\xA0\x80",
+                                  "\xED\x9F\xBF", "\xF4\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xF5\x80\x80\x80", "\xF0\x8F\xBF\xBF",
+                                  "\x80", "\xBF", "\xC3", "\xE2\x97", "\xF0\x9F\x98", "\xFF", "\xFE", "\r\n", "\x7F"};
+    QRandomGenerator random(8);
+    int valid = 0;
+    int folding = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes;
+        const int count = int(random.bounded(1, 12));
+        for (int p = 0; p < count; ++p) {
+            // Mostly valid pieces, so that whole inputs are valid often enough.
+            const int pick = int(random.bounded(int(std::size(pieces))));
+            bytes += pieces[random.bounded(4) == 0 ? pick : pick % 8];
+            if (random.bounded(3) == 0)
+                bytes += QByteArray(int(random.bounded(40)), 'x');
+        }
+        if (random.bounded(50) == 0)  // a byte flipped anywhere
+            bytes[int(random.bounded(bytes.size()))] = char(random.bounded(256));
+        const Utf8Check check = CheckUtf8(bytes);
+        ASSERT_EQ(check.valid, QByteArrayView(bytes).isValidUtf8()) << bytes.toHex().toStdString();
+        if (!check.valid)
+            continue;
+        ++valid;
+        bool folds = false;
+        for (const char32_t cp : QString::fromUtf8(bytes).toUcs4())
+            folds = folds || (cp >= 0x80 && LowerCodePoint(cp) < 0x80);
+        folding += folds;
+        ASSERT_EQ(check.foldsIntoAscii, folds) << bytes.toHex().toStdString();
+    }
+    // Both answers met often enough to mean something.
+    EXPECT_GT(valid, 2000);
+    EXPECT_GT(folding, 200);
+    EXPECT_TRUE(CheckUtf8(QByteArray()).valid);
 }
 
 TEST(DocumentTest, EncodingGivesExactBytes)
