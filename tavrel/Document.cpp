@@ -48,39 +48,53 @@ qsizetype crLfLineCount(QByteArrayView bytes)
     return lineFeeds;
 }
 
-// The lines of `bytes` (ended by CR LF, LF or CR) with CR LF after each.
-QByteArray withCrLfLineEnds(QByteArrayView bytes)
-{
-    QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 16 + 2);
-    const qsizetype n = bytes.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = bytes[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        out.append(bytes.sliced(start, i - start));
-        out.append("\r\n");
-        if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n) {
-        out.append(bytes.sliced(start));
-        out.append("\r\n");
-    }
-    return out;
-}
-
 // `bytes` with CR LF after every line (the bytes themselves when they already have it), and the
-// number of lines.
+// number of lines. The line ends are rewritten in place, from the back, once the buffer has
+// grown by what they need: a large file is never held twice.
 std::pair<QByteArray, int> crLfLines(QByteArray bytes)
 {
     if (const qsizetype count = crLfLineCount(bytes); count >= 0)
         return {std::move(bytes), int(count)};
-    QByteArray lines = withCrLfLineEnds(bytes);
-    const int count = int(lines.count('\n'));
-    return {std::move(lines), count};
+    const qsizetype n = bytes.size();
+    const char* const begin = bytes.constData();
+    const char* const end = begin + n;
+    // Every LF and every CR not followed by LF ends a line; each gets CR LF.
+    qsizetype lineFeeds = 0;
+    qsizetype pairs = 0;
+    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr; ++at) {
+        ++lineFeeds;
+        pairs += at != begin && at[-1] == '\r';
+    }
+    qsizetype carriageReturns = 0;
+    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '\r', end - at))) != nullptr; ++at)
+        ++carriageReturns;
+    const qsizetype loneCarriageReturns = carriageReturns - pairs;
+    const bool unended = n > 0 && bytes[n - 1] != '\n' && bytes[n - 1] != '\r';
+    const qsizetype lines = lineFeeds + loneCarriageReturns + (unended ? 1 : 0);
+    const qsizetype grown = n + (lineFeeds - pairs) + loneCarriageReturns + (unended ? 2 : 0);
+    bytes.resize(grown);
+    char* const data = bytes.data();
+    qsizetype to = grown;
+    if (unended) {
+        data[--to] = '\n';
+        data[--to] = '\r';
+    }
+    // Once the writing end meets the reading end, what lies before is already in place.
+    for (qsizetype from = n; from > 0 && to > from;) {
+        const char c = data[--from];
+        if (c == '\n') {
+            data[--to] = '\n';
+            data[--to] = '\r';
+            if (from > 0 && data[from - 1] == '\r')
+                --from;
+        } else if (c == '\r') {
+            data[--to] = '\n';
+            data[--to] = '\r';
+        } else {
+            data[--to] = c;
+        }
+    }
+    return {std::move(bytes), int(lines)};
 }
 
 char32_t decodeSequence(const uchar* at, int length)

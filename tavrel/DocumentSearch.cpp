@@ -21,7 +21,8 @@ namespace tavrel {
 namespace {
 
 // How common a byte is in text, higher for more common: a scan looks for the keyword's rarest
-// bytes and compares the whole keyword only where they occur.
+// bytes and compares the whole keyword only where they occur. What the documents themselves
+// hold (ByteCounts) decides; this guess only orders bytes the sample does not have.
 constexpr std::array<quint8, 256> byteFrequency = [] {
     std::array<quint8, 256> table{};
     for (int b = 0; b < 256; ++b)
@@ -34,6 +35,30 @@ constexpr std::array<quint8, 256> byteFrequency = [] {
     table[uchar('.')] = table[uchar(',')] = 90;
     return table;
 }();
+
+using ByteCounts = std::array<quint64, 256>;
+
+// How often each byte occurs in a sample of the documents: the first bytes of up to 64 of them,
+// spread over the index, so that a few microseconds tell which bytes are rare in these notes.
+ByteCounts sampleByteCounts(const DocumentIndexSnapshot& snapshot)
+{
+    ByteCounts counts{};
+    constexpr qsizetype sampled = 64;
+    constexpr qsizetype bytesEach = 4096;
+    const qsizetype n = snapshot.size();
+    const qsizetype step = std::max<qsizetype>(1, n / sampled);
+    for (qsizetype i = 0; i < n; i += step) {
+        const QByteArray& text = snapshot[i].data.Utf8();
+        const uchar* const bytes = reinterpret_cast<const uchar*>(text.constData());
+        const qsizetype length = std::min(text.size(), bytesEach);
+        for (qsizetype k = 0; k < length; ++k)
+            ++counts[bytes[k]];
+    }
+    // Scaled so that one occurrence in the sample outweighs any guess.
+    for (int b = 0; b < 256; ++b)
+        counts[b] = counts[b] * 256 + byteFrequency[b];
+    return counts;
+}
 
 // Every code point whose lower case (LowerCodePoint) is another one, sorted by that lower case:
 // what can stand in the stored text where the lower-cased keyword has a given code point.
@@ -90,11 +115,11 @@ public:
         }
     }
     bool empty() const { return count_ == 0; }
-    int cost() const
+    quint64 cost(const ByteCounts& counts) const
     {
-        int sum = 0;
+        quint64 sum = 0;
         for (int b = 0; b < 256; ++b)
-            sum += member_[b] ? byteFrequency[b] : 0;
+            sum += member_[b] ? counts[b] : 0;
         return sum;
     }
 
@@ -137,7 +162,7 @@ private:
 // UTF-16 positions are the same.
 class KeywordFinder {
 public:
-    explicit KeywordFinder(const QString& lowerKeyword)
+    KeywordFinder(const QString& lowerKeyword, const ByteCounts& counts)
     {
         for (qsizetype i = 0; i < lowerKeyword.size(); ++i) {
             char32_t cp = lowerKeyword[i].unicode();
@@ -156,7 +181,7 @@ public:
 
         // The anchor: the code point whose forms in the text are rarest.
         const auto& forms = upperForms();
-        int bestCost = std::numeric_limits<int>::max();
+        quint64 bestCost = std::numeric_limits<quint64>::max();
         for (size_t t = 0; t < keyword_.size(); ++t) {
             ByteSet leads;
             const char32_t cp = keyword_[t];
@@ -169,7 +194,7 @@ public:
                 canMatch_ = false;  // nothing lower-cases to this code point
                 return;
             }
-            if (const int cost = leads.cost(); cost < bestCost) {
+            if (const quint64 cost = leads.cost(counts); cost < bestCost) {
                 bestCost = cost;
                 anchor_ = t;
                 anchorLeads_ = leads;
@@ -185,9 +210,12 @@ public:
             // The two rarest positions (the same one for a keyword of one byte).
             std::vector<size_t> order(keyword_.size());
             std::iota(order.begin(), order.end(), 0);
-            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-                return byteFrequency[asciiKeyword_[a]] < byteFrequency[asciiKeyword_[b]];
-            });
+            // A letter is looked for in both cases.
+            const auto frequency = [&](uchar c) {
+                return counts[c] + (unsigned(c - 'a') < 26u ? counts[c - 32] : 0);
+            };
+            std::stable_sort(order.begin(), order.end(),
+                             [&](size_t a, size_t b) { return frequency(asciiKeyword_[a]) < frequency(asciiKeyword_[b]); });
             first_ = order[0];
             second_ = order.size() > 1 ? order[1] : order[0];
         }
@@ -386,7 +414,7 @@ bool SearchDocuments(const DocumentIndexSnapshot& snapshot, const QString& keywo
     if (keyword.isEmpty())
         return true;
     const QString key = LowerCaseText(keyword);
-    const KeywordFinder finder(key);
+    const KeywordFinder finder(key, sampleByteCounts(snapshot));
     const int n = int(snapshot.size());
     int shownProgress = 0;  // the bar starts at 0
     int rows = 0;

@@ -166,6 +166,38 @@ TEST(DocumentTest, Utf8CheckAgreesWithTheScalarOneOnFuzzedBytes)
     EXPECT_TRUE(CheckUtf8(QByteArray()).valid);
 }
 
+TEST(DocumentTest, LineEndsRewrittenInPlaceAsByAForwardCopy)
+{
+    // The copy line by line that the stored form is defined by.
+    const auto forward = [](const QByteArray& bytes) {
+        QByteArray out;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] != '\r' && bytes[i] != '\n')
+                continue;
+            out += bytes.mid(start, i - start) + "\r\n";
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+        if (start < bytes.size())
+            out += bytes.mid(start) + "\r\n";
+        return out;
+    };
+    const char* const pieces[] = {"a", "bc", "\r", "\n", "\r\n", "\n\r", "\r\r", "\n\n", "\xC3\xA9"};
+    QRandomGenerator random(5);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes;
+        for (int p = int(random.bounded(12)); p > 0; --p)
+            bytes += pieces[random.bounded(int(std::size(pieces)))];
+        const std::optional<DocumentLines> lines = DocumentLines::FromFileBytes(bytes);
+        ASSERT_TRUE(lines.has_value());
+        const QByteArray expected = forward(bytes);
+        ASSERT_EQ(lines->Utf8(), expected) << bytes.toHex().toStdString();
+        ASSERT_EQ(lines->size(), expected.count('\n')) << bytes.toHex().toStdString();
+    }
+}
+
 TEST(DocumentTest, EncodingGivesExactBytes)
 {
     EXPECT_EQ(EncodeDocumentSave(QStringLiteral("Title"), 0, {}), bom + "Title\r\n0\r\n");
