@@ -278,6 +278,26 @@ std::optional<DocumentLines> DocumentLines::FromFileBytes(QByteArray bytes)
     return lines;
 }
 
+std::optional<DocumentLines> DocumentLines::FromBlock(const std::shared_ptr<char[]>& block, const char* at, qsizetype size)
+{
+    QByteArrayView bytes(at, size);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    const Utf8Check check = CheckUtf8(bytes);
+    if (!check.valid)
+        return std::nullopt;
+    DocumentLines lines;
+    if (const qsizetype count = crLfLineCount(bytes); count >= 0) {
+        lines.utf8_ = QByteArray::fromRawData(bytes.data(), bytes.size());
+        lines.block_ = block;
+        lines.count_ = int(count);
+    } else {
+        std::tie(lines.utf8_, lines.count_) = crLfLines(bytes.toByteArray());
+    }
+    lines.foldsIntoAscii_ = check.foldsIntoAscii;
+    return lines;
+}
+
 DocumentLines DocumentLines::FromLines(const QStringList& lines)
 {
     QByteArray bytes;
@@ -426,6 +446,75 @@ void SaveDocument(const document& doc, const QStringList& textLines)
     plat::WriteFileAtomic(doc.location, EncodeDocumentSave(doc.name, doc.icon, textLines));
 }
 
+namespace {
+
+// Where the reading threads of an index put the files: large blocks filled one file after the
+// other, so that ten thousand small files cost a few allocations instead of one each, and the
+// texts lie together. A document shares the block it lies in.
+class TextArena {
+public:
+    // Room for `size` bytes, or none for a file large enough to have a buffer of its own.
+    char* room(qint64 size)
+    {
+        if (size > largestFile)
+            return nullptr;
+        if (!block_ || blockBytes - used_ < size) {
+            block_ = plat::AllocateTextBlock(blockBytes);
+            used_ = 0;
+        }
+        return block_.get() + used_;
+    }
+    // The `length` bytes just read into the room are kept.
+    const std::shared_ptr<char[]>& keep(qint64 length)
+    {
+        used_ += length;
+        return block_;
+    }
+
+private:
+    static constexpr qint64 blockBytes = qint64(8) * 1024 * 1024;
+    static constexpr qint64 largestFile = qint64(1024) * 1024;
+    std::shared_ptr<char[]> block_;
+    qint64 used_ = 0;
+};
+
+// ReadDocument, with the file's bytes put in `arena`.
+document readDocumentInto(const plat::ListedFile& file, TextArena& arena)
+{
+    QByteArray bytes;
+    char* start = nullptr;
+    qint64 placed = -1;
+    QString refused;
+    bool failed = false;
+    try {
+        placed = plat::ReadListedFileInto(
+            file, plat::MaxTextFileBytes, [&](qint64 size) { return start = arena.room(size); }, bytes);
+    } catch (const plat::ERefusedFile& error) {
+        refused = error.Kind();
+        failed = true;
+    } catch (const plat::EInOutError&) {
+        failed = true;
+    }
+    if (failed || placed < 0) {
+        document doc = MakeDocument(file.Path, failed ? std::nullopt : std::optional<QByteArray>(std::move(bytes)));
+        if (!refused.isEmpty())
+            doc.name = QStringLiteral("Not a document (%1)").arg(refused);
+        return doc;
+    }
+    document doc;
+    doc.location = file.Path;
+    std::optional<DocumentLines> lines = DocumentLines::FromBlock(arena.keep(placed), start, qsizetype(placed));
+    if (!lines) {
+        doc.unreadable = true;
+        return doc;
+    }
+    doc.data = std::move(*lines);
+    fillFromLines(doc);
+    return doc;
+}
+
+}  // namespace
+
 QList<document> IndexDocuments(const QString& folder, const plat::CancellationToken& cancel)
 {
     const QList<plat::ListedFile> files = plat::ListFileKinds(plat::IncludeTrailingPathDelimiter(folder));
@@ -434,16 +523,19 @@ QList<document> IndexDocuments(const QString& folder, const plat::CancellationTo
     // Reading and decoding dominate; a second thread shares them, taking the next file from a
     // common counter, so the order stays the listing's whatever thread reads which file.
     std::atomic<qsizetype> next{0};
+    constexpr qsizetype filesWorthAThread = 64;
+    // A few files are read each into a buffer of its own; many into each thread's arena.
+    const bool many = files.size() >= filesWorthAThread;
     const auto readFiles = [&] {
+        TextArena arena;
         for (qsizetype i = next++; i < files.size(); i = next++) {
             if (cancel.Cancelled()) {
                 next = files.size();
                 return;
             }
-            entries[i] = ReadDocument(files[i]);
+            entries[i] = many ? readDocumentInto(files[i], arena) : ReadDocument(files[i]);
         }
     };
-    constexpr qsizetype filesWorthAThread = 64;
     if (files.size() < filesWorthAThread || std::thread::hardware_concurrency() < 2) {
         readFiles();
         return docs;

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace tavrel {
@@ -28,6 +29,9 @@ public:
     // a final line end adds no empty line. nullopt when the bytes are not valid UTF-8.
     static std::optional<DocumentLines> FromFileBytes(QByteArray bytes);
     static DocumentLines FromLines(const QStringList& lines);
+    // FromFileBytes of `size` bytes at `at` inside `block`, which the lines then share rather
+    // than copy when they are already in their stored form.
+    static std::optional<DocumentLines> FromBlock(const std::shared_ptr<char[]>& block, const char* at, qsizetype size);
 
     int size() const { return count_; }
     bool isEmpty() const { return count_ == 0; }
@@ -54,7 +58,8 @@ public:
 private:
     qsizetype lineStart(int i) const;
 
-    QByteArray utf8_;
+    QByteArray utf8_;            // its own bytes, or a view into block_
+    std::shared_ptr<char[]> block_;
     int count_ = 0;
     bool foldsIntoAscii_ = false;
 };
