@@ -253,6 +253,34 @@ TEST(DocumentTest, IndexListsEveryFileInNameOrder)
     EXPECT_EQ(again[3].icon, 3);
 }
 
+TEST(DocumentTest, ALargeFolderReadTogetherGivesWhatEachFileReadAloneGives)
+{
+    // Enough files for the shared blocks and the second thread; saved, new, LF-ended, invalid,
+    // empty and larger-than-a-block-slot files among them.
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/Documents/");
+    const QByteArray kinds[] = {bom + "Saved\r\n0\r\ntext\r\n", "Title only", "Lf\n4\nline\n", "Bad \xC3 byte", "",
+                                bom + "Big\r\n0\r\n" + QByteArray(2 * 1024 * 1024, 'b') + "\r\n", "Cr\r5\rx"};
+    for (int i = 0; i < 300; ++i)
+        WriteBytes(folder + QStringLiteral("document%1.doc").arg(i),
+                   kinds[i % std::size(kinds)] + QByteArray::number(i) + (i % std::size(kinds) == 0 ? "\r\n" : ""));
+    QList<document> docs = IndexDocuments(folder);
+    ASSERT_EQ(docs.size(), 300);
+    for (const document& doc : docs) {
+        const document alone = ReadDocument(doc.location);
+        EXPECT_EQ(doc.name, alone.name) << doc.location.toStdString();
+        EXPECT_EQ(doc.icon, alone.icon) << doc.location.toStdString();
+        EXPECT_EQ(doc.unreadable, alone.unreadable) << doc.location.toStdString();
+        EXPECT_EQ(doc.data.Utf8(), alone.data.Utf8()) << doc.location.toStdString();
+        EXPECT_EQ(doc.data.size(), alone.data.size()) << doc.location.toStdString();
+    }
+    // A document outlives the index that read it (a search's snapshot keeps it).
+    const DocumentLines kept = docs[0].data;
+    docs.clear();
+    EXPECT_EQ(kept.Utf8(), QByteArray("Saved\r\n0\r\ntext\r\n0\r\n"));
+    EXPECT_EQ(kept.toStringList(), (QStringList{"Saved", "0", "text", "0"}));
+}
+
 TEST(DocumentTest, NewDocumentsFillTheFirstGap)
 {
     QTemporaryDir dir;
