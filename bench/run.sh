@@ -274,6 +274,7 @@ section_search() {
         echo "  user-interface thread while searching \"$word\": longest gap between 1 ms ticks $gap ms, the key press itself $key ms (worst of $RUNS)"
     done
     echo "the window's figure is the key press to the end step with every row in the list and drawn (checked on the list's pixels); the documents are indexed before; grep's includes its process start"
+    echo "target: at most 0.1 x grep and 16 ms a search; load: $(uptime | sed 's/.*load average: //')"
     echo "from a fresh start (the index read, then the search): bench/run_documents.sh, section search"
 }
 

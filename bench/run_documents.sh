@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Benchmark sections for Tavrel's documents, beside the standard tools on the same files:
-#   - the document index (IndexDocuments) beside `cat` reading every file (budget: 1.5x cat),
-#   - the whole search, start to last result, beside `grep -rilF` (budget: 1x grep),
+#   - the document index (IndexDocuments) beside `cat` and `grep -rilF` reading every file
+#     (budget: 0.8x grep),
+#   - the search over documents in memory beside `grep -rilF` on the files (budget: 0.1x grep,
+#     and 16 ms), and the whole search from a fresh start,
 #   - creating a new document (write it, rebuild the index).
 # The functions are meant to be sourced by bench/run.sh; run alone, this script does all three:
 #   bench/run_documents.sh [build-dir]
@@ -83,12 +85,12 @@ section_documents() {
     # grep reads every byte of every file when the keyword is nowhere, as the index does; cat
     # also pays for setting up a buffer per file, which grep does not.
     grep_ms=$(documents_time_command "grep -rilF zqxjv '$dir' >/dev/null")
-    echo "== Document index: $count documents in $dir"
+    echo "== Document index: $count documents in $dir (load: $(uptime | sed 's/.*load average: //'))"
     printf '  %-44s %9s ms\n' "cat (all files, warm cache)" "$cat_ms"
     printf '  %-44s %9s ms\n' "grep -rilF zqxjv (reads every file whole)" "$grep_ms"
-    printf '  %-44s %9s ms   %s x cat (budget 1.5), %s x grep (budget 1.0)\n' "IndexDocuments (median of repeated runs)" \
+    printf '  %-44s %9s ms   %s x cat, %s x grep (budget 0.8)\n' "IndexDocuments (median of repeated runs)" \
         "$index_ms" "$(documents_ratio "$index_ms" "$cat_ms")" "$(documents_ratio "$index_ms" "$grep_ms")"
-    printf '  %-44s %9s ms   %s x cat, %s x grep\n' "IndexDocuments (first run in a process)" "$first_ms" \
+    printf '  %-44s %9s ms   %s x cat, %s x grep (budget 0.8)\n' "IndexDocuments (first run in a process)" "$first_ms" \
         "$(documents_ratio "$first_ms" "$cat_ms")" "$(documents_ratio "$first_ms" "$grep_ms")"
     printf '  %-44s %9s ms   %s x the index\n' "New document (write + rebuild the index)" "$new_ms" "$(documents_ratio "$new_ms" "$index_ms")"
 }
@@ -97,17 +99,23 @@ section_documents() {
 section_search() {
     local build=$1 dir=$2 program=$1/bench/bench_search
     local keyword grep_ms task_ms
-    local fresh_ms
+    local fresh_ms body_ms
     echo "== Search: start to last result, beside grep -rilF on the files; in memory (the index built) and"
     echo "   from a fresh start (the index read, then the search); rare letters, common letters, a common word"
+    echo "   load: $(uptime | sed 's/.*load average: //')"
     for keyword in absent:zqxjv letters:stone common:notebook; do
         grep_ms=$(documents_time_command "grep -rilF '${keyword#*:}' '$dir' >/dev/null")
         task_ms=$(documents_bench_median "$program" "BM_SearchTask/${keyword%%:*}/real_time" "$dir")
         fresh_ms=$(documents_bench_median "$program" "BM_IndexAndSearch/${keyword%%:*}/real_time" "$dir")
         printf '  %-44s %9s ms\n' "grep -rilF ${keyword#*:}" "$grep_ms"
-        printf '  %-44s %9s ms   %s x grep (budget 1.0)\n' "search task, \"${keyword#*:}\", in memory" "$task_ms" "$(documents_ratio "$task_ms" "$grep_ms")"
+        printf '  %-44s %9s ms   %s x grep (budget 0.1, and 16 ms)\n' "search task, \"${keyword#*:}\", in memory" "$task_ms" "$(documents_ratio "$task_ms" "$grep_ms")"
         printf '  %-44s %9s ms   %s x grep\n' "index + search, \"${keyword#*:}\"" "$fresh_ms" "$(documents_ratio "$fresh_ms" "$grep_ms")"
     done
+    # A keyword with letters outside ASCII takes the scan that decodes around each candidate.
+    body_ms=$(documents_bench_median "$program" "BM_SearchBody/accented" "$dir")
+    grep_ms=$(documents_time_command "grep -rilF 'résumé str' '$dir' >/dev/null")
+    printf '  %-44s %9s ms   %s x grep -rilF (budget 0.1, and 16 ms)\n' "search body, \"RÉSUMÉ str\", in memory" "$body_ms" "$(documents_ratio "$body_ms" "$grep_ms")"
+    echo "   load after: $(uptime | sed 's/.*load average: //')"
 }
 
 if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then

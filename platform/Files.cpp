@@ -155,22 +155,35 @@ QByteArray ReadRegularFile(const QString& path, qint64 maxBytes)
 QByteArray ReadListedFile(const ListedFile& file, qint64 maxBytes)
 {
     QByteArray bytes;
+    ReadListedFileInto(file, maxBytes, nullptr, bytes);
+    return bytes;
+}
+
+qint64 ReadListedFileInto(const ListedFile& file, qint64 maxBytes, const std::function<char*(qint64)>& room,
+                          QByteArray& bytes)
+{
     if (file.Path.isEmpty())
         throwIoError(QStringLiteral("Cannot read the file"), file.Path, QStringLiteral("no file given"));
     QString refusal;
-    if (const QString reason = native::ReadRegularFile(file.Path, maxBytes, bytes, refusal, file.Regular);
+    qint64 placed = -1;
+    if (const QString reason = native::ReadRegularFile(file.Path, maxBytes, bytes, refusal, file.Regular, &room, &placed);
         !reason.isEmpty()) {
         const QString message = QStringLiteral("Cannot read the file \"%1\": %2").arg(shown(file.Path), reason);
         if (!refusal.isEmpty())
             throw ERefusedFile(message, refusal);
         throw EInOutError(message);
     }
-    return bytes;
+    return placed;
 }
 
 QByteArray ReadFileBytes(const QString& path)
 {
     return ReadRegularFile(path, MaxTextFileBytes);
+}
+
+std::shared_ptr<char[]> AllocateTextBlock(qsizetype bytes)
+{
+    return native::AllocateBlock(bytes);
 }
 
 void WriteFileAtomic(const QString& path, const QByteArray& bytes)

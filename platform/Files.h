@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace plat {
 
@@ -114,6 +115,15 @@ QList<ListedFile> ListFileKinds(const QString& folder);
 // ReadRegularFile of a file a listing just saw: one seen as a regular file is opened without a
 // look at it first (the opened file is checked all the same), which saves a path walk per file.
 QByteArray ReadListedFile(const ListedFile& file, qint64 maxBytes);
+// ReadListedFile into memory of the caller's: once the file is open, `room(size)` is asked for
+// `size` bytes (the size the file reports, and one more to see its end). The content is placed
+// there when it fits, and its length returned; -1 when it comes in `bytes` instead (no room
+// given, or the file grew while it was read). Raises as ReadListedFile.
+qint64 ReadListedFileInto(const ListedFile& file, qint64 maxBytes, const std::function<char*(qint64)>& room,
+                          QByteArray& bytes);
+// A block for many texts kept together for long: asked of the system in large pages where it
+// offers them, so filling it costs few page faults. Released with its last owner.
+std::shared_ptr<char[]> AllocateTextBlock(qsizetype bytes);
 // The entries of `folder` in no particular order, handed to `visit` one by one; the fast path
 // for walking large trees. Returns false when the folder cannot be read.
 bool EnumerateFolder(const QString& folder, const std::function<void(const FileEntry&)>& visit);

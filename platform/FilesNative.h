@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace plat::native {
 
@@ -30,8 +31,11 @@ QString RemoveDirectory(const QString& path);  // an empty folder
 // sets `refusal` to what the entry is ("a named pipe", "larger than 256 MB") as well.
 // `seenRegular`: a listing has just seen a regular file there, so the look before opening is
 // skipped; the opened file is still checked.
+// `room`, when given, is asked once the file is open for room for its reported size plus one
+// byte; the content goes there when it fits (`placed` then tells its length, else -1).
 QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString& refusal,
-                        bool seenRegular = false);
+                        bool seenRegular = false, const std::function<char*(qint64)>* room = nullptr,
+                        qint64* placed = nullptr);
 
 // Where a write of `path` lands: `path` itself for a regular file or for nothing there yet;
 // for a link, its resolved target when that is a regular file of this user inside the home
@@ -44,6 +48,9 @@ QString ResolveWriteTarget(const QString& path, QString& target);
 // untouched. `fault` makes a stage fail on purpose (tests).
 QString ReplaceFile(const QString& target, const QByteArray& bytes, const std::function<QString()>& temporaryPath,
                     const TWriteFault& fault);
+
+// A block of memory in large pages where the system offers them (see AllocateTextBlock).
+std::shared_ptr<char[]> AllocateBlock(qsizetype bytes);
 
 // Whether the process `pid` still runs.
 bool ProcessAlive(qint64 pid);

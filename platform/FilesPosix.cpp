@@ -13,9 +13,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <memory>
+#include <new>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,8 +175,11 @@ QString RemoveDirectory(const QString& path)
     return systemReason(errno);
 }
 
-QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString& refusal, bool seenRegular)
+QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString& refusal, bool seenRegular,
+                        const std::function<char*(qint64)>* room, qint64* placed)
 {
+    if (placed)
+        *placed = -1;
     const auto refuse = [&](const QString& kind) {
         refusal = kind;
         return QStringLiteral("it is %1, not a regular file").arg(kind);
@@ -211,8 +218,31 @@ QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes,
 
     // One byte more than the size, so that the end shows without a second buffer; a file that
     // grows while it is read is followed up to the limit.
-    QByteArray buffer(qsizetype(st.st_size) + 1, Qt::Uninitialized);
+    const qint64 roomSize = qint64(st.st_size) + 1;
+    char* const given = room && *room ? (*room)(roomSize) : nullptr;
     qint64 have = 0;
+    if (given) {
+        for (;;) {
+            const ssize_t n = ::read(fd, given + have, size_t(roomSize - have));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return failed(systemReason(errno));
+            }
+            have += n;
+            if (n == 0 || have == roomSize || (st.st_size > 0 && have >= st.st_size))
+                break;
+        }
+        if (have < roomSize) {
+            ::close(fd);
+            *placed = have;
+            return {};
+        }
+        // It grew while being read: on in a buffer of its own.
+    }
+    QByteArray buffer(qsizetype(qMax(roomSize, have)), Qt::Uninitialized);
+    if (have > 0)
+        std::memcpy(buffer.data(), given, size_t(have));
     for (;;) {
         if (have == buffer.size()) {
             if (have > maxBytes)
@@ -239,6 +269,17 @@ QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes,
     buffer.truncate(qsizetype(have));
     bytes = std::move(buffer);
     return {};
+}
+
+std::shared_ptr<char[]> AllocateBlock(qsizetype bytes)
+{
+    void* block = ::mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    ::madvise(block, size_t(bytes), MADV_HUGEPAGE);  // a hint: without it the block works the same
+#endif
+    return std::shared_ptr<char[]>(static_cast<char*>(block), [bytes](char* at) { ::munmap(at, size_t(bytes)); });
 }
 
 QString ResolveWriteTarget(const QString& path, QString& target)

@@ -7,6 +7,10 @@
 
 #include <QStringEncoder>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -44,39 +48,53 @@ qsizetype crLfLineCount(QByteArrayView bytes)
     return lineFeeds;
 }
 
-// The lines of `bytes` (ended by CR LF, LF or CR) with CR LF after each.
-QByteArray withCrLfLineEnds(QByteArrayView bytes)
-{
-    QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 16 + 2);
-    const qsizetype n = bytes.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = bytes[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        out.append(bytes.sliced(start, i - start));
-        out.append("\r\n");
-        if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n) {
-        out.append(bytes.sliced(start));
-        out.append("\r\n");
-    }
-    return out;
-}
-
 // `bytes` with CR LF after every line (the bytes themselves when they already have it), and the
-// number of lines.
+// number of lines. The line ends are rewritten in place, from the back, once the buffer has
+// grown by what they need: a large file is never held twice.
 std::pair<QByteArray, int> crLfLines(QByteArray bytes)
 {
     if (const qsizetype count = crLfLineCount(bytes); count >= 0)
         return {std::move(bytes), int(count)};
-    QByteArray lines = withCrLfLineEnds(bytes);
-    const int count = int(lines.count('\n'));
-    return {std::move(lines), count};
+    const qsizetype n = bytes.size();
+    const char* const begin = bytes.constData();
+    const char* const end = begin + n;
+    // Every LF and every CR not followed by LF ends a line; each gets CR LF.
+    qsizetype lineFeeds = 0;
+    qsizetype pairs = 0;
+    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr; ++at) {
+        ++lineFeeds;
+        pairs += at != begin && at[-1] == '\r';
+    }
+    qsizetype carriageReturns = 0;
+    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '\r', end - at))) != nullptr; ++at)
+        ++carriageReturns;
+    const qsizetype loneCarriageReturns = carriageReturns - pairs;
+    const bool unended = n > 0 && bytes[n - 1] != '\n' && bytes[n - 1] != '\r';
+    const qsizetype lines = lineFeeds + loneCarriageReturns + (unended ? 1 : 0);
+    const qsizetype grown = n + (lineFeeds - pairs) + loneCarriageReturns + (unended ? 2 : 0);
+    bytes.resize(grown);
+    char* const data = bytes.data();
+    qsizetype to = grown;
+    if (unended) {
+        data[--to] = '\n';
+        data[--to] = '\r';
+    }
+    // Once the writing end meets the reading end, what lies before is already in place.
+    for (qsizetype from = n; from > 0 && to > from;) {
+        const char c = data[--from];
+        if (c == '\n') {
+            data[--to] = '\n';
+            data[--to] = '\r';
+            if (from > 0 && data[from - 1] == '\r')
+                --from;
+        } else if (c == '\r') {
+            data[--to] = '\n';
+            data[--to] = '\r';
+        } else {
+            data[--to] = c;
+        }
+    }
+    return {std::move(bytes), int(lines)};
 }
 
 char32_t decodeSequence(const uchar* at, int length)
@@ -179,6 +197,63 @@ QByteArray LowerCaseUtf8(QByteArrayView utf8)
     return out;
 }
 
+Utf8Check CheckUtf8(QByteArrayView bytes)
+{
+    const uchar* p = reinterpret_cast<const uchar*>(bytes.data());
+    const uchar* const end = p + bytes.size();
+    const auto continuation = [](uchar b) { return (b & 0xC0) == 0x80; };
+    Utf8Check check;
+    for (;;) {
+        // ASCII, sixteen bytes at a time up to the first byte that is not.
+#if defined(__SSE2__)
+        while (end - p >= 16) {
+            const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+            if (high != 0) {
+                p += __builtin_ctz(unsigned(high));
+                break;
+            }
+            p += 16;
+        }
+#endif
+        while (p < end && *p < 0x80)
+            ++p;
+        if (p == end) {
+            check.valid = true;
+            return check;
+        }
+        const uchar lead = *p;
+        const qsizetype left = end - p;
+        char32_t cp;
+        if (lead < 0xC2) {
+            return check;  // a continuation byte, or the lead of an overlong form
+        } else if (lead < 0xE0) {
+            if (left < 2 || !continuation(p[1]))
+                return check;
+            cp = char32_t(lead & 0x1F) << 6 | (p[1] & 0x3F);
+            p += 2;
+        } else if (lead < 0xF0) {
+            if (left < 3 || !continuation(p[1]) || !continuation(p[2]))
+                return check;
+            cp = char32_t(lead & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
+                return check;
+            p += 3;
+        } else if (lead < 0xF5) {
+            if (left < 4 || !continuation(p[1]) || !continuation(p[2]) || !continuation(p[3]))
+                return check;
+            cp = char32_t(lead & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 | char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+            if (cp < 0x10000 || cp > 0x10FFFF)
+                return check;
+            p += 4;
+        } else {
+            return check;
+        }
+        // Latin-1 letters lower-case within Latin-1; only a few letters beyond fold into ASCII.
+        if (cp >= 0x100 && !check.foldsIntoAscii && LowerCodePoint(cp) < 0x80)
+            check.foldsIntoAscii = true;
+    }
+}
+
 qsizetype Utf16Length(QByteArrayView utf8)
 {
     qsizetype units = 0;
@@ -194,10 +269,32 @@ std::optional<DocumentLines> DocumentLines::FromFileBytes(QByteArray bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    if (!QByteArrayView(bytes).isValidUtf8())
+    const Utf8Check check = CheckUtf8(bytes);
+    if (!check.valid)
         return std::nullopt;
     DocumentLines lines;
     std::tie(lines.utf8_, lines.count_) = crLfLines(std::move(bytes));
+    lines.foldsIntoAscii_ = check.foldsIntoAscii;
+    return lines;
+}
+
+std::optional<DocumentLines> DocumentLines::FromBlock(const std::shared_ptr<char[]>& block, const char* at, qsizetype size)
+{
+    QByteArrayView bytes(at, size);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    const Utf8Check check = CheckUtf8(bytes);
+    if (!check.valid)
+        return std::nullopt;
+    DocumentLines lines;
+    if (const qsizetype count = crLfLineCount(bytes); count >= 0) {
+        lines.utf8_ = QByteArray::fromRawData(bytes.data(), bytes.size());
+        lines.block_ = block;
+        lines.count_ = int(count);
+    } else {
+        std::tie(lines.utf8_, lines.count_) = crLfLines(bytes.toByteArray());
+    }
+    lines.foldsIntoAscii_ = check.foldsIntoAscii;
     return lines;
 }
 
@@ -211,6 +308,7 @@ DocumentLines DocumentLines::FromLines(const QStringList& lines)
     DocumentLines result;
     // A line holding a break of its own becomes two lines, as it would in a file.
     std::tie(result.utf8_, result.count_) = crLfLines(std::move(bytes));
+    result.foldsIntoAscii_ = CheckUtf8(result.utf8_).foldsIntoAscii;
     return result;
 }
 
@@ -348,6 +446,75 @@ void SaveDocument(const document& doc, const QStringList& textLines)
     plat::WriteFileAtomic(doc.location, EncodeDocumentSave(doc.name, doc.icon, textLines));
 }
 
+namespace {
+
+// Where the reading threads of an index put the files: large blocks filled one file after the
+// other, so that ten thousand small files cost a few allocations instead of one each, and the
+// texts lie together. A document shares the block it lies in.
+class TextArena {
+public:
+    // Room for `size` bytes, or none for a file large enough to have a buffer of its own.
+    char* room(qint64 size)
+    {
+        if (size > largestFile)
+            return nullptr;
+        if (!block_ || blockBytes - used_ < size) {
+            block_ = plat::AllocateTextBlock(blockBytes);
+            used_ = 0;
+        }
+        return block_.get() + used_;
+    }
+    // The `length` bytes just read into the room are kept.
+    const std::shared_ptr<char[]>& keep(qint64 length)
+    {
+        used_ += length;
+        return block_;
+    }
+
+private:
+    static constexpr qint64 blockBytes = qint64(8) * 1024 * 1024;
+    static constexpr qint64 largestFile = qint64(1024) * 1024;
+    std::shared_ptr<char[]> block_;
+    qint64 used_ = 0;
+};
+
+// ReadDocument, with the file's bytes put in `arena`.
+document readDocumentInto(const plat::ListedFile& file, TextArena& arena)
+{
+    QByteArray bytes;
+    char* start = nullptr;
+    qint64 placed = -1;
+    QString refused;
+    bool failed = false;
+    try {
+        placed = plat::ReadListedFileInto(
+            file, plat::MaxTextFileBytes, [&](qint64 size) { return start = arena.room(size); }, bytes);
+    } catch (const plat::ERefusedFile& error) {
+        refused = error.Kind();
+        failed = true;
+    } catch (const plat::EInOutError&) {
+        failed = true;
+    }
+    if (failed || placed < 0) {
+        document doc = MakeDocument(file.Path, failed ? std::nullopt : std::optional<QByteArray>(std::move(bytes)));
+        if (!refused.isEmpty())
+            doc.name = QStringLiteral("Not a document (%1)").arg(refused);
+        return doc;
+    }
+    document doc;
+    doc.location = file.Path;
+    std::optional<DocumentLines> lines = DocumentLines::FromBlock(arena.keep(placed), start, qsizetype(placed));
+    if (!lines) {
+        doc.unreadable = true;
+        return doc;
+    }
+    doc.data = std::move(*lines);
+    fillFromLines(doc);
+    return doc;
+}
+
+}  // namespace
+
 QList<document> IndexDocuments(const QString& folder, const plat::CancellationToken& cancel)
 {
     const QList<plat::ListedFile> files = plat::ListFileKinds(plat::IncludeTrailingPathDelimiter(folder));
@@ -356,16 +523,19 @@ QList<document> IndexDocuments(const QString& folder, const plat::CancellationTo
     // Reading and decoding dominate; a second thread shares them, taking the next file from a
     // common counter, so the order stays the listing's whatever thread reads which file.
     std::atomic<qsizetype> next{0};
+    constexpr qsizetype filesWorthAThread = 64;
+    // A few files are read each into a buffer of its own; many into each thread's arena.
+    const bool many = files.size() >= filesWorthAThread;
     const auto readFiles = [&] {
+        TextArena arena;
         for (qsizetype i = next++; i < files.size(); i = next++) {
             if (cancel.Cancelled()) {
                 next = files.size();
                 return;
             }
-            entries[i] = ReadDocument(files[i]);
+            entries[i] = many ? readDocumentInto(files[i], arena) : ReadDocument(files[i]);
         }
     };
-    constexpr qsizetype filesWorthAThread = 64;
     if (files.size() < filesWorthAThread || std::thread::hardware_concurrency() < 2) {
         readFiles();
         return docs;

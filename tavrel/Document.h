@@ -8,10 +8,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QChar>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace tavrel {
@@ -27,6 +29,9 @@ public:
     // a final line end adds no empty line. nullopt when the bytes are not valid UTF-8.
     static std::optional<DocumentLines> FromFileBytes(QByteArray bytes);
     static DocumentLines FromLines(const QStringList& lines);
+    // FromFileBytes of `size` bytes at `at` inside `block`, which the lines then share rather
+    // than copy when they are already in their stored form.
+    static std::optional<DocumentLines> FromBlock(const std::shared_ptr<char[]>& block, const char* at, qsizetype size);
 
     int size() const { return count_; }
     bool isEmpty() const { return count_ == 0; }
@@ -44,14 +49,39 @@ public:
     const QByteArray& Utf8() const { return utf8_; }
     QByteArray LowerUtf8() const;
 
+    // Whether a letter outside ASCII lower-cases into ASCII here (U+212A, the Kelvin sign, to
+    // k): without one, an ASCII keyword can be matched on the stored bytes as they are.
+    bool FoldsIntoAscii() const { return foldsIntoAscii_; }
+
     friend bool operator==(const DocumentLines& a, const DocumentLines& b) { return a.utf8_ == b.utf8_; }
 
 private:
     qsizetype lineStart(int i) const;
 
-    QByteArray utf8_;
+    QByteArray utf8_;            // its own bytes, or a view into block_
+    std::shared_ptr<char[]> block_;
     int count_ = 0;
+    bool foldsIntoAscii_ = false;
 };
+
+// One code point lower-cased as LowerCaseText does: the simple mapping, kept only when it does
+// not change the number of UTF-16 code units.
+inline char32_t LowerCodePoint(char32_t cp)
+{
+    if (cp < 0x80)
+        return cp - U'A' < 26u ? cp + 32 : cp;
+    const char32_t lower = QChar::toLower(cp);
+    return QChar::requiresSurrogates(lower) == QChar::requiresSurrogates(cp) ? lower : cp;
+}
+
+// What one pass over a file's bytes tells: whether they are valid UTF-8 (no overlong forms,
+// no surrogates, nothing above U+10FFFF), and whether a code point outside ASCII lower-cases
+// into ASCII. Runs of ASCII are checked 16 bytes at a time.
+struct Utf8Check {
+    bool valid = false;
+    bool foldsIntoAscii = false;
+};
+Utf8Check CheckUtf8(QByteArrayView bytes);
 
 // UTF-8 (valid) lower-cased with the rules of LowerCaseText.
 QByteArray LowerCaseUtf8(QByteArrayView utf8);

@@ -2,16 +2,27 @@
 
 #include "tavrel/EditorText.h"
 
+#include <QVarLengthArray>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
+#include <numeric>
+#include <utility>
 #include <vector>
 
 namespace tavrel {
 
 namespace {
 
-// How common a byte is in lower-cased text, higher for more common: the search scans for the
-// keyword's rarest byte and compares the whole keyword only where that byte occurs.
+// How common a byte is in text, higher for more common: a scan looks for the keyword's rarest
+// bytes and compares the whole keyword only where they occur. What the documents themselves
+// hold (ByteCounts) decides; this guess only orders bytes the sample does not have.
 constexpr std::array<quint8, 256> byteFrequency = [] {
     std::array<quint8, 256> table{};
     for (int b = 0; b < 256; ++b)
@@ -25,88 +36,352 @@ constexpr std::array<quint8, 256> byteFrequency = [] {
     return table;
 }();
 
+using ByteCounts = std::array<quint64, 256>;
+
+// How often each byte occurs in a sample of the documents: the first bytes of up to 64 of them,
+// spread over the index, so that a few microseconds tell which bytes are rare in these notes.
+ByteCounts sampleByteCounts(const DocumentIndexSnapshot& snapshot)
+{
+    ByteCounts counts{};
+    constexpr qsizetype sampled = 64;
+    constexpr qsizetype bytesEach = 4096;
+    const qsizetype n = snapshot.size();
+    const qsizetype step = std::max<qsizetype>(1, n / sampled);
+    for (qsizetype i = 0; i < n; i += step) {
+        const QByteArray& text = snapshot[i].data.Utf8();
+        const uchar* const bytes = reinterpret_cast<const uchar*>(text.constData());
+        const qsizetype length = std::min(text.size(), bytesEach);
+        for (qsizetype k = 0; k < length; ++k)
+            ++counts[bytes[k]];
+    }
+    // Scaled so that one occurrence in the sample outweighs any guess.
+    for (int b = 0; b < 256; ++b)
+        counts[b] = counts[b] * 256 + byteFrequency[b];
+    return counts;
+}
+
+// Every code point whose lower case (LowerCodePoint) is another one, sorted by that lower case:
+// what can stand in the stored text where the lower-cased keyword has a given code point.
+const std::vector<std::pair<char32_t, char32_t>>& upperForms()
+{
+    static const std::vector<std::pair<char32_t, char32_t>> forms = [] {
+        std::vector<std::pair<char32_t, char32_t>> list;
+        for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+            if (cp == 0xD800)
+                cp = 0xE000;  // surrogates never stand alone in valid UTF-8
+            if (const char32_t lower = LowerCodePoint(cp); lower != cp)
+                list.emplace_back(lower, cp);
+        }
+        std::sort(list.begin(), list.end());
+        return list;
+    }();
+    return forms;
+}
+
+inline char32_t decodeAt(const uchar* at, int& length)
+{
+    const uchar lead = at[0];
+    if (lead < 0x80) {
+        length = 1;
+        return lead;
+    }
+    if (lead < 0xE0) {
+        length = 2;
+        return char32_t(lead & 0x1F) << 6 | (at[1] & 0x3F);
+    }
+    if (lead < 0xF0) {
+        length = 3;
+        return char32_t(lead & 0x0F) << 12 | char32_t(at[1] & 0x3F) << 6 | (at[2] & 0x3F);
+    }
+    length = 4;
+    return char32_t(lead & 0x07) << 18 | char32_t(at[1] & 0x3F) << 12 | char32_t(at[2] & 0x3F) << 6 | (at[3] & 0x3F);
+}
+
+inline uchar lowerAscii(uchar c)
+{
+    return unsigned(c - 'A') < 26u ? uchar(c + 32) : c;
+}
+
+// Positions in `text` where one of up to four bytes occurs, first from `at` on; `end` when none.
+class ByteSet {
+public:
+    void add(uchar b)
+    {
+        if (!member_[b]) {
+            member_[b] = true;
+            if (count_ < 4)
+                bytes_[count_] = b;
+            ++count_;
+        }
+    }
+    bool empty() const { return count_ == 0; }
+    quint64 cost(const ByteCounts& counts) const
+    {
+        quint64 sum = 0;
+        for (int b = 0; b < 256; ++b)
+            sum += member_[b] ? counts[b] : 0;
+        return sum;
+    }
+
+    const uchar* find(const uchar* at, const uchar* end) const
+    {
+        if (count_ == 1) {
+            const void* hit = std::memchr(at, bytes_[0], size_t(end - at));
+            return hit ? static_cast<const uchar*>(hit) : end;
+        }
+#if defined(__SSE2__)
+        if (count_ <= 4) {
+            __m128i wanted[4];
+            for (int k = 0; k < 4; ++k)
+                wanted[k] = _mm_set1_epi8(char(bytes_[k < count_ ? k : 0]));
+            while (end - at >= 16) {
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+                const __m128i hits = _mm_or_si128(
+                    _mm_or_si128(_mm_cmpeq_epi8(block, wanted[0]), _mm_cmpeq_epi8(block, wanted[1])),
+                    _mm_or_si128(_mm_cmpeq_epi8(block, wanted[2]), _mm_cmpeq_epi8(block, wanted[3])));
+                if (const int mask = _mm_movemask_epi8(hits); mask != 0)
+                    return at + __builtin_ctz(unsigned(mask));
+                at += 16;
+            }
+        }
+#endif
+        while (at < end && !member_[*at])
+            ++at;
+        return at;
+    }
+
+private:
+    std::array<bool, 256> member_{};
+    std::array<uchar, 4> bytes_{};
+    int count_ = 0;
+};
+
+// The lower-cased keyword found in the stored bytes of a document as if they had been
+// lower-cased first (LowerCaseUtf8), without making that copy. Positions are bytes of the
+// stored text; a match there covers the same code points as in the lower-cased text, so the
+// UTF-16 positions are the same.
 class KeywordFinder {
 public:
-    explicit KeywordFinder(QByteArray keyword) : keyword_(std::move(keyword))
+    KeywordFinder(const QString& lowerKeyword, const ByteCounts& counts)
     {
-        for (qsizetype i = 1; i < keyword_.size(); ++i) {
-            if (byteFrequency[uchar(keyword_[i])] < byteFrequency[uchar(keyword_[rare_])])
-                rare_ = i;
+        for (qsizetype i = 0; i < lowerKeyword.size(); ++i) {
+            char32_t cp = lowerKeyword[i].unicode();
+            if (QChar::isHighSurrogate(cp) && i + 1 < lowerKeyword.size() && lowerKeyword[i + 1].isLowSurrogate()) {
+                cp = QChar::surrogateToUcs4(lowerKeyword[i].unicode(), lowerKeyword[i + 1].unicode());
+                ++i;
+            } else if (QChar::isSurrogate(cp)) {
+                canMatch_ = false;  // a lone surrogate never occurs in text decoded from valid UTF-8
+            }
+            keyword_.push_back(cp);
+        }
+        if (keyword_.empty())
+            canMatch_ = false;
+        if (!canMatch_)
+            return;
+
+        // The anchor: the code point whose forms in the text are rarest.
+        const auto& forms = upperForms();
+        quint64 bestCost = std::numeric_limits<quint64>::max();
+        for (size_t t = 0; t < keyword_.size(); ++t) {
+            ByteSet leads;
+            const char32_t cp = keyword_[t];
+            if (LowerCodePoint(cp) == cp)
+                leads.add(leadByte(cp));
+            for (auto it = std::lower_bound(forms.begin(), forms.end(), std::make_pair(cp, char32_t(0)));
+                 it != forms.end() && it->first == cp; ++it)
+                leads.add(leadByte(it->second));
+            if (leads.empty()) {
+                canMatch_ = false;  // nothing lower-cases to this code point
+                return;
+            }
+            if (const quint64 cost = leads.cost(counts); cost < bestCost) {
+                bestCost = cost;
+                anchor_ = t;
+                anchorLeads_ = leads;
+            }
+        }
+
+        // An ASCII keyword whose letters have no other forms than their two cases is matched
+        // byte for byte in documents where nothing else lower-cases into ASCII.
+        ascii_ = std::all_of(keyword_.begin(), keyword_.end(), [](char32_t cp) { return cp < 0x80; });
+        if (ascii_) {
+            for (const char32_t cp : keyword_)
+                asciiKeyword_.push_back(uchar(cp));
+            // The two rarest positions (the same one for a keyword of one byte).
+            std::vector<size_t> order(keyword_.size());
+            std::iota(order.begin(), order.end(), 0);
+            // A letter is looked for in both cases.
+            const auto frequency = [&](uchar c) {
+                return counts[c] + (unsigned(c - 'a') < 26u ? counts[c - 32] : 0);
+            };
+            std::stable_sort(order.begin(), order.end(),
+                             [&](size_t a, size_t b) { return frequency(asciiKeyword_[a]) < frequency(asciiKeyword_[b]); });
+            first_ = order[0];
+            second_ = order.size() > 1 ? order[1] : order[0];
         }
     }
 
-    // First occurrence in [from, end) of `text`, or -1.
-    qsizetype find(QByteArrayView text, qsizetype from, qsizetype end) const
+    bool canMatch() const { return canMatch_; }
+
+    // Start of the first occurrence whose bytes all lie in [from, to) of `text` (which starts at
+    // a code point), or -1. `plainAscii`: nothing in the text lower-cases into ASCII.
+    qsizetype find(QByteArrayView text, qsizetype from, qsizetype to, bool plainAscii) const
     {
-        const qsizetype length = keyword_.size();
-        if (length == 0 || end - from < length)
+        if (!canMatch_ || from >= to)
             return -1;
-        const char* const base = text.data();
-        const char* const last = base + end - length;  // the last possible start
-        const char wanted = keyword_[rare_];
-        const char* at = base + from + rare_;
-        while (at <= last + rare_) {
-            at = static_cast<const char*>(std::memchr(at, wanted, size_t(last + rare_ - at + 1)));
-            if (at == nullptr)
-                return -1;
-            const char* const start = at - rare_;
-            if (std::memcmp(start, keyword_.constData(), size_t(length)) == 0)
-                return start - base;
-            ++at;
+        const uchar* const base = reinterpret_cast<const uchar*>(text.data());
+        if (ascii_ && plainAscii)
+            return findAscii(base, from, to);
+        const uchar* const end = base + to;
+        for (const uchar* at = base + from; (at = anchorLeads_.find(at, end)) < end; ++at) {
+            if (const qsizetype start = matchAround(base, from, to, at - base); start >= 0)
+                return start;
         }
         return -1;
     }
 
 private:
-    QByteArray keyword_;
-    qsizetype rare_ = 0;
-};
-
-// A keyword with a lone surrogate cannot occur in text decoded from valid UTF-8.
-bool hasLoneSurrogate(const QString& text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (text[i].isSurrogate())
-            return true;
+    static uchar leadByte(char32_t cp)
+    {
+        if (cp < 0x80)
+            return uchar(cp);
+        if (cp < 0x800)
+            return uchar(0xC0 | cp >> 6);
+        if (cp < 0x10000)
+            return uchar(0xE0 | cp >> 12);
+        return uchar(0xF0 | cp >> 18);
     }
-    return false;
-}
+
+    // The keyword with its anchor at `at`, code point by code point; its start or -1.
+    qsizetype matchAround(const uchar* base, qsizetype from, qsizetype to, qsizetype at) const
+    {
+        int length;
+        if (LowerCodePoint(decodeAt(base + at, length)) != keyword_[anchor_])
+            return -1;
+        qsizetype forward = at + length;
+        for (size_t t = anchor_ + 1; t < keyword_.size(); ++t) {
+            if (forward >= to || LowerCodePoint(decodeAt(base + forward, length)) != keyword_[t])
+                return -1;
+            forward += length;
+        }
+        qsizetype back = at;
+        for (size_t t = anchor_; t-- > 0;) {
+            if (back <= from)
+                return -1;
+            do
+                --back;
+            while ((base[back] & 0xC0) == 0x80);
+            if (back < from || LowerCodePoint(decodeAt(base + back, length)) != keyword_[t])
+                return -1;
+        }
+        return back;
+    }
+
+    bool asciiMatchAt(const uchar* at) const
+    {
+        for (size_t t = 0; t < asciiKeyword_.size(); ++t) {
+            if (lowerAscii(at[t]) != asciiKeyword_[t])
+                return false;
+        }
+        return true;
+    }
+
+    // An ASCII keyword in bytes where only ASCII lower-cases into ASCII: candidates are the
+    // starts where the keyword's two rarest bytes both match in either case, sixteen at a time.
+    qsizetype findAscii(const uchar* base, qsizetype from, qsizetype to) const
+    {
+        const qsizetype length = qsizetype(asciiKeyword_.size());
+        if (to - from < length)
+            return -1;
+        const qsizetype lastStart = to - length;
+        qsizetype start = from;
+#if defined(__SSE2__)
+        const uchar a = asciiKeyword_[first_];
+        const uchar b = asciiKeyword_[second_];
+        // A letter matches both cases: its bit 0x20 is set before comparing.
+        const auto caseBit = [](uchar c) { return char(unsigned(c - 'a') < 26u ? 0x20 : 0); };
+        const __m128i aWanted = _mm_set1_epi8(char(a)), aBit = _mm_set1_epi8(caseBit(a));
+        const __m128i bWanted = _mm_set1_epi8(char(b)), bBit = _mm_set1_epi8(caseBit(b));
+        while (lastStart - start >= 15) {
+            const __m128i atA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + start + first_));
+            const __m128i atB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + start + second_));
+            const __m128i hits = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(atA, aBit), aWanted),
+                                               _mm_cmpeq_epi8(_mm_or_si128(atB, bBit), bWanted));
+            for (unsigned mask = unsigned(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1) {
+                const qsizetype candidate = start + __builtin_ctz(mask);
+                if (asciiMatchAt(base + candidate))
+                    return candidate;
+            }
+            start += 16;
+        }
+#endif
+        for (; start <= lastStart; ++start) {
+            if (asciiMatchAt(base + start))
+                return start;
+        }
+        return -1;
+    }
+
+    std::vector<char32_t> keyword_;
+    bool canMatch_ = true;
+    size_t anchor_ = 0;
+    ByteSet anchorLeads_;
+    bool ascii_ = false;
+    std::vector<uchar> asciiKeyword_;
+    size_t first_ = 0;
+    size_t second_ = 0;
+};
 
 SearchEntry entryFor(const document& doc)
 {
     return {doc.location, doc.name, doc.data};
 }
 
-// One document's stored text lower-cased, with where the editor's text (the stored lines from
-// the third on) starts in it and where it ends (before the last CR LF).
-struct LoweredText {
-    QByteArray text;
-    qsizetype editorStart = 0;
-    qsizetype editorEnd = 0;
-
-    explicit LoweredText(const DocumentLines& lines) : text(lines.LowerUtf8())
-    {
-        editorStart = editorEnd = text.size();
-        if (lines.size() >= 3) {
-            const qsizetype afterTitle = text.indexOf('\n') + 1;
-            editorStart = text.indexOf('\n', afterTitle) + 1;
-            editorEnd = text.size() - 2;
-        }
-    }
-};
-
 // Where the editor's selection starts for a text result whose first occurrence in the whole
-// stored text is at byte `first`: counted in UTF-16 code units from the editor's text's start.
-int positionInMemo(const LoweredText& lowered, const KeywordFinder& finder, qsizetype keywordLength, qsizetype first)
+// stored text is at byte `first`: counted in UTF-16 code units from the start of the editor's
+// text (the stored lines from the third on, without the last CR LF); 0 when the keyword is not
+// in that text.
+int positionInMemo(const DocumentLines& lines, const KeywordFinder& finder, qsizetype first)
 {
+    const QByteArray& text = lines.Utf8();
+    if (lines.size() < 3)
+        return 0;
+    const qsizetype afterTitle = text.indexOf('\n') + 1;
+    const qsizetype editorStart = text.indexOf('\n', afterTitle) + 1;
+    const qsizetype editorEnd = text.size() - 2;
     qsizetype hit = first;
-    if (first < lowered.editorStart || first + keywordLength > lowered.editorEnd)
-        hit = finder.find(lowered.text, lowered.editorStart, lowered.editorEnd);
+    if (first < editorStart || finder.find(text, first, editorEnd, !lines.FoldsIntoAscii()) != first)
+        hit = finder.find(text, editorStart, editorEnd, !lines.FoldsIntoAscii());
     if (hit < 0)
         return 0;
-    return int(Utf16Length(QByteArrayView(lowered.text).sliced(lowered.editorStart, hit - lowered.editorStart)));
+    return int(Utf16Length(QByteArrayView(text).sliced(editorStart, hit - editorStart)));
+}
+
+// The title lower-cased as LowerCaseText does, into a buffer that stays on the stack for
+// usual titles, and searched there.
+bool titleContains(const QString& title, const QString& lowerKeyword)
+{
+    const qsizetype n = title.size();
+    if (n < lowerKeyword.size())
+        return false;
+    QVarLengthArray<char16_t, 256> lower(n);
+    const char16_t* src = reinterpret_cast<const char16_t*>(title.utf16());
+    char16_t* dst = lower.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = src[i];
+        if (c < 0x80) {
+            dst[i] = char16_t(lowerAscii(uchar(c)));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(src[i + 1])) {
+            const char32_t cp = QChar::surrogateToUcs4(c, src[i + 1]);
+            const char32_t lowered = LowerCodePoint(cp);
+            dst[i] = QChar::highSurrogate(lowered);
+            dst[i + 1] = QChar::lowSurrogate(lowered);
+            ++i;
+        } else {
+            dst[i] = QChar::isSurrogate(c) ? c : char16_t(LowerCodePoint(c));
+        }
+    }
+    return QStringView(lower.data(), n).contains(lowerKeyword);
 }
 
 }  // namespace
@@ -139,9 +414,7 @@ bool SearchDocuments(const DocumentIndexSnapshot& snapshot, const QString& keywo
     if (keyword.isEmpty())
         return true;
     const QString key = LowerCaseText(keyword);
-    const bool textCanMatch = !hasLoneSurrogate(key);
-    const QByteArray keyUtf8 = key.toUtf8();
-    const KeywordFinder finder(keyUtf8);
+    const KeywordFinder finder(key, sampleByteCounts(snapshot));
     const int n = int(snapshot.size());
     int shownProgress = 0;  // the bar starts at 0
     int rows = 0;
@@ -158,14 +431,14 @@ bool SearchDocuments(const DocumentIndexSnapshot& snapshot, const QString& keywo
             callbacks.progress(progress);
         }
         const SearchEntry& entry = snapshot[i];
-        if (LowerCaseText(entry.name).contains(key))
+        if (titleContains(entry.name, key))
             deliver({i, true, 0, {}});
-        if (!textCanMatch || entry.data.isEmpty())
+        if (!finder.canMatch() || entry.data.isEmpty())
             continue;
-        const LoweredText lowered(entry.data);
-        const qsizetype first = finder.find(lowered.text, 0, lowered.text.size());
+        const QByteArray& text = entry.data.Utf8();
+        const qsizetype first = finder.find(text, 0, text.size(), !entry.data.FoldsIntoAscii());
         if (first >= 0)
-            deliver({i, false, positionInMemo(lowered, finder, keyUtf8.size(), first), {}});
+            deliver({i, false, positionInMemo(entry.data, finder, first), {}});
     }
     return true;
 }

@@ -1,10 +1,13 @@
 #include "tavrel/DocumentSearch.h"
 
+#include "tavrel/EditorText.h"
+
 #include "platform/Threading.h"
 
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <QRandomGenerator>
 #include <QStringList>
 #include <QTest>
 
@@ -102,6 +105,138 @@ TEST(DocumentSearchTest, PositionsCountUtf16UnitsWithCrLfBreaks)
         SearchDocuments(snapshot, QString::fromUtf8(c.keyword), recorder.callbacks());
         EXPECT_EQ(recorder.items, c.expected) << c.keyword;
     }
+}
+
+namespace {
+
+// The search as it was first written: every text lower-cased into a copy, then searched there.
+// The scan on the stored bytes must give exactly its results.
+QList<searchitem> searchOnLowerCasedCopies(const DocumentIndexSnapshot& snapshot, const QString& keyword)
+{
+    QList<searchitem> results;
+    if (keyword.isEmpty())
+        return results;
+    const QString key = LowerCaseText(keyword);
+    bool textCanMatch = true;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        if (key[i].isHighSurrogate() && i + 1 < key.size() && key[i + 1].isLowSurrogate())
+            ++i;
+        else if (key[i].isSurrogate())
+            textCanMatch = false;
+    }
+    const QByteArray keyUtf8 = key.toUtf8();
+    for (int i = 0; i < snapshot.size(); ++i) {
+        const SearchEntry& entry = snapshot[i];
+        if (LowerCaseText(entry.name).contains(key))
+            results.append({i, true, 0, {}});
+        if (!textCanMatch || entry.data.isEmpty())
+            continue;
+        const QByteArray lower = entry.data.LowerUtf8();
+        const qsizetype first = lower.indexOf(keyUtf8);
+        if (first < 0)
+            continue;
+        qsizetype editorStart = lower.size();
+        qsizetype editorEnd = lower.size();
+        if (entry.data.size() >= 3) {
+            editorStart = lower.indexOf('\n', lower.indexOf('\n') + 1) + 1;
+            editorEnd = lower.size() - 2;
+        }
+        qsizetype hit = first;
+        if (first < editorStart || first + keyUtf8.size() > editorEnd)
+            hit = lower.left(editorEnd).indexOf(keyUtf8, editorStart);
+        const int position = hit < 0 ? 0 : int(Utf16Length(QByteArrayView(lower).sliced(editorStart, hit - editorStart)));
+        results.append({i, false, position, {}});
+    }
+    return results;
+}
+
+QList<searchitem> search(const DocumentIndexSnapshot& snapshot, const QString& keyword)
+{
+    QList<searchitem> results;
+    SearchDocuments(snapshot, keyword, {[](int) {}, [&](const searchitem& item) { results.append(item); }, [](int) {}});
+    return results;
+}
+
+// Pieces whose cases differ in UTF-8 length, fold into ASCII (the Kelvin sign, dotted capital
+// I), stay as they are (sharp s, ligatures, final sigma), lie outside the BMP, or break lines.
+const char* const fuzzPieces[] = {
+    "a", "B", "note", "NoTe", "stra\xC3\x9F" "e", "STRASSE", "\xE1\xBA\x9E", "\xC3\x9F", "ss", "\xC3\x84", "\xC3\xA4", "A",
+    "\xEF\xAC\x81", "fi", "FI", "\xC4\xB0", "i", "I", "\xE2\x84\xAA", "k", "K", "\xCE\xA3", "\xCF\x83", "\xCF\x82",
+    "\xC8\xBA", "\xE2\xB1\xA5", "\xF0\x9F\x98\x80", "\xF0\x90\x90\x80", "\xF0\x90\x90\xA8", "\xC3\xA9", "\xC3\x89",
+    "\xE2\x97\x8F", "0", "7", " ", " ", "\r\n", "\n", "\r", "\r\n", "-", "xyz", "Caf\xC3\xA9",
+};
+
+QByteArray fuzzText(QRandomGenerator& random, int pieces)
+{
+    QByteArray text;
+    for (int p = 0; p < pieces; ++p)
+        text += fuzzPieces[random.bounded(int(std::size(fuzzPieces)))];
+    return text;
+}
+
+}  // namespace
+
+TEST(DocumentSearchTest, ScanOnStoredBytesGivesTheResultsOfTheLowerCasedCopy)
+{
+    QRandomGenerator random(26);
+    DocumentIndexSnapshot snapshot;
+    QList<QByteArray> texts;
+    for (int d = 0; d < 400; ++d) {
+        QByteArray bytes = fuzzText(random, int(random.bounded(1, 60)));
+        // Long ASCII stretches too, so the sixteen-byte steps meet the keyword at every offset.
+        if (d % 3 == 0)
+            bytes.insert(int(random.bounded(bytes.size() + 1)), QByteArray(int(random.bounded(40)), 'x') + "Note");
+        if (d % 4 == 0)
+            bytes.prepend("\xEF\xBB\xBF");
+        texts.append(bytes);
+        snapshot.append(TakeSnapshot({MakeDocument(QStringLiteral("/docs/f.doc"), bytes)}));
+    }
+    snapshot.append(TakeSnapshot({MakeDocument(QStringLiteral("/docs/bad.doc"), std::nullopt)}));
+
+    QStringList keywords{"note", "NOTE", "stra\u00DFe", "STRASSE", "\u1E9E", "\u00DF", "\u00C4", "\u00E4", "\uFB01", "fi",
+                         "i", "\u0130", "k", "\u212A", "\u03C3", "\u03A3", "\u03C2", "\u023A", "\u2C65", "0\r\n",
+                         "\r\n", "x", "xxxxxxxxxxxxxxxxxxxnote", "caf\u00C9", "absent"};
+    keywords << QString::fromUcs4(U"\U0001F600") << QString::fromUcs4(U"\U00010400") << QString(QChar(0xD800));
+    for (int k = 0; k < 300; ++k) {
+        // A piece of a document's text, sometimes across a line end, in either case.
+        const QByteArray& text = texts[int(random.bounded(texts.size()))];
+        const QString decoded = QString::fromUtf8(text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text);
+        if (decoded.isEmpty())
+            continue;
+        const qsizetype from = random.bounded(decoded.size());
+        QString piece = decoded.mid(from, random.bounded(1, 12));
+        keywords << (k % 2 ? piece.toUpper() : piece);
+    }
+    keywords << QString::fromUtf8(fuzzText(random, 3)) << QString::fromUtf8(fuzzText(random, 2));
+
+    for (const QString& keyword : keywords)
+        ASSERT_EQ(search(snapshot, keyword), searchOnLowerCasedCopies(snapshot, keyword)) << keyword.toStdString();
+}
+
+TEST(DocumentSearchTest, ScanOnStoredBytesMatchesTheLowerCasedCopyOnTenThousandNotes)
+{
+    // The benchmarks' notes: 10,000 of about 5 KB, built in memory.
+    static const char* const words[] = {"alpha", "Beta",  "gamma", "delta",  "Note",   "notebook",     "lorem",
+                                        "ipsum", "dolor", "sit",   "amet",   "elit",   "Sed",          "tempor",
+                                        "labore", "magna", "-",    "\xE2\x97\x8F", "caf\xC3\xA9", "r\xC3\xA9sum\xC3\xA9",
+                                        "Stra\xC3\x9F" "e", "and", "the", "of"};
+    QRandomGenerator random(20240501);
+    QList<document> docs;
+    for (int i = 1; i <= 10000; ++i) {
+        QByteArray bytes("\xEF\xBB\xBF");
+        bytes += "Document title " + QByteArray::number(i) + "\r\n0\r\n";
+        while (bytes.size() < 5120) {
+            const int wordsOnLine = 3 + int(random.bounded(14));
+            for (int w = 0; w < wordsOnLine; ++w)
+                bytes += QByteArray(w > 0 ? " " : "") + words[random.bounded(int(std::size(words)))];
+            bytes += "\r\n";
+        }
+        docs.append(MakeDocument(QStringLiteral("/docs/document%1.doc").arg(i), bytes));
+    }
+    const DocumentIndexSnapshot snapshot = TakeSnapshot(docs);
+    for (const char* keyword : {"zqxjv", "stone", "notebook", "title 9999", "R\xC3\x89SUM\xC3\x89 str", "STRASSE", "0"})
+        EXPECT_EQ(search(snapshot, QString::fromUtf8(keyword)), searchOnLowerCasedCopies(snapshot, QString::fromUtf8(keyword)))
+            << keyword;
 }
 
 TEST(DocumentSearchTest, SnapshotKeepsTheIndexAsItWasAtTheStart)

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -124,6 +125,79 @@ TEST(DocumentTest, LowerCasedUtf8MatchesTheTextBoxLowerCasing)
     EXPECT_EQ(LowerCaseUtf8(longAscii), QByteArray(1000, 'q'));
 }
 
+TEST(DocumentTest, Utf8CheckAgreesWithTheScalarOneOnFuzzedBytes)
+{
+    // Valid sequences of every length, the forms that are not (overlong, surrogates, beyond
+    // U+10FFFF, cut short, stray continuation bytes), and ASCII runs so that the sixteen-byte
+    // steps end at every offset.
+    const char* const pieces[] = {"a", "0123456789abcdef", "\xC3\xA9", "\xE2\x97\x8F", "\xF0\x9F\x98\x80", "\xC4\xB0",
+                                  "\xE2\x84\xAA", "\xEF\xBB\xBF", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\xAF", "\xED\xA0\x80",
+                                  "\xED\x9F\xBF", "\xF4\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xF5\x80\x80\x80", "\xF0\x8F\xBF\xBF",
+                                  "\x80", "\xBF", "\xC3", "\xE2\x97", "\xF0\x9F\x98", "\xFF", "\xFE", "\r\n", "\x7F"};
+    QRandomGenerator random(8);
+    int valid = 0;
+    int folding = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes;
+        const int count = int(random.bounded(1, 12));
+        for (int p = 0; p < count; ++p) {
+            // Mostly valid pieces, so that whole inputs are valid often enough.
+            const int pick = int(random.bounded(int(std::size(pieces))));
+            bytes += pieces[random.bounded(4) == 0 ? pick : pick % 8];
+            if (random.bounded(3) == 0)
+                bytes += QByteArray(int(random.bounded(40)), 'x');
+        }
+        if (random.bounded(50) == 0)  // a byte flipped anywhere
+            bytes[int(random.bounded(bytes.size()))] = char(random.bounded(256));
+        const Utf8Check check = CheckUtf8(bytes);
+        ASSERT_EQ(check.valid, QByteArrayView(bytes).isValidUtf8()) << bytes.toHex().toStdString();
+        if (!check.valid)
+            continue;
+        ++valid;
+        bool folds = false;
+        for (const char32_t cp : QString::fromUtf8(bytes).toUcs4())
+            folds = folds || (cp >= 0x80 && LowerCodePoint(cp) < 0x80);
+        folding += folds;
+        ASSERT_EQ(check.foldsIntoAscii, folds) << bytes.toHex().toStdString();
+    }
+    // Both answers met often enough to mean something.
+    EXPECT_GT(valid, 2000);
+    EXPECT_GT(folding, 200);
+    EXPECT_TRUE(CheckUtf8(QByteArray()).valid);
+}
+
+TEST(DocumentTest, LineEndsRewrittenInPlaceAsByAForwardCopy)
+{
+    // The copy line by line that the stored form is defined by.
+    const auto forward = [](const QByteArray& bytes) {
+        QByteArray out;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] != '\r' && bytes[i] != '\n')
+                continue;
+            out += bytes.mid(start, i - start) + "\r\n";
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+        if (start < bytes.size())
+            out += bytes.mid(start) + "\r\n";
+        return out;
+    };
+    const char* const pieces[] = {"a", "bc", "\r", "\n", "\r\n", "\n\r", "\r\r", "\n\n", "\xC3\xA9"};
+    QRandomGenerator random(5);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes;
+        for (int p = int(random.bounded(12)); p > 0; --p)
+            bytes += pieces[random.bounded(int(std::size(pieces)))];
+        const std::optional<DocumentLines> lines = DocumentLines::FromFileBytes(bytes);
+        ASSERT_TRUE(lines.has_value());
+        const QByteArray expected = forward(bytes);
+        ASSERT_EQ(lines->Utf8(), expected) << bytes.toHex().toStdString();
+        ASSERT_EQ(lines->size(), expected.count('\n')) << bytes.toHex().toStdString();
+    }
+}
+
 TEST(DocumentTest, EncodingGivesExactBytes)
 {
     EXPECT_EQ(EncodeDocumentSave(QStringLiteral("Title"), 0, {}), bom + "Title\r\n0\r\n");
@@ -177,6 +251,34 @@ TEST(DocumentTest, IndexListsEveryFileInNameOrder)
     const QList<document> again = IndexDocuments(folder);
     EXPECT_EQ(again[3].name, QStringLiteral("Renamed"));
     EXPECT_EQ(again[3].icon, 3);
+}
+
+TEST(DocumentTest, ALargeFolderReadTogetherGivesWhatEachFileReadAloneGives)
+{
+    // Enough files for the shared blocks and the second thread; saved, new, LF-ended, invalid,
+    // empty and larger-than-a-block-slot files among them.
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/Documents/");
+    const QByteArray kinds[] = {bom + "Saved\r\n0\r\ntext\r\n", "Title only", "Lf\n4\nline\n", "Bad \xC3 byte", "",
+                                bom + "Big\r\n0\r\n" + QByteArray(2 * 1024 * 1024, 'b') + "\r\n", "Cr\r5\rx"};
+    for (int i = 0; i < 300; ++i)
+        WriteBytes(folder + QStringLiteral("document%1.doc").arg(i),
+                   kinds[i % std::size(kinds)] + QByteArray::number(i) + (i % std::size(kinds) == 0 ? "\r\n" : ""));
+    QList<document> docs = IndexDocuments(folder);
+    ASSERT_EQ(docs.size(), 300);
+    for (const document& doc : docs) {
+        const document alone = ReadDocument(doc.location);
+        EXPECT_EQ(doc.name, alone.name) << doc.location.toStdString();
+        EXPECT_EQ(doc.icon, alone.icon) << doc.location.toStdString();
+        EXPECT_EQ(doc.unreadable, alone.unreadable) << doc.location.toStdString();
+        EXPECT_EQ(doc.data.Utf8(), alone.data.Utf8()) << doc.location.toStdString();
+        EXPECT_EQ(doc.data.size(), alone.data.size()) << doc.location.toStdString();
+    }
+    // A document outlives the index that read it (a search's snapshot keeps it).
+    const DocumentLines kept = docs[0].data;
+    docs.clear();
+    EXPECT_EQ(kept.Utf8(), QByteArray("Saved\r\n0\r\ntext\r\n0\r\n"));
+    EXPECT_EQ(kept.toStringList(), (QStringList{"Saved", "0", "text", "0"}));
 }
 
 TEST(DocumentTest, NewDocumentsFillTheFirstGap)
