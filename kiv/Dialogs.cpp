@@ -10,6 +10,7 @@
 #include "platform/Label.h"
 #include "platform/Shell.h"
 #include "platform/Style.h"
+#include "platform/Windowing.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -447,6 +448,9 @@ int showDialog(plat::Form* form)
     if (QWidget* outline = form->findChild<QWidget*>(QStringLiteral("WindowOutline"), Qt::FindDirectChildrenOnly))
         outline->raise();
     form->setFixedSize(form->size());
+    // Tied to its window, the dialog is placed over it also where only the compositor places
+    // windows.
+    plat::SetTransientParent(form, dialogOwner(form));
     centreDialog(form);
     return form->ShowModal();
 }

@@ -6,6 +6,7 @@
 #include "kivfx/ToolTip.h"
 #include "kivfx/Utilities.h"
 #include "platform/Fonts.h"
+#include "platform/Windowing.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -221,7 +222,7 @@ FXForm::FXForm(QWidget* aOwner, DeferInit) : plat::Form(aOwner) {}
 
 FXForm::~FXForm()
 {
-    delete Smoke;  // a window of its own, without owner
+    delete Smoke;  // a window of its own, without owner (or a child, which leaves its parent)
     Smoke = nullptr;
 }
 
@@ -267,11 +268,17 @@ void FXForm::CreateSmokeSettings()
     Smoke->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     Smoke->SetCaption(QString());
     Smoke->SetBorderIcons(0);
-    Smoke->setGeometry(geometry());
+    if (!plat::WindowPositionsKnown() || !plat::WindowOpacitySupported()) {
+        // A window of its own could neither be laid over the form nor faded here: the overlay
+        // is a translucent child covering the form instead.
+        Smoke->setParent(this, Qt::Widget);
+        Smoke->hide();
+    }
+    Smoke->setGeometry(Smoke->isWindow() ? geometry() : rect());
     SmokePicture = new QLabel(Smoke);
     SmokePicture->setGeometry(Smoke->rect());
     Smoke->SetColor(plat::clBlack);
-    Smoke->setWindowOpacity(FORM_SMOKE_BLEND_VALUE / 255.0);
+    setSmokeAlpha(FORM_SMOKE_BLEND_VALUE);
 }
 
 void FXForm::UpdateTheme(bool UpdateChildren)
@@ -335,18 +342,31 @@ void FXForm::applyColors(plat::TColor background, plat::TColor foreground)
 void FXForm::SetMicaEffect(bool Value)
 {
     FMicaEffect = Value;
-    setWindowOpacity(Value ? FORM_MICA_ALPHA / 255.0 : 1.0);
+    if (plat::WindowOpacitySupported())
+        setWindowOpacity(Value ? FORM_MICA_ALPHA / 255.0 : 1.0);
 }
 
 int FXForm::SmokeAlpha() const
 {
-    return Smoke ? int(kiv::RoundHalfEven(Smoke->windowOpacity() * 255.0)) : 0;
+    if (!Smoke)
+        return 0;
+    return Smoke->isWindow() ? int(kiv::RoundHalfEven(Smoke->windowOpacity() * 255.0)) : smokeAlpha_;
 }
 
 void FXForm::setSmokeAlpha(int alpha)
 {
-    if (Smoke)
-        Smoke->setWindowOpacity(qBound(0, alpha, 255) / 255.0);
+    if (!Smoke)
+        return;
+    alpha = qBound(0, alpha, 255);
+    if (Smoke->isWindow()) {
+        Smoke->setWindowOpacity(alpha / 255.0);
+        return;
+    }
+    smokeAlpha_ = alpha;
+    QPalette palette = Smoke->palette();
+    palette.setColor(QPalette::Window, QColor(0, 0, 0, alpha));
+    Smoke->setPalette(palette);
+    Smoke->update();
 }
 
 void FXForm::SetSmokeEffect(bool Value)
@@ -355,6 +375,15 @@ void FXForm::SetSmokeEffect(bool Value)
     if (!Smoke)
         return;
     const quint64 generation = ++smokeGeneration_;
+    if (Value && !Smoke->isWindow()) {
+        Smoke->setGeometry(rect());
+        SmokePicture->setGeometry(Smoke->rect());
+        setSmokeAlpha(FORM_SMOKE_BLEND_VALUE);
+        Smoke->show();
+        Smoke->raise();
+        Smoke->setFocus();
+        return;
+    }
     if (Value) {
         const QRect frame = frameGeometry();
         int w = int(kiv::RoundHalfEven((frame.width() - width()) / 2.0));

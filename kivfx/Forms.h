@@ -135,6 +135,7 @@ private:
     std::unique_ptr<FXColorSets> FCustomColors;
     bool FMicaEffect = false;
     bool FSmokeEffect = false;
+    int smokeAlpha_ = 0;  // the overlay's alpha where it is a child of the form
     FXThemeChange FThemeChange;
     bool FAllowThemeChangeAnim = true;
     bool FEnableTitlebar = false;

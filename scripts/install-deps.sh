@@ -13,6 +13,7 @@ packages=(
   hyperfine time
   desktop-file-utils dpkg-dev file fakeroot
   util-linux mount
+  qt6-wayland weston
 )
 
 missing=()

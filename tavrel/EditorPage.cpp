@@ -10,6 +10,7 @@
 #include "platform/Label.h"
 #include "platform/TextFiles.h"
 #include "platform/Timer.h"
+#include "platform/Windowing.h"
 #include "tavrel/DocumentsPage.h"
 #include "tavrel/EditorText.h"
 #include "tavrel/FontPicker.h"
@@ -387,6 +388,7 @@ void TEditorPage::Tl_SearchClick()
 
 void TEditorPage::Tl_Font1Click()
 {
+    plat::SetTransientParent(fontPicker_.get(), this);
     fontPicker_->Place(QCursor::pos(), ScreenAreaOf(this));
     fontPicker_->Open(memoFont_);
 }

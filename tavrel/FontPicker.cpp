@@ -2,6 +2,7 @@
 
 #include "kiv/Button.h"
 #include "platform/Label.h"
+#include "platform/Windowing.h"
 #include "tavrel/Looks.h"
 
 #include <QScreen>
@@ -51,7 +52,9 @@ TForm2::TForm2(QWidget* parent) : plat::Form(parent)
 {
     setObjectName(QStringLiteral("Form2"));
     SetCaption(QStringLiteral("FontUI"));
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    // Where the compositor places top-level windows itself, only a popup lands at a point of
+    // its parent window; elsewhere a tool window, which closes when it loses activation.
+    setWindowFlags((plat::WindowPositionsKnown() ? Qt::Tool : Qt::Popup) | Qt::FramelessWindowHint);
     SetColor(BodyColor);
     setFixedSize(ClientWidth, ClientHeight);
 
@@ -179,6 +182,10 @@ void TForm2::Place(QPoint mouse, const QRect& screen)
 
 QRect ScreenAreaOf(const QWidget* widget)
 {
+    if (!plat::WindowPositionsKnown()) {
+        const QWidget* window = widget->window();
+        return QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
+    }
     const QScreen* screen = widget->window()->screen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -220,6 +227,12 @@ QRegion TForm2::ShapeRegion() const
 
 void TForm2::updateShape()
 {
+    // Where a window's shape only limits where it takes input (Wayland), the key-coloured strip
+    // would show: it takes the body's colour, and the popup is a plain rectangle.
+    if (!plat::WindowShapesSupported()) {
+        Label1->SetColor(BodyColor);
+        labcorn->SetColor(BodyColor);
+    }
     setMask(ShapeRegion());
 }
 

@@ -80,7 +80,8 @@ private:
     bool opening_ = false;
 };
 
-// The usable area of the screen that holds `widget`'s window: where its popups must lie.
+// The usable area of the screen that holds `widget`'s window: where its popups must lie. Where
+// the window's place on its screen is unknown (Wayland), the window's own area.
 QRect ScreenAreaOf(const QWidget* widget);
 
 }  // namespace tavrel

@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/Label.h"
 #include "platform/Panel.h"
+#include "platform/Windowing.h"
 #include "tavrel/AboutPage.h"
 #include "tavrel/DocumentsPage.h"
 #include "tavrel/EditorPage.h"
@@ -287,6 +288,19 @@ void TForm1::reportAndGoOn(const std::function<void()>& step)
     }
 }
 
+namespace {
+
+QPoint centredOnPrimaryScreen(const QSize& size)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const QRect area = screen->availableGeometry();
+    return area.center() - QPoint(size.width() / 2, size.height() / 2);
+}
+
+}  // namespace
+
 QList<QRect> TForm1::screenAreas() const
 {
     if (!screenAreasForTesting_.isEmpty())
@@ -302,7 +316,14 @@ void TForm1::FormSizes(bool load)
     const QString settings = state_.SettingsFolder();
     if (!load) {
         const QRect outer = frameKeeper_->OuterBounds();
-        WriteFormSizes(settings, {outer.width(), outer.height(), outer.left(), outer.top(), isMaximized()});
+        QPoint topLeft = outer.topLeft();
+        if (!plat::WindowPositionsKnown()) {
+            // The compositor keeps the window's place to itself: the stored place stays, and a
+            // first one is the centre of the primary screen, never a made-up 0/0.
+            const std::optional<TFormSizes> stored = ReadFormSizes(settings);
+            topLeft = stored ? QPoint(stored->Left, stored->Top) : centredOnPrimaryScreen(outer.size());
+        }
+        WriteFormSizes(settings, {outer.width(), outer.height(), topLeft.x(), topLeft.y(), isMaximized()});
         return;
     }
     // A file that cannot be applied is ignored as a whole and the start goes on.
@@ -420,7 +441,10 @@ void TForm1::CustomTitleBarToggleClick(QObject*)
         frameKeeper_->Forget();  // the frame is the user's choice now; a caption above the screen moves down
     const QRect bounds = geometry();
     setWindowFlag(Qt::FramelessWindowHint, customTitleBar_);
-    setGeometry(bounds);
+    if (plat::WindowPositionsKnown())
+        setGeometry(bounds);
+    else
+        resize(bounds.size());  // where the new window goes is the compositor's to say
     if (wasVisible)
         show();
 }

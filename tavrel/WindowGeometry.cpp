@@ -1,5 +1,7 @@
 #include "tavrel/WindowGeometry.h"
 
+#include "platform/Windowing.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -76,7 +78,7 @@ void TFrameKeeper::ApplyOuterBounds(const QRect& outer)
 
 QRect TFrameKeeper::OuterBounds() const
 {
-    if (outer_ && (placedForFrame_ || (window_->pos() == outer_->topLeft() &&
+    if (outer_ && (placedForFrame_ || ((!plat::WindowPositionsKnown() || window_->pos() == outer_->topLeft()) &&
                                        window_->size() == ClientForOuter(*outer_, applied_).size())))
         return *outer_;
     return window_->frameGeometry();
@@ -84,8 +86,10 @@ QRect TFrameKeeper::OuterBounds() const
 
 void TFrameKeeper::place()
 {
-    // A top-level widget's move() places its frame, resize() its client area.
-    window_->move(outer_->topLeft());
+    // A top-level widget's move() places its frame, resize() its client area. Where the
+    // compositor places windows itself, only the size is the program's.
+    if (plat::WindowPositionsKnown())
+        window_->move(outer_->topLeft());
     const QRect client = ClientForOuter(*outer_, applied_);
     window_->resize(client.size());
 }
@@ -129,7 +133,7 @@ void TFrameKeeper::frameMayHaveChanged()
         }
         return;
     }
-    if (!normal)
+    if (!normal || !plat::WindowPositionsKnown())
         return;
     const QScreen* screen = handle->screen();
     const QRect area = screen ? screen->availableGeometry() : QRect();

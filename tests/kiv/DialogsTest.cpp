@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
+#include <QWindow>
 #include <QTimer>
 
 #include <algorithm>
@@ -67,6 +68,7 @@ struct DialogShot {
     QRect Prompt;
     QRect Edit;
     QRect Geometry;        // the window on the screen
+    QWindow* TransientParent = nullptr;  // the window the dialog is tied to
     QRect MessageShown;    // the part of the message the window shows, in window coordinates
     bool MessageScrolls = false;
     QLineEdit::EchoMode Echo = QLineEdit::Normal;
@@ -136,6 +138,7 @@ private:
                               b->GetCanvas().Pixels(0, 0)});
         }
         s.Geometry = form->geometry();
+        s.TransientParent = form->windowHandle() ? form->windowHandle()->transientParent() : nullptr;
         if (auto* message = form->findChild<plat::Label*>(QStringLiteral("Message"))) {
             s.Message = message->geometry();
             s.MessageShown = QRect(message->mapTo(form, QPoint(0, 0)), message->size());
@@ -440,6 +443,8 @@ TEST_F(DialogsTest, DialogIsCentredOnItsOwnerWindow)
     const QPoint centre = probe.Shot.Geometry.center();
     EXPECT_LE(std::abs(centre.x() - owner.frameGeometry().center().x()), 1);
     EXPECT_LE(std::abs(centre.y() - owner.frameGeometry().center().y()), 1);
+    // Tied to its owner, so that a compositor that places windows itself puts it over it.
+    EXPECT_EQ(probe.Shot.TransientParent, owner.windowHandle());
 }
 
 TEST_F(DialogsTest, KindsShowTheirIconAndBeepTheirCode)

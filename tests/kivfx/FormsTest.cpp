@@ -7,6 +7,7 @@
 #include "kiv/Animations.h"
 #include "kivfx/ThemeManager.h"
 #include "platform/Shell.h"
+#include "platform/Windowing.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,39 @@ TEST_F(FormsTest, SmokeOverlayShowsRefusesToCloseAndFadesOut)
     }));
     EXPECT_GT(alphas.size(), 2u);
     EXPECT_TRUE(smoke->close());
+}
+
+// Where top-level windows can be neither placed nor faded (Wayland), the overlay is a
+// translucent child over the whole form, shown and faded the same way.
+TEST_F(FormsTest, WhereWindowsCannotBeFadedTheSmokeIsAChildOfTheForm)
+{
+    plat::SetWindowingForTesting(false, false);
+    const std::shared_ptr<void> restore(nullptr, [](void*) { plat::SetWindowingForTesting(std::nullopt); });
+    FXForm form;
+    form.resize(300, 200);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    plat::Form* smoke = form.Smoke;
+    ASSERT_NE(smoke, nullptr);
+    EXPECT_FALSE(smoke->isWindow());
+    EXPECT_EQ(smoke->parentWidget(), &form);
+    const QColor bare = form.grab().toImage().pixelColor(150, 150);
+
+    form.SetSmokeEffect(true);
+    EXPECT_TRUE(smoke->isVisible());
+    EXPECT_EQ(smoke->geometry(), form.rect());
+    EXPECT_EQ(form.SmokeAlpha(), 150);
+    const QColor smoked = form.grab().toImage().pixelColor(150, 150);
+    EXPECT_LT(smoked.lightness(), bare.lightness());  // darkened, not hidden
+    EXPECT_GT(smoked.lightness(), 0);
+
+    form.SetSmokeEffect(false);
+    std::set<int> alphas;
+    ASSERT_TRUE(RunUntil([&] {
+        alphas.insert(form.SmokeAlpha());
+        return !smoke->isVisible();
+    }));
+    EXPECT_GT(alphas.size(), 2u);
 }
 
 TEST_F(FormsTest, FormDestroyedWhileItsFadeRuns)

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QSlider>
 #include <QTest>
+#include <QWindow>
 
 using namespace windowtest;
 using tavrel::TForm1;
@@ -31,6 +32,8 @@ std::unique_ptr<TForm1> editorWithPickerOpen()
     form->activateWindow();
     form->UI_Editor->Tl_Font1Click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->UI_Editor->FontPicker().isActiveWindow(); }));
+    // Tied to the main window, so that a compositor that places windows itself opens it there.
+    EXPECT_EQ(form->UI_Editor->FontPicker().windowHandle()->transientParent(), form->windowHandle());
     return form;
 }
 

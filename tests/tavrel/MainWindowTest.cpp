@@ -7,6 +7,7 @@
 #include "platform/Label.h"
 #include "platform/Panel.h"
 #include "platform/Application.h"
+#include "platform/Windowing.h"
 #include "support/ModalAnswer.h"
 #include "support/Unprivileged.h"
 #include "tavrel/AboutPage.h"
@@ -216,6 +217,43 @@ TEST(MainWindowTest, BoundsOffEveryScreenArePulledBack)
     WriteBytes(Settings("formset.ini"), "900\r\n600\r\n-4000\r\n2000\r\nrestored\r\n");
     form.FormSizes(true);
     EXPECT_EQ(form.geometry(), QRect(0, 200, 900, 600));
+}
+
+// The compositor places the window and never says where (Wayland): the stored place is kept
+// as it was, and a first close stores the centre of the screen rather than a made-up 0/0.
+TEST(MainWindowTest, WhereTheDesktopKeepsWindowPositionsTheStoredOnesStay)
+{
+    plat::SetWindowingForTesting(false);
+    const std::shared_ptr<void> restore(nullptr, [](void*) { plat::SetWindowingForTesting(std::nullopt); });
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        TForm1 form;
+        form.show();
+        form.move(0, 0);
+        ASSERT_TRUE(form.close());
+        const QList<QByteArray> lines = ReadBytes(Settings("formset.ini")).split('\n');
+        const QSize outer = form.frameGeometry().size();
+        const QPoint centred = screen.center() - QPoint(outer.width() / 2, outer.height() / 2);
+        EXPECT_EQ(lines[2].trimmed().toInt(), centred.x());
+        EXPECT_EQ(lines[3].trimmed().toInt(), centred.y());
+    }
+    WriteBytes(Settings("formset.ini"), "900\r\n600\r\n-30\r\n45\r\nrestored\r\n");
+    {
+        TForm1 form;
+        form.SetScreenAreasForTesting({QRect(0, 0, 1280, 800)});
+        form.FormSizes(true);
+        EXPECT_EQ(form.frameGeometry().size(), QSize(900, 600));
+        form.show();
+        form.move(0, 0);
+        form.UI_Settings->CustomTitleBarToggle->Click();  // a new native window, placed by the desktop
+        form.resize(880, 590);
+        ASSERT_TRUE(form.close());
+        const QByteArray expected = QStringLiteral("%1\r\n%2\r\n-30\r\n45\r\nrestored\r\n")
+                                        .arg(form.frameGeometry().width())
+                                        .arg(form.frameGeometry().height())
+                                        .toUtf8();
+        EXPECT_EQ(ReadBytes(Settings("formset.ini")), expected);
+    }
 }
 
 TEST(MainWindowTest, FontOptionsWithABadSizeApplyTheNameOnly)
