@@ -117,6 +117,11 @@ void ForceDirectories(const QString& path)
     create(requested);
 }
 
+bool FileIsReadOnly(const QString& path)
+{
+    return !path.isEmpty() && native::FileIsReadOnly(path);
+}
+
 bool DeleteFile(const QString& path)
 {
     FileEntry entry;
@@ -186,12 +191,12 @@ std::shared_ptr<char[]> AllocateTextBlock(qsizetype bytes)
     return native::AllocateBlock(bytes);
 }
 
-void WriteFileAtomic(const QString& path, const QByteArray& bytes)
+void WriteFileAtomic(const QString& path, const QByteArray& bytes, TLinkWrite links)
 {
     if (path.isEmpty())
         throwIoError(QStringLiteral("Cannot write the file"), path, QStringLiteral("no file given"));
     QString target;
-    if (const QString reason = native::ResolveWriteTarget(path, target); !reason.isEmpty())
+    if (const QString reason = native::ResolveWriteTarget(path, links, target); !reason.isEmpty())
         throwIoError(QStringLiteral("Cannot write the file"), path, reason);
     const qsizetype slash = target.lastIndexOf(PathDelim);
     const QString folder = slash < 0 ? QStringLiteral(".") : target.left(slash);
@@ -201,9 +206,9 @@ void WriteFileAtomic(const QString& path, const QByteArray& bytes)
         throwIoError(QStringLiteral("Cannot write the file"), path, reason);
 }
 
-void CreateEmptyFile(const QString& path)
+void CreateEmptyFile(const QString& path, TLinkWrite links)
 {
-    WriteFileAtomic(path, QByteArray());
+    WriteFileAtomic(path, QByteArray(), links);
 }
 
 bool IsTemporaryFileName(const QString& name)
@@ -221,7 +226,7 @@ int RemoveStaleTemporaryFiles(const QString& folder)
     const qint64 ownProcess = QCoreApplication::applicationPid();
     QStringList stale;
     EnumerateFolder(folder, [&](const FileEntry& entry) {
-        if (entry.IsDirectory || entry.IsSymLink || !IsTemporaryFileName(entry.Name))
+        if (entry.IsDirectory || entry.IsSymLink || !entry.NameIsText || !IsTemporaryFileName(entry.Name))
             return;
         const QString path = base + entry.Name;
         const qsizetype dash = entry.Name.lastIndexOf(u'-');
@@ -260,11 +265,11 @@ int CompareFileNames(const QString& a, const QString& b)
 
 namespace {
 
-QList<FileEntry> listFolder(const QString& folder, bool* ok, bool sizes)
+QList<FileEntry> listFolder(const QString& folder, bool* ok, bool sizes, QString* reason = nullptr)
 {
     QList<FileEntry> entries;
     const bool listed =
-        native::EnumerateFolder(folder, [&](const FileEntry& entry) { entries.append(entry); }, nullptr, sizes);
+        native::EnumerateFolder(folder, [&](const FileEntry& entry) { entries.append(entry); }, reason, sizes);
     if (ok)
         *ok = listed;
     if (!listed)
@@ -297,11 +302,16 @@ QList<FileEntry> ListFolder(const QString& folder, bool* ok)
     return listFolder(folder, ok, true);
 }
 
-QList<ListedFile> ListFileKinds(const QString& folder)
+QList<ListedFile> ListFileKinds(const QString& folder, QString* failure)
 {
     QList<ListedFile> files;
     const QString base = IncludeTrailingPathDelimiter(folder);
-    for (const FileEntry& entry : listFolder(folder, nullptr, false)) {
+    bool listed = true;
+    QString reason;
+    const QList<FileEntry> entries = listFolder(folder, &listed, false, &reason);
+    if (failure)
+        *failure = listed ? QString() : reason;
+    for (const FileEntry& entry : entries) {
         if (entry.IsDirectory)
             continue;
         // A save in progress, or one cut short, is not a file of the folder.
@@ -310,7 +320,7 @@ QList<ListedFile> ListFileKinds(const QString& folder)
         QString path = base + entry.Name;
         if (entry.IsSymLink && DirectoryExists(path))
             continue;
-        files.append(ListedFile{std::move(path), entry.IsRegular});
+        files.append(ListedFile{std::move(path), entry.IsRegular, entry.NameIsText});
     }
     return files;
 }
@@ -320,8 +330,10 @@ QStringList ListFiles(const QString& folder)
     QStringList paths;
     const QList<ListedFile> files = ListFileKinds(folder);
     paths.reserve(files.size());
-    for (const ListedFile& file : files)
-        paths.append(file.Path);
+    for (const ListedFile& file : files) {
+        if (file.NameIsText)
+            paths.append(file.Path);
+    }
     return paths;
 }
 

@@ -28,6 +28,10 @@ bool DirectoryExists(const QString& path);
 // Creates the folder with every missing parent; raises EInOutError when that fails.
 void ForceDirectories(const QString& path);
 
+// A file (a link followed) that is marked read-only (no one may write it) or that this user may
+// not write; false when there is no such file.
+bool FileIsReadOnly(const QString& path);
+
 // Deletes a file (not a folder); false when it could not be deleted or did not exist.
 bool DeleteFile(const QString& path);
 // Deletes a folder with everything below it (links are removed, not followed); false on failure.
@@ -59,12 +63,15 @@ QByteArray ReadFileBytes(const QString& path);
 // every byte checked and synced, then renamed over the target and the folder synced, so a
 // crash, a power cut or a full disk never leaves half a file. Raises EInOutError, leaving the
 // old file byte-identical and no temporary file, when anything fails.
-// A symbolic link stays a link: its target is replaced when it is a regular file of this user
-// inside the home folder; any other link (to a device, a folder, nothing, another user's file
-// or a file outside the home) is refused. A pipe or device at `path` is refused too.
-void WriteFileAtomic(const QString& path, const QByteArray& bytes);
+// With lkWriteThrough a symbolic link stays a link: its target is replaced when it is a regular
+// file of this user inside the home folder; any other link (to a device, a folder, nothing,
+// another user's file or a file outside the home) is refused. With lkReplaceLink (a program's
+// own settings, which no link of the user's is meant to redirect) a link is replaced by the
+// file and its target left alone. A pipe or device at `path` is refused either way.
+enum TLinkWrite : quint8 { lkWriteThrough, lkReplaceLink };
+void WriteFileAtomic(const QString& path, const QByteArray& bytes, TLinkWrite links = lkWriteThrough);
 // An empty file (created or truncated), atomically as above.
-void CreateEmptyFile(const QString& path);
+void CreateEmptyFile(const QString& path, TLinkWrite links = lkWriteThrough);
 
 // The temporary files of WriteFileAtomic are named ".<name>.<process id>-<six letters>.kivsave",
 // so no listing of documents takes one for a document.
@@ -91,12 +98,17 @@ struct FileEntry {
     bool IsHidden = false;
     bool IsRegular = false;     // a regular file itself (a link to one is not)
     qint64 Size = 0;            // bytes; a link's own size; 0 for a folder
+    // The system's name decodes to Name and back to the same bytes. When it does not (bytes
+    // that are not UTF-8), Name is only a picture of it, which may even be another entry's
+    // name: no path made from it may be acted on.
+    bool NameIsText = true;
 };
 
 // A file of a listing, with what the listing saw of it.
 struct ListedFile {
     QString Path;
     bool Regular = false;  // the listing saw a regular file itself, not a link or anything else
+    bool NameIsText = true;  // see FileEntry; when false, Path names no file to act on
 };
 
 // Case-insensitive ordinal comparison of two names, the order the original file system
@@ -107,11 +119,12 @@ int CompareFileNames(const QString& a, const QString& b);
 // the list empty when the folder cannot be read.
 QList<FileEntry> ListFolder(const QString& folder, bool* ok = nullptr);
 // Full paths of the files (not folders, nor links to folders, nor temporary files of
-// WriteFileAtomic) directly in `folder`, in that order.
+// WriteFileAtomic, nor files whose names are not text) directly in `folder`, in that order.
 QStringList ListFiles(const QString& folder);
 // ListFiles with the kind each entry was listed as, asked without a look at each entry where
-// the folder's listing tells the kind; for reading every file of a large folder.
-QList<ListedFile> ListFileKinds(const QString& folder);
+// the folder's listing tells the kind; for reading every file of a large folder. When the
+// folder cannot be read the list is empty and `failure` gets the system's reason.
+QList<ListedFile> ListFileKinds(const QString& folder, QString* failure = nullptr);
 // ReadRegularFile of a file a listing just saw: one seen as a regular file is opened without a
 // look at it first (the opened file is checked all the same), which saves a path walk per file.
 QByteArray ReadListedFile(const ListedFile& file, qint64 maxBytes);

@@ -21,6 +21,9 @@ bool EnumerateFolder(const QString& folder, const std::function<void(const FileE
 // The entry at `path` itself (a link is reported, not followed); false when nothing is there.
 bool FindEntry(const QString& path, FileEntry& entry);
 
+// See plat::FileIsReadOnly.
+bool FileIsReadOnly(const QString& path);
+
 // Each answers an empty text on success, else the system's reason.
 QString MakeDirectory(const QString& path);
 QString RemoveFile(const QString& path);       // a file or a link
@@ -39,12 +42,13 @@ QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes,
 
 // Where a write of `path` lands: `path` itself for a regular file or for nothing there yet;
 // for a link, its resolved target when that is a regular file of this user inside the home
-// folder. Anything else is refused with the reason.
-QString ResolveWriteTarget(const QString& path, QString& target);
+// folder, or the link itself (to be replaced) with lkReplaceLink. Anything else is refused with
+// the reason.
+QString ResolveWriteTarget(const QString& path, TLinkWrite links, QString& target);
 
 // Writes `bytes` to a new file at a path from `temporaryPath` (asked again while the name is
-// taken) beside `target`, with the old file's permissions, checks and syncs every byte, renames
-// it over `target` and syncs the folder. On failure the temporary file is gone and `target`
+// taken) beside `target`, with the old file's permissions (none taken from a link), checks and
+// syncs every byte, renames it over `target` and syncs the folder. On failure the temporary file is gone and `target`
 // untouched. `fault` makes a stage fail on purpose (tests).
 QString ReplaceFile(const QString& target, const QByteArray& bytes, const std::function<QString()>& temporaryPath,
                     const TWriteFault& fault);

@@ -74,6 +74,15 @@ QString canonicalHome()
     return home == u"/" ? QString() : home;
 }
 
+// Whether `decoded` is `name` as text: decoding replaced no byte that is not UTF-8.
+bool nameIsText(const char* name, const QString& decoded)
+{
+    const char* at = name;
+    while (*at != '\0' && uchar(*at) < 0x80)
+        ++at;
+    return *at == '\0' || QFile::encodeName(decoded) == QByteArrayView(name);
+}
+
 }  // namespace
 
 bool EnumerateFolder(const QString& folder, const std::function<void(const FileEntry&)>& visit, QString* reason,
@@ -103,6 +112,7 @@ bool EnumerateFolder(const QString& folder, const std::function<void(const FileE
             continue;
 
         entry.Name = QFile::decodeName(name);
+        entry.NameIsText = nameIsText(name, entry.Name);
         entry.IsHidden = name[0] == '.';
         entry.IsDirectory = false;
         entry.IsSymLink = false;
@@ -152,6 +162,17 @@ bool FindEntry(const QString& path, FileEntry& entry)
     entry.IsHidden = entry.Name.startsWith(u'.') && entry.Name != u"." && entry.Name != u"..";
     fillFromStat(entry, st);
     return true;
+}
+
+bool FileIsReadOnly(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(encoded.constData(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    // The permission bits count even for the superuser, whom access() lets write anything.
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0
+           || (::access(encoded.constData(), W_OK) != 0 && errno == EACCES);
 }
 
 QString MakeDirectory(const QString& path)
@@ -282,7 +303,7 @@ std::shared_ptr<char[]> AllocateBlock(qsizetype bytes)
     return std::shared_ptr<char[]>(static_cast<char*>(block), [bytes](char* at) { ::munmap(at, size_t(bytes)); });
 }
 
-QString ResolveWriteTarget(const QString& path, QString& target)
+QString ResolveWriteTarget(const QString& path, TLinkWrite links, QString& target)
 {
     const QByteArray encoded = QFile::encodeName(path);
     struct stat st;
@@ -300,6 +321,11 @@ QString ResolveWriteTarget(const QString& path, QString& target)
         return QStringLiteral("a folder of that name exists");
     if (!S_ISLNK(st.st_mode))
         return QStringLiteral("it is %1, which is never replaced by a file").arg(kindOf(st.st_mode));
+    if (links == lkReplaceLink) {
+        // The rename replaces the link itself; whatever it led to is not touched.
+        target = path;
+        return {};
+    }
 
     // A link the user made on purpose: it stays, and only a regular file of theirs in their
     // home folder is written through it.
@@ -328,7 +354,8 @@ QString ReplaceFile(const QString& target, const QByteArray& bytes, const std::f
 {
     const QByteArray targetName = QFile::encodeName(target);
     struct stat old;
-    const bool replacing = ::stat(targetName.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    // lstat: a link being replaced gives the new file nothing of what it leads to.
+    const bool replacing = ::lstat(targetName.constData(), &old) == 0 && S_ISREG(old.st_mode);
 
     QByteArray temporaryName;
     int fd = -1;

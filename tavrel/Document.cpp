@@ -149,11 +149,24 @@ qsizetype asciiRun(const uchar* at, const uchar* end)
     return p - at;
 }
 
+// Line 1 as a save writes it: an integer in plain decimal.
+bool isIconLine(const QString& line, int& icon)
+{
+    return plat::TryStrToInt(line, icon) && line == QString::number(icon);
+}
+
 void fillFromLines(document& doc)
 {
     doc.name = doc.data.isEmpty() ? QStringLiteral("Unnamed") : doc.data.at(0);
     int icon = 0;
-    doc.icon = doc.data.size() > 1 && plat::TryStrToInt(doc.data.at(1), icon) ? icon : 0;
+    if (doc.data.size() < 2 || isIconLine(doc.data.at(1), icon)) {
+        doc.icon = icon;
+        return;
+    }
+    // A note written elsewhere has its text from line 1 on. That line stays the first of the
+    // text, under an icon line 0 that a save then writes, so nothing of it is lost.
+    doc.icon = 0;
+    doc.data.InsertLine(1, QStringLiteral("0"));
 }
 
 }  // namespace
@@ -312,6 +325,12 @@ DocumentLines DocumentLines::FromLines(const QStringList& lines)
     return result;
 }
 
+void DocumentLines::InsertLine(int i, const QString& line)
+{
+    utf8_.insert(lineStart(i), line.toUtf8() + "\r\n");
+    ++count_;
+}
+
 QByteArray DocumentLines::LowerUtf8() const
 {
     return LowerCaseUtf8(utf8_);
@@ -382,6 +401,14 @@ document ReadDocument(const QString& location)
 
 document ReadDocument(const plat::ListedFile& file)
 {
+    if (!file.NameIsText) {
+        // Its path as text names another file or none: the entry is listed, but keeps no path
+        // that a read, a save or a delete could act on.
+        document doc;
+        doc.unreadable = true;
+        doc.name = QStringLiteral("Not a document (its name is not valid UTF-8)");
+        return doc;
+    }
     const QString& location = file.Path;
     std::optional<QByteArray> bytes;
     QString refused;
@@ -481,6 +508,8 @@ private:
 // ReadDocument, with the file's bytes put in `arena`.
 document readDocumentInto(const plat::ListedFile& file, TextArena& arena)
 {
+    if (!file.NameIsText)
+        return ReadDocument(file);  // never read: its name as text names another file
     QByteArray bytes;
     char* start = nullptr;
     qint64 placed = -1;
@@ -515,9 +544,9 @@ document readDocumentInto(const plat::ListedFile& file, TextArena& arena)
 
 }  // namespace
 
-QList<document> IndexDocuments(const QString& folder, const plat::CancellationToken& cancel)
+QList<document> IndexDocuments(const QString& folder, const plat::CancellationToken& cancel, QString* failure)
 {
-    const QList<plat::ListedFile> files = plat::ListFileKinds(plat::IncludeTrailingPathDelimiter(folder));
+    const QList<plat::ListedFile> files = plat::ListFileKinds(plat::IncludeTrailingPathDelimiter(folder), failure);
     QList<document> docs(files.size());
     document* const entries = docs.data();
     // Reading and decoding dominate; a second thread shares them, taking the next file from a
@@ -578,6 +607,24 @@ QString CreateNewDocument(const QString& folder, const QString& title)
     const QString path = FirstFreeDocumentPath(folder);
     plat::WriteFileAtomic(path, EncodeNewDocument(title));
     return path;
+}
+
+QString OneLineTitle(const QString& title)
+{
+    QString line;
+    line.reserve(title.size());
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        const QChar c = title[i];
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line || category == QChar::Separator_Paragraph) {
+            if (c == u'\r' && i + 1 < title.size() && title[i + 1] == u'\n')
+                ++i;
+            line += u' ';
+        } else {
+            line += c;
+        }
+    }
+    return line;
 }
 
 int FindDocument(const QList<document>& docs, const QString& location)

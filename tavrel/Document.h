@@ -41,6 +41,8 @@ public:
     // The lines from `first` on, joined with CR LF between them and none after the last: with 2,
     // the editor's text of the document.
     QString JoinedFrom(int first) const;
+    // Puts `line` (no line break in it) before line `i`, or after the last one.
+    void InsertLine(int i, const QString& line);
 
     // Every line followed by CR LF, in UTF-8; and the same lower-cased code point by code point
     // (see LowerCaseText), which keeps every position counted in UTF-16 code units. The lower-
@@ -93,7 +95,10 @@ struct document {
     QString location;     // full path, exactly as the folder listing gave it
     QString name;         // line 0, "Unnamed" when the file has no line
     int icon = 0;         // line 1; 0 when missing or not an integer
-    DocumentLines data;   // every line of the file, title and icon lines included
+    // Every line of the file, title and icon lines included. A file whose line 1 is not an icon
+    // number as a save writes it (a note written elsewhere) gets an icon line "0" put in, so
+    // its line 1 is the first line of the text.
+    DocumentLines data;
     // The file could not be read (locked, not valid UTF-8). It is listed with an empty name
     // and no lines, and must never be overwritten with that empty state.
     bool unreadable = false;
@@ -103,7 +108,8 @@ struct document {
 document MakeDocument(const QString& location, std::optional<QByteArray> bytes);
 // Reads one file into an entry; a file that cannot be read gives an `unreadable` entry.
 document ReadDocument(const QString& location);
-// The same for a file a listing has just seen (see plat::ReadListedFile).
+// The same for a file a listing has just seen (see plat::ReadListedFile). A file whose name is
+// not text is not read: its entry is unreadable and has no location.
 document ReadDocument(const plat::ListedFile& file);
 
 // The bytes of a save: byte-order mark, title, icon number, the text lines, CR LF after each.
@@ -118,8 +124,10 @@ void SaveDocument(const document& doc, const QStringList& textLines);
 
 // The index of `folder`: one entry per file directly in it, in listing order (case-insensitive
 // name order), read afresh every time. A cancelled `cancel` stops the reading early; what it
-// returns then is incomplete and is meant to be dropped.
-QList<document> IndexDocuments(const QString& folder, const plat::CancellationToken& cancel = plat::CancellationToken());
+// returns then is incomplete and is meant to be dropped. A folder that cannot be read gives no
+// entry, and `failure` the system's reason (else it is cleared).
+QList<document> IndexDocuments(const QString& folder, const plat::CancellationToken& cancel = plat::CancellationToken(),
+                               QString* failure = nullptr);
 
 // The first "document<N>.doc" in `folder` (N = 1, 2, ...) where nothing exists yet, so gaps
 // left by deleted documents are filled first.
@@ -127,6 +135,10 @@ QString FirstFreeDocumentPath(const QString& folder);
 // Writes a new document with `title` at the first free path and returns that path. Raises
 // plat::EInOutError when the write fails.
 QString CreateNewDocument(const QString& folder, const QString& title);
+
+// A title as the file can hold it, on its one line: every line break (CR LF counting once) and
+// every other control character becomes a space.
+QString OneLineTitle(const QString& title);
 
 // Position of the first entry whose location equals `location` exactly, or -1.
 int FindDocument(const QList<document>& docs, const QString& location);

@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/Form.h"
 #include "platform/Keyboard.h"
+#include "platform/Label.h"
 #include "tavrel/Document.h"
 #include "tavrel/EditorPage.h"
 #include "tavrel/Looks.h"
@@ -17,6 +18,7 @@
 #include "tavrel/WindowState.h"
 
 #include <QAbstractListModel>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -151,6 +153,16 @@ TDocumentsPage::TDocumentsPage(TForm1& form, TWindowState& state, QWidget* paren
         dop_clearClick();
     };
     DocList->OnKeyUp = [this](quint16 key) { DocListKeyUp(key); };
+
+    DocListProblem = new plat::Label(this);
+    DocListProblem->setObjectName(QStringLiteral("DocListProblem"));
+    DocListProblem->SetFont(PixelFont(QStringLiteral("Segoe UI"), 16));
+    DocListProblem->SetTransparent(true);
+    DocListProblem->SetAutoSize(false);
+    DocListProblem->SetWordWrap(true);
+    DocListProblem->SetBounds(30, 100, Width() - 60, 60);
+    plat::SetAnchors(DocListProblem, plat::akLeft | plat::akTop | plat::akRight);
+    DocListProblem->setVisible(false);
     connect(DocList, &QListView::doubleClicked, this, plat::AtBoundary([this](const QModelIndex& index) {
         // The delete glyph has its own click.
         if (!TDocList::ClearGlyphRect(DocList->visualRect(index)).contains(DocList->viewport()->mapFromGlobal(QCursor::pos())))
@@ -171,7 +183,9 @@ void TDocumentsPage::IndexDocuments()
         indexTask_.Cancel();
         indexTask_ = plat::Task();
     }
-    applyIndex(tavrel::IndexDocuments(state_.DocumentsFolder()));
+    QString failure;
+    QList<document> docs = tavrel::IndexDocuments(state_.DocumentsFolder(), plat::CancellationToken(), &failure);
+    applyIndex(std::move(docs), failure);
 }
 
 void TDocumentsPage::StartIndexing()
@@ -179,11 +193,12 @@ void TDocumentsPage::StartIndexing()
     if (indexed_ || indexTask_.Status() == plat::tsRunning)
         return;
     indexTask_ = plat::Task::Run([this, folder = state_.DocumentsFolder()](const plat::CancellationToken& token) {
-        QList<document> docs = tavrel::IndexDocuments(folder, token);
+        QString failure;
+        QList<document> docs = tavrel::IndexDocuments(folder, token, &failure);
         if (token.Cancelled())
             return;
         // Synchronous, so that EnsureIndexed waiting for the task takes the index at once.
-        plat::RunOnUiThreadSync(this, [this, &docs] { applyIndex(std::move(docs)); });
+        plat::RunOnUiThreadSync(this, [this, &docs, &failure] { applyIndex(std::move(docs), failure); });
     });
 }
 
@@ -207,8 +222,15 @@ void TDocumentsPage::WhenIndexed(QObject* context, std::function<void()> fn)
     StartIndexing();
 }
 
-void TDocumentsPage::applyIndex(QList<document> docs)
+void TDocumentsPage::applyIndex(QList<document> docs, const QString& failure)
 {
+    // An empty list must not pass for an empty folder.
+    DocListProblem->SetCaption(failure.isEmpty() ? QString()
+                                                 : QStringLiteral("The Documents folder %1 could not be read (%2), so "
+                                                                  "no document can be listed.")
+                                                       .arg(QDir::toNativeSeparators(state_.DocumentsFolder()), failure));
+    DocListProblem->setVisible(!failure.isEmpty());
+    DocListProblem->raise();
     state_.docs = std::move(docs);
     indexed_ = true;
     model_->Rebuilt();
@@ -259,7 +281,8 @@ void TDocumentsPage::NewDocClick()
     if (!kiv::TavrelInputQuery(QStringLiteral("Create new document"), QStringLiteral("Please give your new document a name"),
                           name, form_.MainInterface->Color()))
         return;
-    const QString path = CreateNewDocument(state_.DocumentsFolder(), name);
+    // A line break would make the rest of the title the icon line.
+    const QString path = CreateNewDocument(state_.DocumentsFolder(), OneLineTitle(name));
     IndexDocuments();
     const int index = FindDocument(state_.docs, path);
     if (index >= 0)
@@ -273,6 +296,12 @@ void TDocumentsPage::dop_clearClick()
         return;
     // The path is taken before closing the open document, which rebuilds the index.
     const QString location = state_.docs[row].location;
+    if (location.isEmpty()) {
+        // A file whose name is not text: no path of ours names it.
+        form_.Notifications->ShowMsg(
+            QStringLiteral("This file's name is not valid UTF-8, so it cannot be deleted here. The file stays as it is."));
+        return;
+    }
     if (row == state_.openindex)
         form_.UI_Editor->CloseDocument();
     try {

@@ -22,6 +22,9 @@
 namespace kiv {
 class CButton;
 }
+namespace plat {
+class Label;
+}
 
 namespace tavrel {
 
@@ -56,6 +59,8 @@ public:
     kiv::CButton* NewDoc;
     kiv::CButton* RefreshDocs;
     TDocList* DocList;
+    // Over the list while the Documents folder cannot be read, saying so and why.
+    plat::Label* DocListProblem;
 
     // The row templates' fonts and glyphs.
     plat::TFont DocIcoFont;
@@ -89,7 +94,8 @@ public:
 private:
     TForm1& form_;
     TWindowState& state_;
-    void applyIndex(QList<document> docs);
+    // `failure`: why the folder could not be read, empty when it could.
+    void applyIndex(QList<document> docs, const QString& failure);
 
     TDocumentListModel* model_;
     bool indexed_ = false;

@@ -5,7 +5,10 @@
 #include "kiv/KitDialogs.h"
 #include "platform/Align.h"
 #include "platform/Application.h"
+#include "platform/Exceptions.h"
 #include "platform/FileDialogs.h"
+#include "platform/Form.h"
+#include "platform/Files.h"
 #include "platform/Keyboard.h"
 #include "platform/Label.h"
 #include "platform/TextFiles.h"
@@ -256,7 +259,7 @@ void TEditorPage::followOpenDocument()
     state_.openindex = int(state_.docs.size()) - 1;
 }
 
-void TEditorPage::OpenDocument(int index, int memoindex)
+void TEditorPage::OpenDocument(int index, int memoindex, int selLength)
 {
     form_.CheckSave(true);
     form_.UI_Documents->EnsureIndexed();
@@ -264,9 +267,12 @@ void TEditorPage::OpenDocument(int index, int memoindex)
         return;
     const document& doc = state_.docs[index];
     if (doc.unreadable) {
-        form_.Notifications->ShowMsg(QStringLiteral("The document %1 could not be read, so it cannot be opened. "
-                                                    "Its file stays as it is.")
-                                         .arg(QDir::toNativeSeparators(doc.location)));
+        // An entry without a location is a file whose name cannot be told as text.
+        form_.Notifications->ShowMsg(
+            doc.location.isEmpty()
+                ? QStringLiteral("This file's name is not valid UTF-8, so it cannot be opened. The file stays as it is.")
+                : QStringLiteral("The document %1 could not be read, so it cannot be opened. Its file stays as it is.")
+                      .arg(QDir::toNativeSeparators(doc.location)));
         return;
     }
     DocumentTitle->SetCaption(doc.name);
@@ -281,6 +287,7 @@ void TEditorPage::OpenDocument(int index, int memoindex)
     state_.saved = true;
     SetMemoSel->SetEnabled(true);
     state_.memogoindex = memoindex;
+    openSelLength_ = selLength;
     form_.MenuClick(form_.MenuBar->Editor_1);
 }
 
@@ -290,7 +297,7 @@ void TEditorPage::SetMemoSelTimer()
     if (state_.openindex < 0)
         return;
     Memo->setFocus();
-    Memo->SetSelection(state_.memogoindex, state_.memgoleng);
+    Memo->SetSelection(state_.memogoindex, openSelLength_);
     Memo->ensureCursorVisible();
 }
 
@@ -303,6 +310,14 @@ void TEditorPage::SaveCurrentDocument()
     open.location = openLocation_;
     open.name = openTitle_;
     open.icon = openIcon_;
+    // A file marked read-only is replaced only when the user says so; No ends the action that
+    // saves (a close, an open) with the text kept in the editor.
+    if (plat::FileIsReadOnly(openLocation_) &&
+        kiv::TavrelDialog(QStringLiteral("Read-only document"),
+                          QStringLiteral("The document's file %1 is read-only. Save over it all the same?")
+                              .arg(QDir::toNativeSeparators(openLocation_)),
+                          kiv::akQuestion, kiv::abYesNo, form_.MainInterface->Color()) != plat::mrYes)
+        throw plat::EAbort();
     SaveDocument(open, Memo->Lines());
     openFileGone_ = false;
     form_.Notifications->ShowStatut(1);
@@ -327,12 +342,15 @@ void TEditorPage::EditTItleClick()
         return;
     QString name = openTitle_;
     if (kiv::TavrelInputQuery(QStringLiteral("Change Name"), QStringLiteral("Change the document name"), name,
-                              form_.MainInterface->Color()) &&
-        name != openTitle_) {
-        // The new title reaches the file with the next save, so leaving without one asks first.
-        openTitle_ = name;
-        state_.docs[state_.openindex].name = name;
-        state_.saved = false;
+                              form_.MainInterface->Color())) {
+        // A title is one line: a pasted line break would shift every line of the file at the save.
+        name = OneLineTitle(name);
+        if (name != openTitle_) {
+            // The new title reaches the file with the next save, so leaving without one asks first.
+            openTitle_ = name;
+            state_.docs[state_.openindex].name = name;
+            state_.saved = false;
+        }
     }
     DocumentTitle->SetCaption(openTitle_);
     layoutTitle();

@@ -62,10 +62,12 @@ public:
     void SetMemoFont(const plat::TFont& font);
 
     // Opens docs[index] and shows this page; `memoindex` is the selection start (CR LF
-    // counting), applied with memgoleng on SetMemoSel's tick. Cancel in the unsaved-changes
+    // counting) and `selLength` its length, applied on SetMemoSel's tick. Only an open from a
+    // search result selects (the keyword, memgoleng long): any other open puts the caret there,
+    // so a first key typed replaces nothing. Cancel in the unsaved-changes
     // question raises plat::EAbort. A document whose file could not be read is refused with a
     // message, so its file is never replaced by the empty text it would show.
-    void OpenDocument(int index, int memoindex);
+    void OpenDocument(int index, int memoindex, int selLength = 0);
     void SaveCurrentDocument();
     void CloseDocument();
     // The side menu's close button: CloseDocument, a Cancel in the question ending it silently.
@@ -106,6 +108,7 @@ private:
     QString openLocation_;
     QString openTitle_;
     int openIcon_ = 0;
+    int openSelLength_ = 0;  // the selection length SetMemoSel applies
     // The open document's file is no longer in the folder.
     bool openFileGone_ = false;
     // The editor itself is putting a text in place: no change of the user's.

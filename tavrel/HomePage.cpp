@@ -415,7 +415,7 @@ void THomePage::searchreqItemDblClick()
     if (row < 0 || row >= state_.searchresult.size())
         return;
     const searchitem item = state_.searchresult[row];
-    form_.UI_Editor->OpenDocument(item.mainindex, item.positioninmemo);
+    form_.UI_Editor->OpenDocument(item.mainindex, item.positioninmemo, state_.memgoleng);
 }
 
 void THomePage::searchreqKeyUp(quint16 key)

@@ -198,7 +198,18 @@ QList<plat::Panel*> TForm1::Pages() const
 
 void TForm1::FormCreate()
 {
-    state_.AppData = kiv::GetPathInAppData(QStringLiteral("Tavrel"), true, true, kiv::adtLocal);
+    // Without its data folder (a file in its way, no right to write) the program cannot keep a
+    // note: the reason is shown and the start ends here, for the program to end.
+    try {
+        state_.AppData = kiv::GetPathInAppData(QStringLiteral("Tavrel"), true, true, kiv::adtLocal);
+    } catch (const plat::Exception& error) {
+        plat::Application* app = plat::Application::Instance();
+        if (!app)
+            throw;
+        app->HandleException(error);
+        startFailed_ = true;
+        return;
+    }
     kiv::SetTheme(kiv::ctLight);
     // A folder that cannot be made (a file in its way) is reported and the start goes on: the
     // tools still work, and what needs the folder reports its own error.
@@ -247,6 +258,8 @@ void TForm1::FormCreate()
 
 bool TForm1::FormCloseQuery()
 {
+    if (startFailed_)
+        return true;  // nothing was started, so there is nothing to keep
     // A document that cannot be saved keeps the window open (the error is shown, saved stays
     // false); Cancel ends the close here.
     CheckSave(true);

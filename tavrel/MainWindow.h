@@ -61,6 +61,9 @@ public:
 
     // Start and close.
     void FormCreate();
+    // The data folder could not be made: the reason was shown, and the program is to end
+    // without showing the window.
+    bool StartFailed() const { return startFailed_; }
     bool FormCloseQuery();
     void FormSizes(bool load);
     void FontOptions(bool load);
@@ -112,6 +115,7 @@ private:
     QList<QRect> screenAreas() const;
 
     TWindowState state_;
+    bool startFailed_ = false;
     bool customTitleBar_ = true;
     bool indexAfterFirstPaint_ = false;
     QList<TResizeGrip*> grips_;

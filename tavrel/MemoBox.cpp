@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -25,8 +26,43 @@ namespace tavrel {
 
 namespace {
 
-// CR LF, a lone CR and the paragraph separator all become the box's own line break, in one
-// pass over the text and in place (a ten-megabyte text is set on every open).
+// The paragraph separator and the two frame marks are breaks to the box's document, which
+// cannot hold them as characters. In the box each is a lone low surrogate instead: one code
+// unit as well, so every position stays the same, and never part of a text the box is given
+// (a document is valid UTF-8). Text leaving the box gets the character back.
+constexpr char16_t HeldCharacters[] = {QChar::ParagraphSeparator, 0xFDD0, 0xFDD1};
+constexpr char16_t FirstStandIn = 0xDC00;
+
+int heldIndex(QChar c)
+{
+    for (int i = 0; i < int(std::size(HeldCharacters)); ++i) {
+        if (c == HeldCharacters[i])
+            return i;
+    }
+    return -1;
+}
+
+bool isStandIn(QChar c)
+{
+    const int offset = int(c.unicode()) - int(FirstStandIn);
+    return offset >= 0 && offset < int(std::size(HeldCharacters));
+}
+
+// The text as it leaves the box: every stand-in (a lone one, not half of a pair) its character.
+QString withHeldCharacters(QString text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (isStandIn(c) && (i == 0 || !text.at(i - 1).isHighSurrogate()))
+            text[i] = QChar(HeldCharacters[c.unicode() - FirstStandIn]);
+    }
+    return text;
+}
+
+// CR LF and a lone CR become the box's own line break, and the characters the box cannot hold
+// their stand-ins, in one pass over the text and in place (a ten-megabyte text is set on every
+// open).
 QString withBoxBreaks(QString text)
 {
     QChar* const begin = text.data();
@@ -38,8 +74,12 @@ QString withBoxBreaks(QString text)
             *out++ = u'\n';
             if (in + 1 != end && in[1] == u'\n')
                 ++in;
+        } else if (const int held = heldIndex(*in); held >= 0) {
+            // After a lone high surrogate (never in a document) a stand-in would make a pair.
+            const bool pairs = out != begin && out[-1].isHighSurrogate();
+            *out++ = pairs ? QChar(u'\n') : QChar(char16_t(FirstStandIn + held));
         } else {
-            *out++ = *in == QChar::ParagraphSeparator ? QChar(u'\n') : *in;
+            *out++ = *in;
         }
     }
     text.truncate(out - begin);
@@ -537,7 +577,7 @@ QString TMemoBox::CrLfText()
     FinishLoading();
     // Block by block: a block's text keeps what the plain text would change (non-breaking spaces).
     const QTextDocument& doc = *document();
-    return textBetween(doc, 0, doc.characterCount() - 1, u"\r\n");
+    return withHeldCharacters(textBetween(doc, 0, doc.characterCount() - 1, u"\r\n"));
 }
 
 QStringList TMemoBox::Lines()
@@ -555,6 +595,8 @@ QStringList TMemoBox::Lines()
         else
             lines.append(block.text());
     }
+    for (QString& line : lines)
+        line = withHeldCharacters(std::move(line));
     return lines;
 }
 
@@ -906,7 +948,8 @@ QMimeData* TMemoBox::createMimeDataFromSelection() const
 {
     const QTextCursor cursor = textCursor();
     auto* data = new QMimeData;
-    data->setText(textBetween(*document(), cursor.selectionStart(), cursor.selectionEnd(), u"\n"));
+    data->setText(
+        withHeldCharacters(textBetween(*document(), cursor.selectionStart(), cursor.selectionEnd(), u"\n")));
     return data;
 }
 

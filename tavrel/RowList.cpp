@@ -60,11 +60,26 @@ TRowList::TRowList(const QString& name, QWidget* parent) : QListView(parent)
     viewport()->setAttribute(Qt::WA_Hover);
 }
 
+void TRowList::keyPressEvent(QKeyEvent* event)
+{
+    if (!event->isAutoRepeat() && !pressedKeys_.contains(event->key()))
+        pressedKeys_.append(event->key());
+    QListView::keyPressEvent(event);
+}
+
 void TRowList::keyReleaseEvent(QKeyEvent* event)
 {
-    if (!event->isAutoRepeat() && OnKeyUp)
+    // One press, one answer: a key pressed elsewhere (to close a message this list opened) and
+    // released here is no key of the list's.
+    if (!event->isAutoRepeat() && pressedKeys_.removeOne(event->key()) && OnKeyUp)
         plat::RunAtBoundary([&] { OnKeyUp(quint16(plat::VirtualKeyFromQt(event))); });
     QListView::keyReleaseEvent(event);
+}
+
+void TRowList::focusOutEvent(QFocusEvent* event)
+{
+    pressedKeys_.clear();
+    QListView::focusOutEvent(event);
 }
 
 TRowPainter::TRowPainter(int rowHeight, QObject* parent) : QStyledItemDelegate(parent), rowHeight_(rowHeight) {}

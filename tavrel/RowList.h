@@ -29,11 +29,17 @@ class TRowList : public QListView {
 public:
     TRowList(const QString& name, QWidget* parent);
 
-    // A released key, as a virtual-key code; auto-repeats are not reported.
+    // A released key, as a virtual-key code; auto-repeats are not reported, nor a release whose
+    // press the list did not get (the Enter that closed a message opened from the list).
     std::function<void(quint16 key)> OnKeyUp;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QList<int> pressedKeys_;  // Qt keys pressed in the list and not yet released
 };
 
 class TRowPainter : public QStyledItemDelegate {

@@ -135,12 +135,14 @@ TFontOptions ReadFontOptions(const QString& settingsFolder)
 
 void WriteFormSizes(const QString& settingsFolder, const TFormSizes& sizes)
 {
-    plat::WriteFileAtomic(FormSizesPath(settingsFolder), EncodeSettingsLines(FormSizesLines(sizes)));
+    plat::WriteFileAtomic(FormSizesPath(settingsFolder), EncodeSettingsLines(FormSizesLines(sizes)),
+                          plat::lkReplaceLink);
 }
 
 void WriteFontOptions(const QString& settingsFolder, const QString& name, int size)
 {
-    plat::WriteFileAtomic(FontOptionsPath(settingsFolder), EncodeSettingsLines(FontOptionsLines(name, size)));
+    plat::WriteFileAtomic(FontOptionsPath(settingsFolder), EncodeSettingsLines(FontOptionsLines(name, size)),
+                          plat::lkReplaceLink);
 }
 
 bool ReadFlag(const QString& settingsFolder, TSettingsFlag flag)
@@ -152,7 +154,7 @@ void WriteFlag(const QString& settingsFolder, TSettingsFlag flag, bool on)
 {
     const QString path = FlagPath(settingsFolder, flag);
     if (on) {
-        plat::CreateEmptyFile(path);
+        plat::CreateEmptyFile(path, plat::lkReplaceLink);
         return;
     }
     // A flag file that stays behind would bring the flag back at the next start.

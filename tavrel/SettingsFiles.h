@@ -75,13 +75,15 @@ QByteArray EncodeSettingsLines(const QStringList& lines);
 // device, more than MaxSettingsFileBytes) are raised as plat::EInOutError.
 std::optional<TFormSizes> ReadFormSizes(const QString& settingsFolder);
 TFontOptions ReadFontOptions(const QString& settingsFolder);
-// Writing replaces the file atomically; failures raise plat::EInOutError.
+// Writing replaces the file atomically, and a link in its place by the file, never writing
+// through it; failures raise plat::EInOutError.
 void WriteFormSizes(const QString& settingsFolder, const TFormSizes& sizes);
 void WriteFontOptions(const QString& settingsFolder, const QString& name, int size);
 
 // A flag is on while its file exists; its content is never read.
 bool ReadFlag(const QString& settingsFolder, TSettingsFlag flag);
-// On: the file is (re)written empty. Off: the file is deleted if it exists.
+// On: the file is (re)written empty (a link in its place is replaced, as above). Off: the file
+// is deleted if it exists.
 void WriteFlag(const QString& settingsFolder, TSettingsFlag flag, bool on);
 
 }  // namespace tavrel

@@ -60,6 +60,8 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("com.kivrasoftware.Tavrel"));
 
     tavrel::TForm1 form;
+    if (form.StartFailed())
+        return 1;
     app.SetMainForm(&form);
     form.show();
     return app.exec();

@@ -69,27 +69,35 @@ TEST(DocumentTest, LinesOfAFileSkipTheMarkAndRejectInvalidUtf8)
 
 TEST(DocumentTest, EntryFieldsFromTheFileLines)
 {
+    // `text` is what the editor shows. A line 1 that is not an icon number as a save writes it
+    // stays the first line of the text, under an icon line "0".
     struct {
         QByteArray bytes;
         QString name;
         int icon;
         qsizetype lines;
         bool unreadable;
+        QString text;
     } cases[] = {
-        {"", "Unnamed", 0, 0, false},
-        {"Title", "Title", 0, 1, false},
-        {"T\r\nx7\r\n", "T", 0, 2, false},
-        {bom + "T\r\n7\r\nbody", "T", 7, 3, false},
-        {"T\n-3", "T", -3, 2, false},
-        {"\r\n5", "", 5, 2, false},          // an empty title is a title, not "Unnamed"
-        {"T\r\n99999999999", "T", 0, 2, false},
-        {"T\r\n\xFF", "", 0, 0, true},
+        {"", "Unnamed", 0, 0, false, ""},
+        {"Title", "Title", 0, 1, false, ""},
+        {"T\r\nx7\r\n", "T", 0, 3, false, "x7"},
+        {bom + "T\r\n7\r\nbody", "T", 7, 3, false, "body"},
+        {"T\n-3", "T", -3, 2, false, ""},
+        {"\r\n5", "", 5, 2, false, ""},          // an empty title is a title, not "Unnamed"
+        {"T\r\n99999999999", "T", 0, 3, false, "99999999999"},
+        {"Shopping\nmilk\neggs\n", "Shopping", 0, 4, false, "milk\r\neggs"},
+        {"T\r\n007\r\nx", "T", 0, 4, false, "007\r\nx"},
+        {"T\r\n+5\r\nx", "T", 0, 4, false, "+5\r\nx"},
+        {"T\r\n\r\nx", "T", 0, 4, false, "\r\nx"},
+        {"T\r\n\xFF", "", 0, 0, true, ""},
     };
     for (const auto& c : cases) {
         const document doc = MakeDocument(QStringLiteral("/d/f.doc"), c.bytes);
         EXPECT_EQ(doc.name, c.name) << c.bytes.constData();
         EXPECT_EQ(doc.icon, c.icon) << c.bytes.constData();
         EXPECT_EQ(doc.data.size(), c.lines) << c.bytes.constData();
+        EXPECT_EQ(doc.data.JoinedFrom(2), c.text) << c.bytes.constData();
         EXPECT_EQ(doc.unreadable, c.unreadable) << c.bytes.constData();
         EXPECT_EQ(doc.location, QStringLiteral("/d/f.doc"));
     }

@@ -4,6 +4,7 @@
 #include "kiv/Button.h"
 #include "platform/Label.h"
 #include "support/ModalAnswer.h"
+#include "support/Unprivileged.h"
 #include "tavrel/EditorPage.h"
 #include "tavrel/MainWindow.h"
 #include "tavrel/MemoBox.h"
@@ -13,9 +14,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QTimer>
 #include <QPlainTextEdit>
 #include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace windowtest;
 using tavrel::TForm1;
@@ -45,7 +50,8 @@ struct DocumentsWindow {
             result << page().DocList->model()->index(row, 0).data().toString();
         return result;
     }
-    void keyRelease(Qt::Key key) { QTest::keyRelease(page().DocList, key); }
+    // A key pressed and released in the list, as a person types it.
+    void keyClick(Qt::Key key) { QTest::keyClick(page().DocList, key); }
 
     std::unique_ptr<TForm1> form;
 };
@@ -101,14 +107,14 @@ TEST(DocumentsPageTest, DeleteKeyAsksAndDeletesOnlyOnYes)
     w.page().SelectRow(1);
     {
         testsupport::ModalAnswer no(QStringLiteral("No"));
-        w.keyRelease(Qt::Key_Delete);
+        w.keyClick(Qt::Key_Delete);
         ASSERT_TRUE(no.answered());
         EXPECT_EQ(no.windowTitle(), QStringLiteral("Are you sure?"));
         EXPECT_EQ(w.files().size(), 2);
     }
     w.page().SelectRow(1);
     testsupport::ModalAnswer yes(QStringLiteral("Yes"));
-    w.keyRelease(Qt::Key_Delete);
+    w.keyClick(Qt::Key_Delete);
     ASSERT_TRUE(yes.answered());
     EXPECT_EQ(w.files(), QStringList({"document1.doc"}));
     EXPECT_EQ(w.titles(), QStringList({"One"}));
@@ -128,8 +134,8 @@ TEST(DocumentsPageTest, KeysWithoutASelectedRowDoNothing)
 {
     DocumentsWindow w({{"document1.doc", "One"}});
     testsupport::ModalAnswer unexpected(QStringLiteral("Yes"), {}, 300);
-    w.keyRelease(Qt::Key_Delete);
-    w.keyRelease(Qt::Key_Return);
+    w.keyClick(Qt::Key_Delete);
+    w.keyClick(Qt::Key_Return);
     QTest::qWait(400);
     EXPECT_FALSE(unexpected.answered());
     EXPECT_EQ(w.files().size(), 1);
@@ -140,7 +146,7 @@ TEST(DocumentsPageTest, EnterAndDoubleClickOpenTheSelectedDocument)
 {
     DocumentsWindow w({{"document1.doc", "One\r\n0\r\nfirst line\r\nsecond"}, {"document2.doc", "Two"}});
     w.page().SelectRow(0);
-    w.keyRelease(Qt::Key_Return);
+    w.keyClick(Qt::Key_Return);
     EXPECT_EQ(w.form->State().openindex, 0);
     EXPECT_EQ(w.form->UI_Editor->Memo->toPlainText(), QStringLiteral("first line\nsecond"));
 
@@ -150,6 +156,116 @@ TEST(DocumentsPageTest, EnterAndDoubleClickOpenTheSelectedDocument)
     QTest::mouseDClick(w.page().DocList->viewport(), Qt::LeftButton, {}, row.center());
     EXPECT_EQ(w.form->State().openindex, 1);
     EXPECT_EQ(w.form->UI_Editor->DocumentTitle->Caption(), QStringLiteral("Two"));
+}
+
+// Enter goes down in the message it opened, which closes it, and comes up in the list: that
+// release is no second Enter of the list's, so the message shows once.
+TEST(DocumentsPageTest, EnterOnTheCouldNotBeReadMessageAnswersItOnce)
+{
+    DocumentsWindow w({{"document1.doc", "Title\r\n0\r\n\xC3\x28 broken"}});
+    w.page().SelectRow(0);
+    w.page().DocList->setFocus();
+    int shown = 0;
+    QPointer<QWidget> answered;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal == answered)
+            return;
+        answered = modal;
+        ++shown;
+        // The message's button has the focus there, and Enter clicks it on going down.
+        QWidget* focus = modal->focusWidget();
+        if (!focus)
+            focus = modal->findChild<kiv::CButton*>();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyPress(focus, Qt::Key_Return);
+    });
+    answer.start();
+    w.keyClick(Qt::Key_Return);
+    ASSERT_EQ(shown, 1);
+    QTest::keyRelease(w.page().DocList, Qt::Key_Return);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(w.form->State().openindex, -1);
+}
+
+// A Documents folder that cannot be read says so over the empty list, until it can again.
+TEST(DocumentsPageTest, AnUnreadableDocumentsFolderSaysSo)
+{
+    RUN_WITHOUT_PRIVILEGES();
+    WriteBytes(Documents("document1.doc"), "One");
+    ASSERT_TRUE(QFile::setPermissions(Documents(), QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    DocumentsWindow w;
+    QFile::setPermissions(Documents(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(w.titles().isEmpty());
+    EXPECT_TRUE(w.page().DocListProblem->isVisible());
+    EXPECT_TRUE(w.page().DocListProblem->Caption().contains("could not be read"))
+        << w.page().DocListProblem->Caption().toStdString();
+    QTest::mouseClick(w.page().RefreshDocs, Qt::LeftButton);
+    EXPECT_EQ(w.titles(), QStringList{"One"});
+    EXPECT_FALSE(w.page().DocListProblem->isVisible());
+}
+
+// Three names that read the same once decoded: the one that is UTF-8 is a document like any
+// other; the two that are not are listed as such and neither opened nor deleted, and no action
+// on them reaches the third file.
+TEST(DocumentsPageTest, NamesThatAreNotUtf8PointAtNoOtherFile)
+{
+    const QByteArray folder = QFile::encodeName(Documents());
+    ASSERT_TRUE(QDir().mkpath(Documents()));
+    const QList<std::pair<QByteArray, QByteArray>> files = {
+        {"document\xff.doc", "First"}, {"document\xfe.doc", "Second"}, {"document\xef\xbf\xbd.doc", "Third"}};
+    for (const auto& [name, bytes] : files) {
+        const int fd = ::open((folder + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+    }
+    const auto contents = [&] {
+        QList<QByteArray> now;
+        for (const auto& [name, bytes] : files) {
+            const int fd = ::open((folder + name).constData(), O_RDONLY);
+            QByteArray read(64, '\0');
+            const ssize_t n = fd < 0 ? -1 : ::read(fd, read.data(), size_t(read.size()));
+            if (fd >= 0)
+                ::close(fd);
+            now << (n < 0 ? QByteArray("<gone>") : read.left(n));
+        }
+        return now;
+    };
+    const QList<QByteArray> before = contents();
+    DocumentsWindow w;
+    const QString notADocument = QStringLiteral("Not a document (its name is not valid UTF-8)");
+    QStringList titles = w.titles();
+    titles.sort();
+    ASSERT_EQ(titles, (QStringList{notADocument, notADocument, "Third"}));
+
+    for (int row = 0; row < 3; ++row) {
+        if (w.titles()[row] != notADocument)
+            continue;
+        w.page().SelectRow(row);
+        {
+            testsupport::ModalAnswer ok(QStringLiteral("Ok"));
+            w.keyClick(Qt::Key_Delete);
+            ASSERT_TRUE(ok.answered()) << row;
+            EXPECT_TRUE(ok.windowText().contains("cannot be deleted")) << ok.windowText().toStdString();
+        }
+        w.page().SelectRow(row);
+        {
+            testsupport::ModalAnswer ok(QStringLiteral("Ok"));
+            w.keyClick(Qt::Key_Return);
+            ASSERT_TRUE(ok.answered()) << row;
+        }
+        EXPECT_EQ(w.form->State().openindex, -1) << row;
+        EXPECT_EQ(contents(), before) << row;
+    }
+    const int third = int(w.titles().indexOf("Third"));
+    w.page().SelectRow(third);
+    w.keyClick(Qt::Key_Return);
+    ASSERT_EQ(w.form->State().openindex, third);
+    QTest::mouseClick(w.form->UI_Editor->Tl_Save, Qt::LeftButton);
+    EXPECT_EQ(contents(), (QList<QByteArray>{"First", "Second", "\xEF\xBB\xBFThird\r\n0\r\n"}));
 }
 
 TEST(DocumentsPageTest, FailedDeleteSaysSoAndRebuildsTheList)
@@ -187,7 +303,7 @@ TEST(DocumentsPageTest, CancelWhenDeletingTheOpenDocumentLeavesEverything)
         }
     });
     guard.start(20);
-    w.keyRelease(Qt::Key_Delete);
+    w.keyClick(Qt::Key_Delete);
     ASSERT_TRUE(cancel.answered());
     EXPECT_EQ(cancel.windowTitle(), QStringLiteral("Discard Changes?"));
     EXPECT_FALSE(deleteAsked);

@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <memory>
 
@@ -36,8 +37,7 @@ using tavrel::TForm1;
 TEST(EditorPageTest, OpenShowsTheTextFromTheThirdLineAndSelectsFromTheGivenPosition)
 {
     auto form = WindowOver({{"document1.doc", "\xEF\xBB\xBFTitle\r\n4\r\nab\r\ncd\r\nef"}});
-    form->State().memgoleng = 2;
-    form->UI_Editor->OpenDocument(0, 4);
+    form->UI_Editor->OpenDocument(0, 4, 2);
     EXPECT_EQ(form->UI_Editor->Memo->toPlainText(), QStringLiteral("ab\ncd\nef"));
     // The selection follows on the timer's first tick.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form->UI_Editor->SetMemoSel->Enabled(); }));
@@ -124,6 +124,64 @@ TEST(EditorPageTest, RenameWaitsForTheNextSaveAndLeavingAsks)
     EXPECT_EQ(form->State().docs[0].name, QStringLiteral("New"));
 }
 
+namespace {
+
+// Answers the next input dialog as a person pasting `text` into its box and clicking Ok.
+class PasteAnswer {
+public:
+    explicit PasteAnswer(const QString& text)
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this, text] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* edit = modal ? modal->findChild<QLineEdit*>() : nullptr;
+            QWidget* ok = modal ? testsupport::FindByCaption(modal, QStringLiteral("Ok")) : nullptr;
+            if (!edit || !ok)
+                return;
+            timer_.stop();
+            QApplication::clipboard()->setText(text);
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            answered_ = true;
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        });
+        timer_.start();
+    }
+    bool answered() const { return answered_; }
+
+private:
+    QTimer timer_;
+    bool answered_ = false;
+};
+
+}  // namespace
+
+// A title is one line: line breaks and other control characters pasted into it become spaces,
+// so the file keeps its title, icon and text lines where they belong.
+TEST(EditorPageTest, ATitleWithLineBreaksIsKeptOnOneLine)
+{
+    auto form = WindowOver({{"document1.doc", "\xEF\xBB\xBFOld\r\n0\r\ntext\r\n"}});
+    tavrel::TEditorPage& editor = *form->UI_Editor;
+    editor.OpenDocument(0, 0);
+    {
+        PasteAnswer paste(QStringLiteral("New\r\ntitle\tand\nmore\u2029end"));
+        QTest::mouseClick(editor.EditTItle, Qt::LeftButton);
+        ASSERT_TRUE(paste.answered());
+    }
+    EXPECT_EQ(editor.DocumentTitle->Caption(), QStringLiteral("New title and more end"));
+    QTest::mouseClick(editor.Tl_Save, Qt::LeftButton);
+    EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("\xEF\xBB\xBFNew title and more end\r\n0\r\ntext\r\n"));
+
+    form->MenuClick(form->MenuBar->Documents_1);
+    {
+        PasteAnswer paste(QStringLiteral("Second\rnote"));
+        QTest::mouseClick(form->UI_Documents->NewDoc, Qt::LeftButton);
+        ASSERT_TRUE(paste.answered());
+    }
+    EXPECT_EQ(ReadBytes(Documents("document2.doc")), QByteArray("Second note"));
+}
+
 TEST(EditorPageTest, AnUnreadableDocumentIsRefusedAndItsFileKept)
 {
     const QByteArray bytes("Title\r\n0\r\n\xC3\x28 broken");
@@ -138,6 +196,55 @@ TEST(EditorPageTest, AnUnreadableDocumentIsRefusedAndItsFileKept)
     EXPECT_FALSE(form->MenuBar->Editor_1->isVisible());
     form->UI_Editor->SaveCurrentDocument();
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), bytes);
+}
+
+// A note written by another program has no icon line: its line 1 is text, shown and saved as
+// such under an icon line 0; from then on the file is the program's own and saves unchanged.
+TEST(EditorPageTest, ANoteWrittenElsewhereKeepsItsSecondLine)
+{
+    auto form = WindowOver({{"document1.doc", "Shopping\nmilk\neggs\n"}});
+    tavrel::TEditorPage& editor = *form->UI_Editor;
+    editor.OpenDocument(0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled(); }));
+    EXPECT_EQ(editor.MemoText(), QStringLiteral("milk\r\neggs"));
+    QTest::keyClick(editor.Memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(editor.Memo, Qt::Key_X);
+    QTest::mouseClick(editor.Tl_Save, Qt::LeftButton);
+    const QByteArray saved("\xEF\xBB\xBFShopping\r\n0\r\nmilk\r\neggsx\r\n");
+    EXPECT_EQ(ReadBytes(Documents("document1.doc")), saved);
+    editor.Tl_RefreshClick();
+    EXPECT_EQ(editor.MemoText(), QStringLiteral("milk\r\neggsx"));
+    QTest::mouseClick(editor.Tl_Save, Qt::LeftButton);
+    EXPECT_EQ(ReadBytes(Documents("document1.doc")), saved);
+}
+
+// A read-only file is saved over only when the user says so; No keeps the file and the text.
+TEST(EditorPageTest, SavingOverAReadOnlyFileAsksFirst)
+{
+    const QByteArray bytes("\xEF\xBB\xBFTitle\r\n0\r\nkept\r\n");
+    auto form = WindowOver({{"document1.doc", bytes}});
+    const QString path = Documents("document1.doc");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    tavrel::TEditorPage& editor = *form->UI_Editor;
+    editor.OpenDocument(0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled(); }));
+    QTest::keyClick(editor.Memo, Qt::Key_X);
+    {
+        testsupport::ModalAnswer no(QStringLiteral("No"));
+        QTest::mouseClick(editor.Tl_Save, Qt::LeftButton);
+        ASSERT_TRUE(no.answered());
+        EXPECT_TRUE(no.windowText().contains("read-only")) << no.windowText().toStdString();
+    }
+    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_FALSE(form->State().saved);
+    EXPECT_EQ(editor.MemoText(), QStringLiteral("xkept"));
+    {
+        testsupport::ModalAnswer yes(QStringLiteral("Yes"));
+        QTest::mouseClick(editor.Tl_Save, Qt::LeftButton);
+        ASSERT_TRUE(yes.answered());
+    }
+    EXPECT_EQ(ReadBytes(path), QByteArray("\xEF\xBB\xBFTitle\r\n0\r\nxkept\r\n"));
+    EXPECT_TRUE(form->State().saved);
 }
 
 TEST(EditorPageTest, CloseHidesTheEditorButtonsAndShowsHome)
@@ -670,6 +777,33 @@ TEST(EditorPageTest, OpenAndSaveKeepZeroWidthCharacters)
     EXPECT_EQ(form->UI_Editor->MemoText(), QStringLiteral("\uFEFFline\r\nend \u200B\uFEFF"));
     form->UI_Editor->SaveCurrentDocument();
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), bytes);
+}
+
+// The paragraph separator and the frame marks are characters of the note, not line breaks:
+// they stay where they are through typing, a copy and paste, a search position and a save.
+TEST(EditorPageTest, ParagraphSeparatorsAndFrameMarksAreKeptThroughASave)
+{
+    // U+2029, U+FDD0 and U+FDD1 in a line, and a character outside the BMP before one.
+    const QByteArray text("a\xE2\x80\xA9" "b\xEF\xB7\x90" "c\xEF\xB7\x91" "d \xF0\x9F\x98\x80\xE2\x80\xA9" "end");
+    auto form = WindowOver({{"document1.doc", "\xEF\xBB\xBFTitle\r\n0\r\n" + text + "\r\n"}});
+    tavrel::TEditorPage& editor = *form->UI_Editor;
+    editor.OpenDocument(0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled(); }));
+    EXPECT_EQ(editor.MemoText(), QString::fromUtf8(text));
+    EXPECT_EQ(editor.Memo->document()->blockCount(), 1);
+    // Positions count the characters as one each: find lands on "end".
+    editor.searchdoc->setText(QStringLiteral("end"));
+    QTest::mouseClick(editor.Tl_Search, Qt::LeftButton);
+    EXPECT_EQ(editor.Memo->SelStart(), QString::fromUtf8(text).indexOf(QStringLiteral("end")));
+    // Copied out of the box they are the characters themselves, and pasted back they stay.
+    QTest::keyClick(editor.Memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor.Memo, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8(text));
+    QTest::keyClick(editor.Memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(editor.Memo, Qt::Key_Return);
+    QTest::keyClick(editor.Memo, Qt::Key_V, Qt::ControlModifier);
+    QTest::mouseClick(editor.Tl_Save, Qt::LeftButton);
+    EXPECT_EQ(ReadBytes(Documents("document1.doc")), "\xEF\xBB\xBFTitle\r\n0\r\n" + text + "\r\n" + text + "\r\n");
 }
 
 // Documents with lines of many thousand characters open and save back byte for byte, and a key

@@ -153,6 +153,25 @@ TEST(HomePageTest, OpeningAResultSelectsTheKeyword)
     EXPECT_EQ(form->State().openindex, -1);
 }
 
+// Only an open from a result selects the keyword: a document opened from the list after a
+// search gets the caret, so the first key typed replaces nothing.
+TEST(HomePageTest, AnOpenFromTheDocumentListAfterASearchSelectsNothing)
+{
+    auto form = WindowOver({{"a.doc", "Recipes\r\n0\r\nkeyword and more"}});
+    typeAndWait(*form, QStringLiteral("keyword"));
+    ASSERT_EQ(form->State().memgoleng, 7);
+    form->MenuClick(form->MenuBar->Documents_1);
+    tavrel::TDocumentsPage& documents = *form->UI_Documents;
+    documents.SelectRow(0);
+    documents.DocList->setFocus();
+    QTest::keyClick(documents.DocList, Qt::Key_Return);
+    tavrel::TEditorPage& editor = *form->UI_Editor;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled(); }));
+    EXPECT_EQ(editor.Memo->SelLength(), 0);
+    QTest::keyClick(editor.Memo, Qt::Key_X);
+    EXPECT_EQ(editor.MemoText(), QStringLiteral("xkeyword and more"));
+}
+
 TEST(HomePageTest, ResultsStayWithTheirFilesWhenTheIndexIsRebuilt)
 {
     auto form = WindowOver({{"b.doc", "Beta\r\n0\r\nthe key"}, {"d.doc", "Delta\r\n0\r\nkey here"}});

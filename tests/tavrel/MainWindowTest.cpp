@@ -499,6 +499,43 @@ TEST(MainWindowTest, FilesWhereFoldersBelongAndFoldersWhereFilesBelong)
     }
 }
 
+// Without its data folder the program shows the reason and ends, and leaves what stood in the
+// way alone.
+TEST(MainWindowTest, ADataFolderThatCannotBeMadeIsReportedAndTheStartEnds)
+{
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    for (const QString& inTheWay : {dataHome + "/KivraSoftware", dataHome + "/KivraSoftware/Tavrel"}) {
+        QDir(dataHome + "/KivraSoftware").removeRecursively();
+        QFile::remove(dataHome + "/KivraSoftware");
+        WriteBytes(inTheWay, "in the way");
+        ErrorBoxes errors;
+        auto form = std::make_unique<TForm1>();
+        EXPECT_TRUE(form->StartFailed()) << inTheWay.toStdString();
+        ASSERT_EQ(errors.messages.size(), 1) << inTheWay.toStdString();
+        EXPECT_TRUE(errors.messages.first().contains(inTheWay)) << errors.messages.first().toStdString();
+        EXPECT_TRUE(form->close());
+        form.reset();
+        EXPECT_EQ(errors.messages.size(), 1);
+        EXPECT_EQ(ReadBytes(inTheWay), QByteArray("in the way"));
+    }
+}
+
+TEST(MainWindowTest, AnUnwritableDataHomeIsReportedAndTheStartEnds)
+{
+    RUN_WITHOUT_PRIVILEGES();
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    ASSERT_TRUE(QDir().mkpath(dataHome));
+    ASSERT_TRUE(QFile::setPermissions(dataHome, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    ErrorBoxes errors;
+    auto form = std::make_unique<TForm1>();
+    QFile::setPermissions(dataHome, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(form->StartFailed());
+    ASSERT_EQ(errors.messages.size(), 1);
+    EXPECT_TRUE(errors.messages.first().contains("KivraSoftware")) << errors.messages.first().toStdString();
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(QFileInfo::exists(dataHome + "/KivraSoftware"));
+}
+
 // Settings that cannot be written are reported once, and the window still closes.
 TEST(MainWindowTest, AnUnwritableSettingsFolderIsReportedOnceAndTheWindowCloses)
 {

@@ -12,6 +12,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <limits>
 
 #include <sys/stat.h>
@@ -195,4 +196,39 @@ TEST(SettingsFilesTest, HostileSettingsFilesAreRefusedUnread)
     EXPECT_EQ(ReadFormSizes(folder), std::nullopt);
     EXPECT_THROW(WriteFormSizes(folder, {800, 500, 0, 0, false}), plat::EInOutError);
     EXPECT_TRUE(QFileInfo(folder + "/formset.ini").isDir());
+}
+
+// A settings or flag file that is a link is replaced by the file: what it led to keeps every
+// byte, also when it is a file of the user's own in their home folder.
+TEST(SettingsFilesTest, WritingReplacesALinkAndLeavesItsTargetAlone)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    const QString precious = QDir::homePath() + "/precious.txt";
+    const struct {
+        QString name;
+        std::function<void()> write;
+        QByteArray written;
+    } cases[] = {
+        {"formset.ini", [&] { WriteFormSizes(folder, {900, 600, 10, 20, false}); }, "900\r\n600\r\n10\r\n20\r\nrestored\r\n"},
+        {"fontoptions.ini", [&] { WriteFontOptions(folder, "Mono", 12); }, "Mono\r\n12\r\n"},
+        {"minimise_menu.dat", [&] { WriteFlag(folder, sfMinimiseMenu, true); }, ""},
+        {"theme_toggle.dat", [&] { WriteFlag(folder, sfThemeToggle, true); }, ""},
+        {"legacy_titlebar.dat", [&] { WriteFlag(folder, sfLegacyTitlebar, true); }, ""},
+    };
+    for (const auto& c : cases) {
+        const QString path = folder + "/" + c.name;
+        WriteBytes(precious, "keep me\n");
+        ASSERT_TRUE(QFile::link(precious, path)) << c.name.toStdString();
+        c.write();
+        EXPECT_EQ(ReadBytes(precious), QByteArray("keep me\n")) << c.name.toStdString();
+        EXPECT_FALSE(QFileInfo(path).isSymLink()) << c.name.toStdString();
+        EXPECT_EQ(ReadBytes(path), c.written) << c.name.toStdString();
+    }
+    // A flag switched off takes its link away, not what the link leads to.
+    ASSERT_TRUE(QFile::remove(folder + "/theme_toggle.dat"));
+    ASSERT_TRUE(QFile::link(precious, folder + "/theme_toggle.dat"));
+    WriteFlag(folder, sfThemeToggle, false);
+    EXPECT_FALSE(QFileInfo::exists(folder + "/theme_toggle.dat"));
+    EXPECT_EQ(ReadBytes(precious), QByteArray("keep me\n"));
 }
