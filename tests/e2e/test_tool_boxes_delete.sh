@@ -8,13 +8,14 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/wm.sh"
 start_xvfb
 use_temp_home
-export LC_ALL=en_US.UTF-8
+export LC_ALL=en_US.UTF-8 2>/dev/null  # Qt reads it; the C library need not know it
 
 clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
 
 # Waits until the clipboard holds $1, at most $3 seconds (default 10); $2 names what is read.
 wait_clipboard() {
-    wait_until "${3:-10}" '[ "$(clipboard)" = "$1" ]' || fail "$2: the clipboard holds '$(clipboard)', not '$1'"
+    local want=$1
+    wait_until "${3:-10}" '[ "$(clipboard)" = "$want" ]' || fail "$2: the clipboard holds '$(clipboard)', not '$want'"
 }
 
 # Runs `action` until the clipboard holds `expected`: the clicks land on the tool once its
