@@ -262,10 +262,10 @@ void TTimeConverterTool::Time_NormalKeyPress(QObject* sender, QChar&)
     if (!box)
         return;
     if (box->Tag() == 0) {
-        const QString unix = Time_Unix->text();
-        if (const std::optional<QDateTime> time = ParseUnixTime(unix)) {
+        const QString unixText = Time_Unix->text();
+        if (const std::optional<QDateTime> time = ParseUnixTime(unixText)) {
             Time_Normal->setText(ReadableTime(*time, enabletimeconvert, locale_));
-            Time_Normal->setToolTip(UnixTextIsMilliseconds(unix) ? MillisecondsHint : QString());
+            Time_Normal->setToolTip(UnixTextIsMilliseconds(unixText) ? MillisecondsHint : QString());
         } else {
             showWarning(true);
         }
