@@ -1,6 +1,7 @@
 #include "kiv/ColorBright.h"
 
 #include "kiv/CPSharedLib.h"
+#include "kiv/ColorUtilities.h"
 #include "kiv/Graphics.h"
 #include "kiv/Rounding.h"
 #include "platform/Exceptions.h"
@@ -207,6 +208,17 @@ void CColorBright::DoExit()
 
 // ---- Painting ----------------------------------------------------------------------------
 
+// White, as designed, except where a white marker (the focused one) stands on a light shade
+// and would vanish: there its outline turns black.
+TColor CColorBright::markerOutline() const
+{
+    if (!Focused() || gradient->Width() <= 0 || gradient->Height() <= 0)
+        return plat::clWhite;
+    const int column = std::clamp(ColorCoord.X, 0, gradient->Width() - 1);
+    const int row = std::clamp(height() / 3, 0, gradient->Height() - 1);
+    return FontColorForBackground(pictureColor(column, row));
+}
+
 void CColorBright::Paint()
 {
     plat::CustomControl::Paint();
@@ -215,10 +227,10 @@ void CColorBright::Paint()
     gradient->SetTransparent(FTransparent);
     canvas.StretchDraw(TRect(0, 0, W, H), *gradient);
 
-    canvas.Pen().SetColor(plat::clWhite);
-    canvas.Brush().SetColor(Focused() ? plat::clWhite : plat::clBlack);
     const int sz = int(RoundHalfEven(H / 3.5));
     const int X = ColorCoord.X;
+    canvas.Pen().SetColor(markerOutline());
+    canvas.Brush().SetColor(Focused() ? plat::clWhite : plat::clBlack);
     canvas.Polygon({TPoint(X - sz / 2, H), TPoint(X - sz / 2 + sz, H), TPoint(X, H - sz)});
 }
 

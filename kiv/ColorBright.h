@@ -70,6 +70,7 @@ private:
     plat::TColor cornerColor() const;
     void pickAt(int x);
     plat::TColor pictureColor(int x, int y) const;
+    plat::TColor markerOutline() const;
 
     std::unique_ptr<plat::Bitmap> gradient;
     plat::TColor ColorBG = plat::clWhite;

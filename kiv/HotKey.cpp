@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace kiv {
 
@@ -41,7 +42,14 @@ CHotKey::CHotKey(QObject* AOwner) : QObject(AOwner), FCheckTimer(std::make_uniqu
         if (self && !FRepeatUntilNot && !plat::AnyKeyDown())
             FCheckTimer->SetPaused(true);
     });
-    FKeyDownListener = plat::AddKeyDownListener([this] { FCheckTimer->SetPaused(false); });
+    FKeyDownListener = plat::AddKeyDownListener([this] {
+        // A quick tap can go down and up again between two polls: the combination held at a
+        // key-down counts at the next poll, as the system's key state reports a key that went
+        // down since it was last asked.
+        if (FEnable && !FShortCut.isEmpty() && combinationHeld())
+            FLatched = true;
+        FCheckTimer->SetPaused(false);
+    });
 }
 
 CHotKey::~CHotKey()
@@ -54,6 +62,7 @@ CHotKey::~CHotKey()
 void CHotKey::SetEnable(bool value)
 {
     FEnable = value;
+    FLatched = false;
     FCheckTimer->SetEnabled(value);
 }
 
@@ -155,11 +164,13 @@ bool CHotKey::combinationHeld() const
 
 void CHotKey::Poll()
 {
+    // A press counts at the one poll that follows it, listening or not.
+    const bool latched = std::exchange(FLatched, false);
     if (FShortCut.isEmpty() || IsInIDE())
         return;
     if (!listening())
         return;
-    bool value = combinationHeld();
+    bool value = latched || combinationHeld();
     if (FRepeatUntilNot)
         value = !value;
     if (value && FOnExecute && (!FExecOnce || !FLastValue)) {

@@ -55,7 +55,8 @@ public:
     bool LastValue() const { return FLastValue; }
     const plat::Timer& CheckTimer() const { return *FCheckTimer; }
 
-    // The polling timer's tick.
+    // The polling timer's tick. The combination counts as held when it is held now or was
+    // held at a key-down since the previous poll, so a tap shorter than a poll is not lost.
     void Poll();
 
     // A token's virtual-key code: the named keys (compared lower-cased) for tokens of two or
@@ -82,6 +83,7 @@ private:
     plat::TShortCut FLegShortCut = 0;
     int FInterval = 1;
     bool FLastValue = false;
+    bool FLatched = false;  // the combination was held at a key-down since the last poll
     QPointer<QObject> Componen;
 };
 

@@ -455,7 +455,16 @@ std::unique_ptr<QStringList> WinReg::GetValueNames(const QString& KeyLocation, p
 
 bool WinReg::GetValueExists(const QString& ItemName, const QString& KeyLocation, plat::HKEY hiveid, bool emessage)
 {
-    return plat::Registry::ValueExists(hiveid, KeyLocation, ItemName, currentView(KEY_READ));
+    const plat::RegView view = currentView(KEY_READ);
+    if (!isPredefinedRoot(hiveid))
+        throw plat::EOSError(QStringLiteral("The registry root %1 does not exist.").arg(hiveid, 0, 16), 6);
+    // The key is opened read-only; one that is not there is the system's "file not found".
+    if (!plat::Registry::KeyExists(hiveid, KeyLocation, view))
+        throw plat::EOSError(QStringLiteral("The registry key \"%1\" cannot be opened: the system cannot find the file "
+                                            "specified.")
+                                 .arg(KeyLocation),
+                             2);
+    return plat::Registry::ValueExists(hiveid, KeyLocation, ItemName, view);
 }
 
 void WinReg::DeleteValue(const QString& ItemName, const QString& KeyLocation, plat::HKEY hiveid, bool emessage)

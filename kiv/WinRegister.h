@@ -109,7 +109,8 @@ public:
     static std::unique_ptr<QStringList> GetKeyNames(const QString& KeyLocation, plat::HKEY hiveid, bool emessage);
     static std::unique_ptr<QStringList> GetValueNames(const QString& KeyLocation, plat::HKEY hiveid, bool emessage);
 
-    // These two let the store's errors (plat::EOSError) reach the caller.
+    // These two let the store's errors (plat::EOSError) reach the caller; GetValueExists raises
+    // one (code 2) also for a key that does not exist.
     static bool GetValueExists(const QString& ItemName, const QString& KeyLocation, plat::HKEY hiveid, bool emessage);
     static void DeleteValue(const QString& ItemName, const QString& KeyLocation, plat::HKEY hiveid, bool emessage);
 

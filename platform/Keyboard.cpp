@@ -371,6 +371,8 @@ QString TypedCharactersFromQt(const QKeyEvent* event)
         return QString(QChar(8));
     case Qt::Key_Tab:
         return QString(QChar(9));
+    case Qt::Key_Delete:
+        return QString();  // X11 gives it the text U+007F; it types nothing
     default:
         break;
     }

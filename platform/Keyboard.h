@@ -104,7 +104,8 @@ int VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers);
 int VirtualKeyFromQt(const QKeyEvent* event);
 
 // The characters a key press types, as the original's character messages give them: Enter,
-// Escape, Backspace and Tab as their control characters, Ctrl+A to Ctrl+Z as 1 to 26.
+// Escape, Backspace and Tab as their control characters, Ctrl+A to Ctrl+Z as 1 to 26; none for
+// Delete, which edits but types no character.
 QString TypedCharactersFromQt(const QKeyEvent* event);
 
 // The original's 16-bit shortcut code: the virtual key in the low byte and the modifier flags

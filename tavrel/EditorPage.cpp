@@ -108,6 +108,14 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
     plat::SetAnchors(invs, plat::akTop | plat::akRight | plat::akBottom);
     invs->SetTabStop(true);
     invs->OnClick = [this](QObject*) { Tl_RefreshClick(); };
+    // The Tab that brings the focus here is handled at once, not at the next tick of the
+    // polling: keys typed right after it (already queued) then land after its spaces. The
+    // focus never stays here, so later keys and Ctrl+S always reach the text.
+    invs->OnEnter = [this](QObject*) {
+        CHotKey2->Poll();
+        if (invs->hasFocus())
+            Memo->setFocus(Qt::OtherFocusReason);
+    };
 
     const int bottomTop = Height() - BottomRowHeight - 6;
     Tl_Font1 = new kiv::CButton(this);

@@ -38,10 +38,10 @@ TNotifications::TNotifications(TForm1& form, TWindowState& state, QWidget* conte
 {
     animui = new kiv::CButton(content);
     animui->setObjectName(QStringLiteral("animui"));
+    // The banner lies over the bottom of the content area, 5 pixels from its edges, instead of
+    // taking its place from the pages: a page that gave way for two seconds would scroll and
+    // show scroll bars meanwhile.
     animui->SetBounds(5, content->height() - 5, content->width() - 10, 0);
-    plat::SetMargins(animui, {5, 5, 5, 5});
-    plat::SetAlignWithMargins(animui, true);
-    plat::SetAlign(animui, plat::alBottom);
     animui->SetRoundAmount(18);
     animui->SetUseAccentColor(kiv::acNone);
     animui->UnderLine()->SetEnable(false);
@@ -71,7 +71,8 @@ void TNotifications::InitMessage(const QString& text, plat::TColor color)
     limits.MaxWidth = 1;
     plat::SetConstraints(animui, limits);
     animui->setVisible(true);
-    animui->SetHeight(40);
+    placeBanner(40);
+    animui->raise();
     animui->SetText(text);
     state_.inimsg = 0;
     MessageClip->SetEnabled(true);
@@ -86,11 +87,19 @@ void TNotifications::MessageClipTimer()
     else
         limits.MaxWidth -= 2 * (200 - state_.inimsg);
     plat::SetConstraints(animui, limits);
+    placeBanner(animui->Height());
     if (state_.inimsg >= 200) {
         MessageClip->SetEnabled(false);
         animui->setVisible(false);
-        animui->SetHeight(0);
+        placeBanner(0);
     }
+}
+
+void TNotifications::placeBanner(int height)
+{
+    // The width is held by the maximum-width constraint while the banner grows and shrinks.
+    const QWidget* content = animui->parentWidget();
+    animui->SetBounds(5, content->height() - 5 - height, content->width() - 10, height);
 }
 
 void TNotifications::ShowStatut(int index)

@@ -40,6 +40,9 @@ public:
     void ShowMsg(const QString& text);
 
 private:
+    // The banner at the bottom of the content area, `height` high.
+    void placeBanner(int height);
+
     TForm1& form_;
     TWindowState& state_;
 };

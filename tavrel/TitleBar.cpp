@@ -170,7 +170,10 @@ void TTitleBar::Menu_LogoClick()
 
 bool TTitleBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == CornerAbout && event->type() == QEvent::MouseButtonPress && logoClicked_.isValid() &&
+    // A popup that takes the second press of a double click is given the double click instead
+    // of that press: either one is the logo's second click.
+    const bool secondClick = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (watched == CornerAbout && secondClick && logoClicked_.isValid() &&
         logoClicked_.elapsed() <= QApplication::doubleClickInterval()) {
         const auto* press = static_cast<QMouseEvent*>(event);
         const QPoint onLogo = Menu_Logo->mapFromGlobal(press->globalPosition().toPoint());

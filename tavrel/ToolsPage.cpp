@@ -20,7 +20,10 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScrollArea>
+
+#include <cstring>
 
 namespace tavrel {
 
@@ -50,13 +53,36 @@ constexpr int HolderRight = 20;
 constexpr int HolderBottom = 40;
 constexpr int HolderMaxWidth = 650;
 
-// The colour picker's button shows a small hue disc instead of an emoji.
+// The colour picker's button shows a small hue disc instead of an emoji: the kit's wheel drawn
+// at four times the size, scaled down and laid in a smooth round outline on a transparent
+// ground, so it sits on the button's face in either theme.
 plat::Picture hueDisc()
 {
-    std::unique_ptr<plat::Bitmap> disc = kiv::ColorWheel(24, 24, plat::clWhite);
-    plat::Picture picture;
-    picture.SetGraphic(std::move(disc));
-    return picture;
+    constexpr int Size = 24;
+    constexpr int Scale = 4;
+    // The wheel is drawn wider than the part that is used, so the disc's rim shows hues only.
+    constexpr int Margin = 2 * Scale;
+    const std::unique_ptr<plat::Bitmap> wheel =
+        kiv::ColorWheel(Size * Scale + 2 * Margin, Size * Scale + 2 * Margin, plat::clBlack);
+    const QImage hues = wheel->ToImage()
+                            .copy(Margin, Margin, Size * Scale, Size * Scale)
+                            .scaled(Size, Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage disc(Size, Size, QImage::Format_ARGB32_Premultiplied);
+    disc.fill(Qt::transparent);
+    {
+        QPainter painter(&disc);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QBrush(hues));
+        painter.drawEllipse(QRectF(0.5, 0.5, Size - 1, Size - 1));
+    }
+    auto picture = std::make_unique<plat::Bitmap>(Size, Size);
+    picture->SetAlphaFormat(plat::afPremultiplied);
+    for (int y = 0; y < Size; ++y)
+        std::memcpy(picture->ScanLine(y), disc.constScanLine(y), size_t(Size) * 4);
+    plat::Picture result;
+    result.SetGraphic(std::move(picture));
+    return result;
 }
 
 // A scroll box that fills the page, with the panel its controls sit on.

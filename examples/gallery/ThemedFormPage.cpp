@@ -76,11 +76,20 @@ ThemedFormWindow::ThemedFormWindow() : kivfx::FXForm(nullptr, DeferInit{})
     auto* light = makeButton(content, QStringLiteral("Force light"), QStringLiteral("Light, whatever the system says"), 154, 112);
     auto* automatic = makeButton(content, QStringLiteral("Automatic"), QStringLiteral("Follow the system's setting again"), 284, 112);
     auto* smoke = makeButton(content, QStringLiteral("Smoke"), QStringLiteral("Lay the smoke over the window; click it to take it away"), 414, 112);
-    dark->OnClick = [](QObject*) { ThemeManager()->SetDarkMode(kivfx::fdsForceDark); };
-    light->OnClick = [](QObject*) { ThemeManager()->SetDarkMode(kivfx::fdsForceLight); };
-    automatic->OnClick = [](QObject*) {
+    // A mode that keeps the theme as it is changes no colour, so no theme update says so: the
+    // line is brought up to date here.
+    dark->OnClick = [this](QObject*) {
+        ThemeManager()->SetDarkMode(kivfx::fdsForceDark);
+        showStatus(ThemeManager()->DarkTheme());
+    };
+    light->OnClick = [this](QObject*) {
+        ThemeManager()->SetDarkMode(kivfx::fdsForceLight);
+        showStatus(ThemeManager()->DarkTheme());
+    };
+    automatic->OnClick = [this](QObject*) {
         ThemeManager()->SetDarkMode(kivfx::fdsAuto);
         ThemeManager()->RegMonitorProc();
+        showStatus(ThemeManager()->DarkTheme());
     };
     smoke->OnClick = [this](QObject*) { SetSmokeEffect(true); };
 

@@ -7,9 +7,11 @@
 #include "kiv/SysUtils.h"
 #include "platform/FileDialogs.h"
 #include "platform/Files.h"
+#include "platform/Fonts.h"
 #include "platform/Label.h"
 #include "platform/Panel.h"
 #include "tavrel/Looks.h"
+#include "tavrel/RowList.h"
 #include "tavrel/Theme.h"
 #include "tavrel/tools/ToolHost.h"
 
@@ -91,6 +93,39 @@ private:
 QString SizeDisplayName(const QString& path)
 {
     return path.mid(path.lastIndexOf(plat::PathDelim) + 1, 255);
+}
+
+QString ElideNameMiddle(const QString& name, int maxWidth, const std::function<int(const QString&)>& width)
+{
+    if (width(name) <= maxWidth)
+        return name;
+    const QChar ellipsis(u'\u2026');
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    const QString stem = name.left(name.size() - extension.size());
+    // `kept` characters of the stem around the ellipsis, the first half before it; a pair of
+    // surrogates is never split.
+    const auto candidate = [&](qsizetype kept) {
+        qsizetype head = (kept + 1) / 2;
+        qsizetype tail = kept / 2;
+        if (head > 0 && stem.at(head - 1).isHighSurrogate())
+            --head;
+        if (tail > 0 && stem.at(stem.size() - tail).isLowSurrogate())
+            --tail;
+        return stem.left(head) + ellipsis + stem.right(tail) + extension;
+    };
+    if (width(candidate(0)) > maxWidth)
+        return ElideToWidth(name, maxWidth, width);
+    qsizetype fits = 0;
+    qsizetype tooLong = stem.size();
+    while (tooLong - fits > 1) {
+        const qsizetype middle = fits + (tooLong - fits) / 2;
+        if (width(candidate(middle)) <= maxWidth)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    return candidate(fits);
 }
 
 std::optional<qint64> WalkTreeSize(const QString& folder, const plat::CancellationToken& token, int threads)
@@ -196,7 +231,7 @@ void TFileSizeTool::Size_File_OpenClick(QObject*)
     const std::optional<QString> path = plat::FileDialogs().ExecuteOpen(QString(), QString());
     if (!path)
         return;
-    Size_File_Name->SetCaption(QStringLiteral("Name: ") + SizeDisplayName(*path));
+    showName(Size_File_Name, *path);
     Size_File_Size->SetCaption(QStringLiteral("Size: ") + kiv::GetFileSizeInStr(*path));
 }
 
@@ -208,7 +243,7 @@ void TFileSizeTool::Size_Folder_OpenClick(QObject*)
     if (!path)
         return;
     const QString folder = *path;
-    Size_Folder_Name->SetCaption(QStringLiteral("Name: ") + SizeDisplayName(folder));
+    showName(Size_Folder_Name, folder);
     Size_Folder_Size->SetCaption(QStringLiteral("Size: Calculating..."));
     Size_Folder_Open->SetEnabled(false);
     Size_Anim_1->setVisible(true);
@@ -217,6 +252,17 @@ void TFileSizeTool::Size_Folder_OpenClick(QObject*)
         if (caption)
             plat::RunOnUiThreadSync(this, [this, text = *caption] { folderDone(text); });
     });
+}
+
+void TFileSizeTool::showName(plat::Label* label, const QString& path)
+{
+    const QString prefix = QStringLiteral("Name: ");
+    const QString name = SizeDisplayName(path);
+    const plat::FontRenderer renderer(label->Font());
+    const int room = label->Width() - renderer.Width(prefix);
+    label->SetCaption(prefix + ElideNameMiddle(name, room, [&renderer](const QString& text) { return renderer.Width(text); }));
+    label->SetHint(name);
+    label->SetShowHint(true);
 }
 
 void TFileSizeTool::folderDone(const QString& caption)

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace plat {
@@ -26,6 +27,11 @@ class TToolHost;
 // The name shown for a path: the text after its last path separator (the whole path without
 // one; empty for a path ending in one, such as the root), at most 255 characters.
 QString SizeDisplayName(const QString& path);
+
+// `name` cut in its middle with "…" to fit `maxWidth` pixels as `width` measures, keeping its
+// extension whole ("a_very_lo…name.txt"); as it is when it fits. A name whose extension alone
+// does not fit is cut at its end.
+QString ElideNameMiddle(const QString& name, int maxWidth, const std::function<int(const QString&)>& width);
 
 // The bytes of every file below `folder`, hidden ones included, walked by `threads` threads
 // at once. Links are counted as their own size and never followed; a folder that cannot be
@@ -64,6 +70,9 @@ public:
 
 private:
     void folderDone(const QString& caption);
+    // "Name: " and the display name of `path` on `label`, cut to the label's width; the whole
+    // name is its hint.
+    void showName(plat::Label* label, const QString& path);
 
     TToolHost& host_;
     plat::Task walk_;

@@ -11,6 +11,8 @@
 #include "tavrel/Looks.h"
 #include "tavrel/tools/ToolEdit.h"
 
+#include <QRegularExpression>
+
 namespace tavrel {
 
 namespace {
@@ -43,6 +45,12 @@ quint16 ReadIconCode(int form, const QString& text)
 {
     switch (form) {
     case ifPoint: {
+        // The HTML character references as a web page writes them: "&#xE734;" and "&#59188;".
+        static const QRegularExpression reference(QStringLiteral("^&#(?:([xX])([0-9A-Fa-f]+)|([0-9]+));?$"));
+        const QRegularExpressionMatch html = reference.match(text);
+        if (html.hasMatch())
+            return html.capturedLength(1) > 0 ? quint16(kiv::HexToDec(html.captured(2)))
+                                              : quint16(plat::StrToInt(html.captured(3)));
         QString digits = text;
         digits.remove(u'x').remove(u'&').remove(u'$').remove(u'#');
         return quint16(kiv::HexToDec(digits));

@@ -22,8 +22,9 @@ class TToolEdit;
 // The tags of the four forms, which are also their buttons' tags.
 enum TIconForm : int { ifPoint = 1, ifCharacter = 2, ifInteger = 3, ifHex = 4 };
 
-// The character code a box's text gives, read as `form`: the literal without its "x", "&",
-// "$" and "#" as hexadecimal, the first UTF-16 code unit, a signed 32-bit decimal, or plain
+// The character code a box's text gives, read as `form`: the literal as an HTML character
+// reference ("&#xE734;", "&#59188;", the ";" optional) or else without its "x", "&", "$" and
+// "#" as hexadecimal, the first UTF-16 code unit, a signed 32-bit decimal, or plain
 // hexadecimal; always the low 16 bits. Raises plat::EConvertError when the text does not
 // convert (an empty character box included).
 quint16 ReadIconCode(int form, const QString& text);

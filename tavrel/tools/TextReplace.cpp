@@ -4,7 +4,9 @@
 
 #include "kiv/Button.h"
 #include "kiv/CheckBox.h"
+#include "kiv/Rounding.h"
 #include "platform/Align.h"
+#include "platform/Bitmap.h"
 #include "platform/Convert.h"
 #include "platform/Label.h"
 #include "platform/Panel.h"
@@ -15,6 +17,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace tavrel {
 
@@ -47,6 +51,16 @@ const QString MemoStartText = QStringLiteral("Paste the text you want to work wi
 
 }  // namespace
 
+int CheckBoxWidthFor(kiv::CCheckBox& box)
+{
+    // The box's own layout: its border inset, the square, a gap of half the font's size, then
+    // the caption; one pixel more keeps the last letter's overhang.
+    plat::Bitmap measure(1, 1);
+    measure.GetCanvas().Font() = box.Font();
+    const int gap = int(kiv::RoundHalfEven(box.Font().Size() / 2.0));
+    return box.Options()->Width() + box.BoxSize()->Horizontal() + gap + measure.GetCanvas().TextWidth(box.Text()) + 1;
+}
+
 TIncrementMode IncrementModeOf(plat::TCheckBoxState state)
 {
     switch (state) {
@@ -71,8 +85,12 @@ QString AdvanceReplace(const QString& replacement)
 
 QString ReplaceInLine(const QString& line, const QString& search, QString& replacement, TIncrementMode mode)
 {
-    if (search.isEmpty())
+    if (search.isEmpty()) {
+        // Nothing to replace, but a line counts all the same: the per-line number moves on.
+        if (mode == imPerLine)
+            replacement = AdvanceReplace(replacement);
         return line;
+    }
     if (mode != imPerOccurrence) {
         QString result = line;
         result.replace(search, replacement, Qt::CaseSensitive);
@@ -153,6 +171,9 @@ TTextReplaceTool::TTextReplaceTool(QWidget* parent)
     IncRepl->SetText(QStringLiteral("Incremental Replace"));
     IncRepl->SetFont(PixelFont(QStringLiteral("Segoe UI"), 15));
     IncRepl->SetAllowGrayed(true);
+    IncRepl->SetWidth(CheckBoxWidthFor(*IncRepl));
+    // A window too narrow for the whole row scrolls the tool rather than cutting the box off.
+    Content->setMinimumWidth(std::max(Content->minimumWidth(), IncRepl->Left() + IncRepl->Width() + 5));
 
     // The bottom row stays under the memo as the panel grows.
     for (QWidget* control : std::initializer_list<QWidget*>{ReplStatut, ReplaceLineBt, ToolReplace_NextLine,

@@ -38,12 +38,16 @@ TIncrementMode IncrementModeOf(plat::TCheckBoxState state);
 QString AdvanceReplace(const QString& replacement);
 
 // One line with `search` replaced as `mode` says, case-sensitively; `replacement` is advanced
-// in place. An empty search changes nothing. Per occurrence, each occurrence of the line is
+// in place. An empty search changes nothing in the line (per line, the replacement still
+// advances). Per occurrence, each occurrence of the line is
 // replaced once, left to right; a replacement is never searched again.
 QString ReplaceInLine(const QString& line, const QString& search, QString& replacement, TIncrementMode mode);
 
 // Every line processed once from the first, the replacement carried from line to line.
 QStringList ReplaceInLines(QStringList lines, const QString& search, QString& replacement, TIncrementMode mode);
+
+// The width a left-aligned check box needs to show its whole caption.
+int CheckBoxWidthFor(kiv::CCheckBox& box);
 
 // The counter's caption for a line index.
 QString LineCounterCaption(int line);

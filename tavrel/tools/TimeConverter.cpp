@@ -10,6 +10,7 @@
 #include "tavrel/tools/ToolEdit.h"
 #include "tavrel/tools/ToolHost.h"
 
+#include <QRegularExpression>
 #include <QTime>
 
 #include <functional>
@@ -19,6 +20,7 @@ namespace tavrel {
 namespace {
 
 const QString WarningText = QStringLiteral("Something didn't work properly. Please try again...");
+const QString MillisecondsHint = QStringLiteral("The Unix time was read as milliseconds (12 or 13 digits)");
 
 // Rewrites every unquoted run of one pattern letter of a date or time format through
 // `field(letter, count)`; quoted literals and everything else stay as they are.
@@ -124,26 +126,67 @@ QString ReadableTime(const QDateTime& time, bool withTime, const QLocale& locale
     return text;
 }
 
+namespace {
+
+// A date in one of the forms the readable box takes: the locale's short date (one or two digits
+// for day and month), ISO 8601 ("1970-01-02"), or an English month name ("Jan 2, 1970",
+// "2 January 1970").
+QDate parseDate(const QString& text, const QLocale& locale)
+{
+    const QDate local = locale.toDate(text, lenientFields(ShortDateFormat(locale)));
+    if (local.isValid())
+        return local;
+    static const QRegularExpression isoDate(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    if (isoDate.match(text).hasMatch())
+        return QDate::fromString(text, Qt::ISODate);
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    for (const char* format : {"MMM d, yyyy", "MMMM d, yyyy", "MMM d yyyy", "MMMM d yyyy", "d MMM yyyy", "d MMMM yyyy",
+                               "d MMM, yyyy", "d MMMM, yyyy"}) {
+        const QDate date = english.toDate(text, QString::fromLatin1(format));
+        if (date.isValid())
+            return date;
+    }
+    return {};
+}
+
+// An ISO 8601 date and time ("1970-01-02T03:04:05Z"): with a zone or an offset it names that
+// instant; without one it is read as universal time, as every readable text here is.
+std::optional<QDateTime> parseIsoDateTime(const QString& text)
+{
+    static const QRegularExpression isoDateTime(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]"));
+    if (!isoDateTime.match(text).hasMatch())
+        return std::nullopt;
+    const QDateTime time = QDateTime::fromString(text, Qt::ISODate);
+    if (!time.isValid())
+        return std::nullopt;
+    if (time.timeSpec() == Qt::LocalTime)
+        return universal(time.date(), time.time());
+    return time.toUTC();
+}
+
+}  // namespace
+
 std::optional<QDateTime> ParseReadableTime(const QString& text, bool withTime, const QLocale& locale)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
-    const QString dateFormat = lenientFields(ShortDateFormat(locale));
-    const QDate whole = locale.toDate(trimmed, dateFormat);
+    const QDate whole = parseDate(trimmed, locale);
     if (whole.isValid())
         return universal(whole, QTime(0, 0));
     if (!withTime)
         return std::nullopt;
-    // The long time, or the short one without seconds.
+    if (const std::optional<QDateTime> iso = parseIsoDateTime(trimmed))
+        return iso;
+    // The long time, or the short one without seconds; a 24-hour time also where the locale
+    // writes 12 hours, since it cannot be misread.
     QStringList timeFormats{lenientFields(LongTimeFormat(locale))};
     if (!isCLocale(locale))
         timeFormats << lenientFields(withoutZone(locale.timeFormat(QLocale::ShortFormat)));
-    else
-        timeFormats << QStringLiteral("H:m");
+    timeFormats << QStringLiteral("H:m:s") << QStringLiteral("H:m");
     // The date may hold spaces itself: try every space as the border to the time.
     for (qsizetype at = trimmed.indexOf(u' '); at > 0; at = trimmed.indexOf(u' ', at + 1)) {
-        const QDate date = locale.toDate(trimmed.left(at).trimmed(), dateFormat);
+        const QDate date = parseDate(trimmed.left(at).trimmed(), locale);
         if (!date.isValid())
             continue;
         const QString timeText = trimmed.mid(at).trimmed();
@@ -156,8 +199,16 @@ std::optional<QDateTime> ParseReadableTime(const QString& text, bool withTime, c
     return std::nullopt;
 }
 
+bool UnixTextIsMilliseconds(const QString& text)
+{
+    static const QRegularExpression milliseconds(QStringLiteral("^[-+]?[0-9]{12,13}$"));
+    return milliseconds.match(text).hasMatch();
+}
+
 std::optional<QDateTime> ParseUnixTime(const QString& text)
 {
+    if (UnixTextIsMilliseconds(text))
+        return QDateTime::fromMSecsSinceEpoch(text.toLongLong(), Qt::UTC);
     int seconds = 0;
     if (!plat::TryStrToInt(text, seconds))
         return std::nullopt;
@@ -211,14 +262,18 @@ void TTimeConverterTool::Time_NormalKeyPress(QObject* sender, QChar&)
     if (!box)
         return;
     if (box->Tag() == 0) {
-        if (const std::optional<QDateTime> time = ParseUnixTime(Time_Unix->text()))
+        const QString unixText = Time_Unix->text();
+        if (const std::optional<QDateTime> time = ParseUnixTime(unixText)) {
             Time_Normal->setText(ReadableTime(*time, enabletimeconvert, locale_));
-        else
+            Time_Normal->setToolTip(UnixTextIsMilliseconds(unixText) ? MillisecondsHint : QString());
+        } else {
             showWarning(true);
+        }
     } else {
-        if (const std::optional<QDateTime> time = ParseReadableTime(Time_Normal->text(), enabletimeconvert, locale_))
+        if (const std::optional<QDateTime> time = ParseReadableTime(Time_Normal->text(), enabletimeconvert, locale_)) {
             Time_Unix->setText(QString::number(time->toSecsSinceEpoch()));
-        else
+            Time_Normal->setToolTip(QString());
+        } else
             showWarning(true);
     }
 }

@@ -35,11 +35,16 @@ QString LongTimeFormat(const QLocale& locale);
 // and the long time, unless the time is exactly midnight.
 QString ReadableTime(const QDateTime& time, bool withTime, const QLocale& locale);
 // A readable text back to universal time: the locale's date order and separators, one or
-// two digits for day and month, a four-digit year, surrounding spaces ignored; in
-// date-and-time mode optionally followed by a time (with or without seconds). None for
-// anything else.
+// two digits for day and month, a four-digit year, surrounding spaces ignored; also ISO 8601
+// ("1970-01-02") and English month names ("Jan 2, 1970", "2 January 1970"). In date-and-time
+// mode optionally followed by a time (with or without seconds, the locale's or 24 hours), or an
+// ISO 8601 date and time ("1970-01-02T03:04:05Z"). None for anything else.
 std::optional<QDateTime> ParseReadableTime(const QString& text, bool withTime, const QLocale& locale);
-// The instant of a Unix time text: a signed 32-bit number as the platform converts it.
+// True for a Unix time of 12 or 13 digits: as seconds it would lie beyond the year 9999, so it
+// is read as milliseconds.
+bool UnixTextIsMilliseconds(const QString& text);
+// The instant of a Unix time text: a signed 32-bit number of seconds as the platform converts
+// it, or 12 or 13 digits of milliseconds.
 std::optional<QDateTime> ParseUnixTime(const QString& text);
 
 class TTimeConverterTool : public TToolPanel {

@@ -1,5 +1,6 @@
 #include "tavrel/tools/ToolEdit.h"
 
+#include "platform/Application.h"
 #include "platform/Keyboard.h"
 
 #include <QKeyEvent>
@@ -24,17 +25,26 @@ bool TToolEdit::event(QEvent* event)
 
 void TToolEdit::keyPressEvent(QKeyEvent* event)
 {
+    // The handlers run at the platform's boundary: a conversion error they raise is reported
+    // there and never unwinds through the line edit's event handling. A key whose handler
+    // failed does not reach the box.
+    bool passOn = false;
+    plat::RunAtBoundary([&] { passOn = raiseKeyEvents(event); });
+    if (passOn)
+        QLineEdit::keyPressEvent(event);
+    else
+        event->accept();
+}
+
+bool TToolEdit::raiseKeyEvents(QKeyEvent* event)
+{
     QPointer<TToolEdit> self(this);
     quint16 key = quint16(plat::VirtualKeyFromQt(event));
     // A key without a virtual-key code raises no key-down, as on the original.
     if (OnKeyDown && key != 0) {
         OnKeyDown(this, key, plat::ShiftStateFromQt(event->modifiers()));
-        if (!self)
-            return;
-        if (key == 0) {
-            event->accept();
-            return;
-        }
+        if (!self || key == 0)
+            return false;
     }
     // Tab moves nothing into a box: it types no character here.
     const int qtKey = event->key();
@@ -44,18 +54,14 @@ void TToolEdit::keyPressEvent(QKeyEvent* event)
         if (OnKeyPress) {
             OnKeyPress(this, character);
             if (!self)
-                return;
+                return false;
         }
         if (character.isNull())
             keep = false;
         else if (numbersOnly_ && character.unicode() >= 32 && !(character >= u'0' && character <= u'9'))
             keep = false;
     }
-    if (!keep) {
-        event->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
+    return keep;
 }
 
 }  // namespace tavrel

@@ -34,6 +34,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Raises OnKeyDown and OnKeyPress; true when the key should reach the box.
+    bool raiseKeyEvents(QKeyEvent* event);
+
     qint64 tag_ = 0;
     bool numbersOnly_ = false;
     bool wantTabs_ = false;

@@ -226,6 +226,28 @@ TEST_F(ColorBrightTest, PaintingTheEndsAndTheMarker)
     EXPECT_EQ(AlphaOf(*bar, 60, 11), 255);
 }
 
+// The focused marker is white; on the bar's white end its outline turns black so it stays in
+// sight. Where the bar is not light the outline stays white, as designed.
+TEST_F(ColorBrightTest, AFocusedMarkerStaysVisibleOnTheLightEnd)
+{
+    bar->SetMainColor(0xFF0000);
+    const auto darkPixelsAroundMarker = [this] {
+        const int x = bar->MarkerPosition().X;
+        int dark = 0;
+        for (int row = 15; row < bar->height(); ++row)
+            for (int column = std::max(0, x - 5); column <= std::min(bar->width() - 1, x + 5); ++column)
+                dark += kiv::CalculateLight(PixelOf(*bar, column, row)) < 64 ? 1 : 0;
+        return dark;
+    };
+    ASSERT_TRUE(bar->Focused());
+    EXPECT_EQ(darkPixelsAroundMarker(), 0);  // on pure blue: white on white-outlined
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(228, 11));
+    ASSERT_EQ(bar->MarkerPosition().X, 228);
+    ASSERT_TRUE(bar->Focused());
+    EXPECT_GT(darkPixelsAroundMarker(), 4);
+}
+
 TEST_F(ColorBrightTest, FormSyncedEndsTakeTheFormsColour)
 {
     QPalette palette = host.palette();

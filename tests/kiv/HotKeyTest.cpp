@@ -391,3 +391,51 @@ TEST_F(HotKeyTest, AHandlerMayDestroyTheComponent)
     EXPECT_EQ(calls, QStringList{QStringLiteral("fired")});
     EXPECT_TRUE(hotKey.isNull());
 }
+
+// A tap that goes down and up again between two polls counts at the next poll, once, as the
+// system reports a key that went down since it was last asked. Keys tapped one after the other
+// were never held together; a tap while the component is off, or seen by a poll that is not
+// listening, is not kept for later.
+TEST_F(HotKeyTest, ATapBetweenTwoPollsCountsAtTheNextOne)
+{
+    CHotKey* hotKey = makeHotKey(QStringLiteral("Ctrl+S"), chfApplicationFocused);
+    auto* app = plat::Application::Instance();
+    ASSERT_NE(app, nullptr);
+    app->SetActiveOverride(true);
+    hotKey->SetEnable(true);
+
+    holdCtrlS();
+    releaseCtrlS();
+    hotKey->Poll();
+    EXPECT_EQ(calls.size(), 1);
+    EXPECT_TRUE(hotKey->LastValue());
+    hotKey->Poll();
+    EXPECT_EQ(calls.size(), 1);
+    EXPECT_FALSE(hotKey->LastValue());
+
+    QTest::keyClick(first, Qt::Key_Control);
+    QTest::keyClick(first, Qt::Key_S);
+    hotKey->Poll();
+    EXPECT_EQ(calls.size(), 1);
+
+    hotKey->SetEnable(false);
+    holdCtrlS();
+    releaseCtrlS();
+    hotKey->SetEnable(true);
+    hotKey->Poll();
+    EXPECT_EQ(calls.size(), 1);
+
+    app->SetActiveOverride(false);
+    holdCtrlS();
+    releaseCtrlS();
+    hotKey->Poll();
+    app->SetActiveOverride(true);
+    hotKey->Poll();
+    EXPECT_EQ(calls.size(), 1);
+
+    // Once more, listening: it fires.
+    holdCtrlS();
+    releaseCtrlS();
+    hotKey->Poll();
+    EXPECT_EQ(calls.size(), 2);
+}

@@ -254,6 +254,25 @@ TEST_F(WinRegTest, WritersStoreTheDesignedFormsAndReadersReadThemBack)
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
 }
 
+// The key is opened read-only: one that is not there raises the system's "file not found" to
+// the caller, with or without emessage and without a message; a key without the value is false.
+TEST_F(WinRegTest, ValueExistsRaisesForAMissingKey)
+{
+    Reg::WriteString(HKEY_CURRENT_USER, "Software\\Present", "S", "text");
+    EXPECT_TRUE(WinReg::GetValueExists("S", "Software\\Present", HKEY_CURRENT_USER, false));
+    EXPECT_FALSE(WinReg::GetValueExists("Other", "Software\\Present", HKEY_CURRENT_USER, true));
+    for (const bool emessage : {false, true}) {
+        try {
+            WinReg::GetValueExists("S", "Software\\Absent", HKEY_CURRENT_USER, emessage);
+            ADD_FAILURE() << "no error for a missing key";
+        } catch (const plat::EOSError& error) {
+            EXPECT_EQ(error.ErrorCode(), 2);
+        }
+    }
+    EXPECT_FALSE(Reg::KeyExists(HKEY_CURRENT_USER, "Software\\Absent"));  // nothing was created
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+}
+
 TEST_F(WinRegTest, MissingValuesAndWrongTypesGiveTheDefaults)
 {
     const QString key = "Software\\Values";

@@ -322,3 +322,29 @@ TEST(Keyboard, ShortCutCodesReadAsMenuText)
     for (const auto& c : cases)
         EXPECT_EQ(ShortCutToText(c.code), QString::fromLatin1(c.text)) << std::hex << c.code;
 }
+
+// What a key press types, from the key events X11 gives: Delete comes with the text U+007F but
+// types nothing, as on the system where no character message follows it.
+TEST(Keyboard, TypedCharactersAreThoseOfTheCharacterMessages)
+{
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        QString typed;
+    } cases[] = {
+        {Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)), QString()},
+        {Qt::Key_Delete, Qt::KeypadModifier, QString(QChar(0x7F)), QString()},
+        {Qt::Key_Delete, Qt::ControlModifier, QString(QChar(0x7F)), QString()},
+        {Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)), QString(QChar(8))},
+        {Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), QString(QChar(13))},
+        {Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)), QString(QChar(27))},
+        {Qt::Key_A, Qt::ControlModifier, QString(QChar(1)), QString(QChar(1))},
+        {Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), QStringLiteral("a")},
+        {Qt::Key_Left, Qt::NoModifier, QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, c.text);
+        EXPECT_EQ(TypedCharactersFromQt(&event), c.typed) << std::hex << c.key;
+    }
+}

@@ -443,6 +443,31 @@ TEST(EditorPageTest, TabTypesThreeSpacesAndCtrlBackspaceMarksAChange)
     EXPECT_EQ(editor.Memo->CrLfText(), QStringLiteral("hello   "));
 }
 
+// Keys as a fast typist (or xdotool) sends them: each one up again before the shortcuts' next
+// poll, and the key after the Tab already queued behind it. The Tab's spaces come before that
+// key, the focus is back in the text box at once, and a tapped Ctrl+S still saves.
+TEST(EditorPageTest, QuickTapsOfTabAndCtrlSAreNotLost)
+{
+    auto form = WindowOver({{"document1.doc", "Title\r\n0\r\nab"}});
+    form->activateWindow();
+    tavrel::TEditorPage& editor = *form->UI_Editor;
+    editor.OpenDocument(0, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled() && editor.Memo->hasFocus(); }));
+
+    // No event loop runs between these: no poll comes in between.
+    QTest::keyPress(editor.Memo, Qt::Key_Tab);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), editor.Memo);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C);
+    EXPECT_EQ(editor.Memo->CrLfText(), QStringLiteral("ab   c"));
+
+    QTest::keyPress(editor.Memo, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyRelease(editor.Memo, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ReadBytes(Documents("document1.doc")).endsWith("ab   c\r\n"); }))
+        << ReadBytes(Documents("document1.doc")).toStdString();
+    EXPECT_TRUE(editor.Memo->hasFocus());
+}
+
 namespace {
 
 // Collects what the platform's error box would show, for as long as it lives.

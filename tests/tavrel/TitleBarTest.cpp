@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QApplication>
 #include <QTest>
 
 using namespace windowtest;
@@ -216,6 +218,25 @@ TEST(TitleBarTest, DoubleClickOnTheLogoClosesTheWindowThroughItsMenu)
     QTest::mouseClick(bar.Menu_Logo, Qt::LeftButton, {}, logo);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar.CornerAbout->isVisible(); }));
     QTest::mouseClick(bar.CornerAbout, Qt::LeftButton, {}, bar.CornerAbout->mapFromGlobal(bar.Menu_Logo->mapToGlobal(logo)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }));
+    EXPECT_FALSE(bar.CornerAbout->isVisible());
+}
+
+// Under real input the open menu is not given the second press of a double click but the
+// double click itself: that closes the window as well.
+TEST(TitleBarTest, TheDoubleClickEventOnTheOpenMenuClosesTheWindow)
+{
+    TForm1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    tavrel::TTitleBar& bar = *form.TitleBar;
+    const QPoint logo = bar.Menu_Logo->rect().center();
+    QTest::mouseClick(bar.Menu_Logo, Qt::LeftButton, {}, logo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.CornerAbout->isVisible(); }));
+    const QPoint global = bar.Menu_Logo->mapToGlobal(logo);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(bar.CornerAbout->mapFromGlobal(global)),
+                            QPointF(global), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar.CornerAbout, &doubleClick);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }));
     EXPECT_FALSE(bar.CornerAbout->isVisible());
 }

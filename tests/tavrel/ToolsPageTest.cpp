@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 #include "kiv/Button.h"
 #include "platform/Align.h"
+#include "platform/Bitmap.h"
 #include "platform/Label.h"
 #include "tavrel/MainWindow.h"
 #include "tavrel/Notifications.h"
@@ -243,4 +244,48 @@ TEST_F(ToolsPageFixture, SmallWindowScrollsTheToolInsteadOfCuttingItOff)
     EXPECT_LT(picker->viewport()->height(), 310);
     EXPECT_GE(picker->Content->height(), 310);
     EXPECT_TRUE(picker->verticalScrollBar()->isVisible());
+}
+
+// The colour picker's button shows a round hue disc on a clear ground: no opaque square
+// around it, whichever theme the button is drawn in.
+TEST_F(ToolsPageFixture, TheColourPickersPictureIsADiscOnAClearGround)
+{
+    const auto* picture = dynamic_cast<const plat::Bitmap*>(page->Tool_1->BPicture().Graphic());
+    ASSERT_NE(picture, nullptr);
+    const QImage image = picture->ToImage();
+    ASSERT_TRUE(image.hasAlphaChannel());
+    const int last = image.width() - 1;
+    for (const QPoint corner : {QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last)})
+        EXPECT_EQ(qAlpha(image.pixel(corner)), 0) << corner.x() << "," << corner.y();
+    EXPECT_EQ(qAlpha(image.pixel(image.width() / 2, image.height() / 4)), 255);
+    int white = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            white += (image.pixel(x, y) | 0xFF000000u) == 0xFFFFFFFFu && qAlpha(image.pixel(x, y)) == 255 ? 1 : 0;
+    EXPECT_EQ(white, 0);
+}
+
+// The banner lies over the bottom of the content area: the open tool keeps its size, so a tool
+// that fits shows no scroll bar while "Copied" shows.
+TEST_F(ToolsPageFixture, TheBannerLeavesTheOpenToolAsItIs)
+{
+    form->resize(937, 560);
+    open(page->Tool_1);
+    slideIn();
+    QCoreApplication::processEvents();
+    tavrel::TColorPickerTool* picker = page->ColorPick;
+    ASSERT_GE(picker->viewport()->height(), 310);
+    const QRect before = picker->geometry();
+    QTest::mouseClick(picker->CopyColorBt, Qt::LeftButton, {}, QPoint(16, 15));
+    QCoreApplication::processEvents();
+    tavrel::TNotifications& banner = *form->Notifications;
+    ASSERT_TRUE(banner.animui->isVisible());
+    for (int tick = 0; tick < 100; ++tick)
+        banner.MessageClipTimer();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(banner.animui->Height(), 40);
+    EXPECT_EQ(banner.animui->geometry().bottom(), banner.animui->parentWidget()->height() - 6);
+    EXPECT_GT(banner.animui->Width(), 400);
+    EXPECT_EQ(picker->geometry(), before);
+    EXPECT_FALSE(picker->verticalScrollBar()->isVisible());
 }

@@ -4,6 +4,7 @@
 #include "kiv/Button.h"
 #include "kiv/Progress.h"
 #include "platform/FileDialogs.h"
+#include "platform/Fonts.h"
 #include "platform/Label.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,31 @@ TEST(FileSizeTest, DisplayNameIsTheTextAfterTheLastSeparator)
     };
     for (const auto& c : cases)
         EXPECT_EQ(tavrel::SizeDisplayName(c.path), c.name) << c.path.toStdString();
+}
+
+// Every character 10 pixels wide, the ellipsis too: the cut is easy to follow.
+TEST(FileSizeTest, LongNamesAreCutInTheMiddleKeepingTheExtension)
+{
+    const auto width = [](const QString& text) { return int(text.size()) * 10; };
+    const struct {
+        QString name;
+        int maxWidth;
+        QString shown;
+    } cases[] = {
+        {"notes.txt", 90, "notes.txt"},                             // fits
+        {"a_very_long_file_name.txt", 150, "a_ver\u2026_name.txt"},
+        {"a_very_long_file_name.txt", 159, "a_ver\u2026_name.txt"},
+        {"a_very_long_file_name.txt", 160, "a_very\u2026_name.txt"},
+        {"no_extension_at_all", 100, "no_ex\u2026_all"},
+        {".hidden_file_name", 100, ".hidd\u2026name"},  // a leading dot is no extension
+        {"name.extension", 50, "name\u2026"},     // not even the extension fits: cut at the end
+        {"ab😀😀cd.txt", 90, "ab\u2026cd.txt"},    // a surrogate pair is never split
+    };
+    for (const auto& c : cases) {
+        const QString shown = tavrel::ElideNameMiddle(c.name, c.maxWidth, width);
+        EXPECT_EQ(shown, c.shown) << c.name.toStdString() << " " << c.maxWidth;
+        EXPECT_LE(width(shown), c.maxWidth) << c.name.toStdString();
+    }
 }
 
 TEST(FileSizeTest, WalkCountsEveryFileOnceAndFollowsNoLink)
@@ -149,6 +175,21 @@ TEST_F(FileSizeFixture, PickedFileShowsItsNameAndSizeAtOnce)
     // The size line copies the key detector's code, as designed.
     QTest::mouseClick(tool->Size_File_Size, Qt::LeftButton);
     EXPECT_EQ(host.keyIdClicks.size(), 1);
+}
+
+TEST_F(FileSizeFixture, ALongNameIsCutToTheLineWithItsExtension)
+{
+    const QString name = QStringLiteral("a_very_long_file_name_that_goes_on_and_on_and_on.txt");
+    writeFile(path(name), 10);
+    dialogs->Answer(path(name));
+    tool->Size_File_Open->Click();
+    const QString caption = tool->Size_File_Name->Caption();
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("Name: a_very"))) << caption.toStdString();
+    EXPECT_TRUE(caption.contains(QChar(0x2026))) << caption.toStdString();
+    EXPECT_TRUE(caption.endsWith(QStringLiteral("on.txt"))) << caption.toStdString();
+    const plat::FontRenderer renderer(tool->Size_File_Name->Font());
+    EXPECT_LE(renderer.Width(caption), tool->Size_File_Name->Width());
+    EXPECT_EQ(tool->Size_File_Name->Hint(), name);
 }
 
 TEST_F(FileSizeFixture, PickedFolderIsCalculatingUntilTheWalkHandsItsSizeBack)

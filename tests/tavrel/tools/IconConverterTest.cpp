@@ -1,11 +1,13 @@
 #include "tavrel/tools/IconConverter.h"
 
 #include "kiv/Button.h"
+#include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "tavrel/tools/ToolEdit.h"
 
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QTest>
 
 using tavrel::TIconConverterTool;
@@ -24,6 +26,12 @@ TEST(IconConverterTest, EachFormReadsToTheLow16Bits)
         {tavrel::ifPoint, "E734", 0xE734},
         {tavrel::ifPoint, "e7x3$4", 0xE734},  // removed wherever they stand
         {tavrel::ifPoint, "1F600", 0xF600},
+        {tavrel::ifPoint, "&#xE734;", 0xE734},  // the HTML references, ";" optional
+        {tavrel::ifPoint, "&#XE734;", 0xE734},
+        {tavrel::ifPoint, "&#59188;", 0xE734},
+        {tavrel::ifPoint, "&#59188", 0xE734},
+        {tavrel::ifPoint, "&#65", 0x41},
+        {tavrel::ifPoint, "&#65601;", 0x41},     // low 16 bits, as every form
         {tavrel::ifCharacter, "A", 0x41},
         {tavrel::ifCharacter, "Abc", 0x41},
         {tavrel::ifCharacter, "😀", 0xD83D},  // the high surrogate
@@ -50,7 +58,8 @@ TEST(IconConverterTest, TextsThatDoNotConvertRaise)
         {tavrel::ifPoint, "E7 34"},     {tavrel::ifPoint, "😀"},        {tavrel::ifCharacter, ""},
         {tavrel::ifInteger, ""},        {tavrel::ifInteger, "abc"},    {tavrel::ifInteger, "2147483648"},
         {tavrel::ifInteger, "١٢٣"},      {tavrel::ifHex, ""},            {tavrel::ifHex, "$E734"},
-        {tavrel::ifHex, "0xE734"},      {tavrel::ifHex, "G1"},
+        {tavrel::ifHex, "0xE734"},      {tavrel::ifHex, "G1"},         {tavrel::ifPoint, "&#59188;;"},
+        {tavrel::ifPoint, "&#;"},       {tavrel::ifPoint, "&#x;"},     {tavrel::ifPoint, "&#99999999999;"},
     };
     for (const auto& c : cases)
         EXPECT_THROW(tavrel::ReadIconCode(c.form, QString::fromUtf8(c.text)), plat::EConvertError)
@@ -155,4 +164,26 @@ TEST_F(IconConverterFixture, ButtonsCarryTheDesignedIconAndTags)
     }
     EXPECT_EQ(tool->Edit2->geometry(), QRect(19, 86, 79, 27));
     EXPECT_EQ(tool->CButton4->geometry(), QRect(424, 159, 78, 28));
+}
+
+// Enter in a box runs its Go inside the box's key handling: a text that does not convert is
+// reported at the handler's edge, as every handler's error is, and never unwinds through the
+// line edit's event code. The key is delivered straight to the box, past the application's own
+// net, so an escaping error would reach this test.
+TEST_F(IconConverterFixture, AFailureByEnterIsReportedAtTheHandlersEdge)
+{
+    QStringList messages;
+    auto* app = plat::Application::Instance();
+    ASSERT_NE(app, nullptr);
+    app->SetErrorBox([&messages](const QString& message) { messages << message; });
+    tool->Edit3->setText(QStringLiteral("E734"));
+    tool->CButton4->Click();
+    tool->Edit2->setText(QStringLiteral("0XE734"));
+    const QStringList before = boxes();
+
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_NO_THROW(static_cast<QObject*>(tool->Edit2)->event(&enter));
+    app->SetErrorBox(nullptr);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(boxes(), before);
 }

@@ -2,6 +2,7 @@
 
 #include "kiv/Button.h"
 #include "kiv/CheckBox.h"
+#include "platform/Panel.h"
 #include "platform/Label.h"
 #include "tavrel/MemoBox.h"
 #include "tavrel/tools/ToolEdit.h"
@@ -46,7 +47,8 @@ TEST(TextReplaceTest, OneLineInEachMode)
         {"xxx", "xx", "1", tavrel::imNone, "1x", "1"},           // non-overlapping, left to right
         {"xxx", "xx", "1", tavrel::imPerOccurrence, "1x", "2"},
         {"x", "", "1", tavrel::imPerOccurrence, "x", "1"},       // empty search changes nothing
-        {"x", "", "1", tavrel::imPerLine, "x", "1"},
+        {"x", "", "1", tavrel::imPerLine, "x", "2"},             // ... but the line still counts
+        {"x", "", "1", tavrel::imNone, "x", "1"},
         {"x", "longer than the line", "1", tavrel::imPerOccurrence, "x", "1"},
         {"x x", "x", "", tavrel::imPerOccurrence, " ", ""},      // empty replacement stays empty
         {"1 1", "1", "1", tavrel::imPerOccurrence, "1 1", "1"},  // replaced by itself: stops
@@ -121,6 +123,28 @@ TEST_F(TextReplaceFixture, DesignedStart)
     EXPECT_EQ(counter(), counterOf(0));
     EXPECT_EQ(tool->IncRepl->State(), plat::cbUnchecked);
     EXPECT_TRUE(tool->IncRepl->AllowGrayed());
+}
+
+// "Incremental Replace" shows whole: the box's last pixel column is clear of its caption, and
+// the tool's content reaches past the box.
+TEST_F(TextReplaceFixture, TheCheckBoxIsAsWideAsItsCaption)
+{
+    kiv::CCheckBox& box = *tool->IncRepl;
+    box.Repaint();
+    const QImage picture = box.Image();
+    const QRgb ground = picture.pixel(picture.width() - 1, 0);
+    const auto columnIsClear = [&](int x) {
+        for (int y = 0; y < picture.height(); ++y)
+            if (picture.pixel(x, y) != ground)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(columnIsClear(picture.width() - 1));
+    int lastInk = picture.width() - 1;
+    while (lastInk > 0 && columnIsClear(lastInk))
+        --lastInk;
+    EXPECT_GT(lastInk, box.Width() / 2);  // the caption is there
+    EXPECT_LE(box.geometry().right(), tool->Content->minimumWidth());
 }
 
 TEST_F(TextReplaceFixture, ReplaceAllInEachMode)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 
 #include <optional>
@@ -114,7 +116,26 @@ TEST(TimeConverterTest, ParsingIsForgivingAboutDigitsAndSpacesButNotAboutDates)
         {&DE, QStringLiteral("19.01.2038 25:00"), true, none},
         {&DE, QStringLiteral("19.01.2038 03:14:07 x"), true, none},
         {&DE, QStringLiteral("x 19.01.2038"), true, none},
-        {&US, QStringLiteral("1970-01-02"), false, none},
+        // ISO 8601 and English month names in every locale; a time only in date-and-time mode.
+        {&US, QStringLiteral("1970-01-02"), false, 86400},
+        {&DE, QStringLiteral("1970-01-02"), false, 86400},
+        {&DE, QStringLiteral("1970-01-02T03:04:05Z"), true, 97445},
+        {&DE, QStringLiteral("1970-01-02T03:04:05"), true, 97445},
+        {&DE, QStringLiteral("1970-01-02T03:04:05+01:00"), true, 97445 - 3600},
+        {&US, QStringLiteral("1970-01-02 03:04:05"), true, 97445},
+        {&DE, QStringLiteral("1970-01-02T03:04:05Z"), false, none},
+        {&DE, QStringLiteral("1970-13-02"), false, none},
+        {&DE, QStringLiteral("1970-1-2"), false, none},
+        {&DE, QStringLiteral("Jan 2, 1970"), false, 86400},
+        {&C, QStringLiteral("January 2, 1970"), false, 86400},
+        {&US, QStringLiteral("2 January 1970"), false, 86400},
+        {&DE, QStringLiteral("2 Jan 1970"), false, 86400},
+        {&US, QStringLiteral("Jan 2, 1970 3:04:05 AM"), true, 97445},
+        {&US, QStringLiteral("Jan 2, 1970 03:04:05"), true, 97445},  // 24 hours cannot be misread
+        {&US, QStringLiteral("Jan 2, 1970 3:04:05 AM"), false, none},
+        {&US, QStringLiteral("Jan 32, 1970"), false, none},
+        {&US, QStringLiteral("Foo 2, 1970"), false, none},
+        {&DE, QStringLiteral("2 Januar 1970"), false, none},  // English names only
         {&US, QString(), false, none},
         {&US, QStringLiteral("   "), true, none},
         {&US, QStringLiteral("today"), true, none},
@@ -151,6 +172,11 @@ TEST(TimeConverterTest, UnixTimeIsASigned32BitNumber)
         {QStringLiteral("-2147483648"), Min32},
         {QStringLiteral("2147483648"), std::nullopt},
         {QStringLiteral("21474836470"), std::nullopt},
+        // 12 or 13 digits: milliseconds (as seconds they would lie beyond the year 9999).
+        {QStringLiteral("123456789012"), 123456789},
+        {QStringLiteral("1700000000999"), 1700000000},
+        {QStringLiteral("-100000000000"), -100000000},
+        {QStringLiteral("12345678901234"), std::nullopt},
         {QString(), std::nullopt},
         {QStringLiteral("12x"), std::nullopt},
         {QString(10000, u'9'), std::nullopt},
@@ -222,6 +248,45 @@ TEST_F(TimeConverterFixture, UnixBoxConvertsTheTextBeforeEachKey)
         EXPECT_TRUE(warned());
         EXPECT_EQ(tool->Time_Normal->text(), QStringLiteral("19.01.2038"));
     }
+}
+
+TEST_F(TimeConverterFixture, MillisecondsAreReadAsSuchAndTheReadableBoxSaysSo)
+{
+    tool->Time_Unix->setText(QStringLiteral("1700000000000"));
+    tool->Time_Unix->setFocus();
+    QTest::keyClick(tool->Time_Unix, Qt::Key_Return);
+    EXPECT_FALSE(warned());
+    EXPECT_EQ(tool->Time_Normal->text(), QStringLiteral("14.11.2023"));
+    EXPECT_TRUE(tool->Time_Normal->toolTip().contains(QStringLiteral("milliseconds"))) << tool->Time_Normal->toolTip().toStdString();
+    // Seconds again, or a conversion the other way: no such hint.
+    tool->Time_Unix->setText(QStringLiteral("86400"));
+    QTest::keyClick(tool->Time_Unix, Qt::Key_Return);
+    EXPECT_EQ(tool->Time_Normal->text(), QStringLiteral("02.01.1970"));
+    EXPECT_TRUE(tool->Time_Normal->toolTip().isEmpty());
+}
+
+// Delete as X11 delivers it, with the text U+007F: it edits the digits-only box like any box
+// and raises no key press, so the readable box starts no conversion.
+TEST_F(TimeConverterFixture, DeleteEditsAndRaisesNoKeyPress)
+{
+    const auto pressDelete = [](QWidget* box) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+        QApplication::sendEvent(box, &press);
+    };
+    tool->Time_Unix->setText(QStringLiteral("86400"));
+    tool->Time_Unix->setFocus();
+    tool->Time_Unix->setCursorPosition(0);
+    pressDelete(tool->Time_Unix);
+    EXPECT_EQ(tool->Time_Unix->text(), QStringLiteral("6400"));
+    EXPECT_TRUE(tool->Time_Normal->text().isEmpty());
+
+    tool->Time_Normal->setText(QStringLiteral("02.01.1970"));
+    tool->Time_Unix->setText(QStringLiteral("0"));
+    tool->Time_Normal->setFocus();
+    tool->Time_Normal->setCursorPosition(0);
+    pressDelete(tool->Time_Normal);
+    EXPECT_EQ(tool->Time_Normal->text(), QStringLiteral("2.01.1970"));
+    EXPECT_EQ(tool->Time_Unix->text(), QStringLiteral("0"));
 }
 
 TEST_F(TimeConverterFixture, ToggleSwitchesBetweenDateAndDateAndTime)
