@@ -17,6 +17,7 @@
 #include "tavrel/MainWindow.h"
 #include "tavrel/MemoBox.h"
 #include "tavrel/Notifications.h"
+#include "tavrel/OutsideChanges.h"
 #include "tavrel/SideMenu.h"
 #include "tavrel/WindowState.h"
 
@@ -91,8 +92,11 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
     // Any change of the text, whether typed or not (Delete, cut, paste, drop, undo, redo),
     // leaves something to save; a text the editor puts in place, or a long one arriving, does not.
     connect(Memo, &QPlainTextEdit::textChanged, this, [this] {
-        if (!puttingText_ && !Memo->FinishingLoad())
+        if (!puttingText_ && !Memo->FinishingLoad()) {
             state_.saved = false;
+            if (outside_)
+                outside_->EditorChanged();
+        }
     });
     Memo->OnKeyUp = [this](QObject*, quint16& key, plat::TShiftState shift) { MemoKeyUp(key, shift); };
 
@@ -183,6 +187,8 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
     // open document to another row.
     connect(form_.UI_Documents->DocList->model(), &QAbstractItemModel::modelReset, this,
             [this] { followOpenDocument(); });
+
+    outside_ = std::make_unique<TOutsideChanges>(form_, state_, *this);
 }
 
 TEditorPage::~TEditorPage() = default;
@@ -261,7 +267,9 @@ void TEditorPage::OpenDocument(int index, int memoindex)
     form_.UI_Documents->EnsureIndexed();
     if (index < 0 || index >= state_.docs.size())
         return;
-    const document& doc = state_.docs[index];
+    // The file as it stands now, with the stamp a later save compares with.
+    TFileStamp stamp;
+    const document doc = ReadFreshDocument(state_.docs[index], stamp);
     if (doc.unreadable) {
         form_.Notifications->ShowMsg(QStringLiteral("The document %1 could not be read, so it cannot be opened. "
                                                     "Its file stays as it is.")
@@ -278,6 +286,7 @@ void TEditorPage::OpenDocument(int index, int memoindex)
     openFileGone_ = false;
     SetMemoText(doc.data.JoinedFrom(2));
     state_.saved = true;
+    outside_->Opened(doc.location, stamp);
     SetMemoSel->SetEnabled(true);
     state_.memogoindex = memoindex;
     form_.MenuClick(form_.MenuBar->Editor_1);
@@ -298,11 +307,16 @@ void TEditorPage::SaveCurrentDocument()
     if (state_.openindex < 0 || state_.openindex >= state_.docs.size())
         return;
     // The editor's own document, not whatever row openindex names after the folder changed.
+    const QStringList lines = Memo->Lines();
+    // Someone else's text in the file is not overwritten unasked.
+    if (!outside_->ConfirmSave(lines))
+        return;
     document open;
     open.location = openLocation_;
     open.name = openTitle_;
     open.icon = openIcon_;
-    SaveDocument(open, Memo->Lines());
+    SaveDocument(open, lines);
+    outside_->Saved(EncodeDocumentSave(open.name, open.icon, lines));
     openFileGone_ = false;
     form_.Notifications->ShowStatut(1);
     state_.saved = true;
@@ -312,6 +326,7 @@ void TEditorPage::SaveCurrentDocument()
 void TEditorPage::CloseDocument()
 {
     form_.CheckSave(true);
+    outside_->Closed();
     form_.MenuBar->SetDocumentOpen(false);
     form_.MenuClick(form_.MenuBar->Home_1);
     state_.openindex = -1;
@@ -332,6 +347,7 @@ void TEditorPage::EditTItleClick()
         openTitle_ = name;
         state_.docs[state_.openindex].name = name;
         state_.saved = false;
+        outside_->EditorChanged();
     }
     DocumentTitle->SetCaption(openTitle_);
     layoutTitle();
@@ -356,6 +372,7 @@ void TEditorPage::Tl_OpenClick()
     SetMemoText(std::move(text));
     form_.Notifications->ShowStatut(2);
     state_.saved = false;
+    outside_->EditorChanged();
 }
 
 void TEditorPage::Tl_RefreshClick()
@@ -366,6 +383,7 @@ void TEditorPage::Tl_RefreshClick()
     if (openFileGone_) {
         // Nothing to reload from: the text on screen is now the only copy.
         state_.saved = false;
+        outside_->EditorChanged();
         form_.Notifications->ShowMsg(QStringLiteral("The document's file is no longer there. Its text stays in the "
                                                     "editor, and saving writes the file again."));
         return;

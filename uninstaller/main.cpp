@@ -9,6 +9,7 @@
 
 #include "platform/Application.h"
 #include "platform/Color.h"
+#include "platform/SessionEnd.h"
 
 #include <QDir>
 
@@ -43,6 +44,8 @@ int main(int argc, char** argv)
 
     uninstaller::TForm1 window(settings);
     app.SetMainForm(&window);
+    // A log-out or a signal closes the window as its close button would.
+    plat::CloseOnSessionEnd(plat::CloseAllWindows);
     window.show();
     return app.exec();
 }
