@@ -241,6 +241,12 @@ bool TOutsideChanges::ConfirmSave(const QStringList& mine)
     // A file deleted outside is written again; one unchanged is simply saved.
     if (check.change != ocChanged)
         return true;
+    // Nothing of mine to keep: the newer text is the file's, and the editor shows it.
+    if (state_.saved) {
+        if (reload(check))
+            note(QStringLiteral("Reloaded: changed outside Tavrel"));
+        return false;
+    }
     const int answer = kiv::TavrelChoice(
         QStringLiteral("Changed outside Tavrel"),
         QStringLiteral("Another program has changed \"%1\" since you opened it. Which text should the document keep?")

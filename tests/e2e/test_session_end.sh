@@ -37,10 +37,9 @@ wait_tavrel_exit_status() {
 }
 
 start_tavrel
-click_at 30 71   # collapse the menu: a setting that only the close writes
-sleep 0.8
 open_first_document
 xdotool type --delay 20 "typed before the signal "
+click_at 30 71   # collapse the menu: a setting that only the close writes
 
 # A second start on the same data folder raises this window and ends.
 "$TAVREL" >"$E2E_TMP/second.log" 2>&1 &
@@ -71,6 +70,7 @@ kill -9 "$TAVREL_PID"
 wait "$TAVREL_PID" 2>/dev/null || true
 TAVREL_PID=
 start_tavrel
+click_at 400 400   # into the text box: the shortcut acts in the focused box of the active window
 save_and_wait "$DOCS/document1.doc"
 expected=$(printf '\357\273\277Journal\r\n0\r\nafter the kill typed before the signal first entry\r\n' | od -An -c)
 [ "$(od -An -c "$DOCS/document1.doc")" = "$expected" ] || fail "after the restart: $(od -c "$DOCS/document1.doc")"

@@ -91,6 +91,20 @@ TEST(OutsideChangesTest, AnOpenDocumentWithoutEditsShowsTheNewTextKeepingTheCare
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->State().docs.first().name == QStringLiteral("New title"); }, 10000));
 }
 
+// Saved before the reload came: with nothing of mine to keep, the file's newer text wins.
+TEST(OutsideChangesTest, ASaveWithoutEditsOverTheirTextTakesTheirsWithoutAQuestion)
+{
+    auto form = WindowWithOpenDocument();
+    const QByteArray theirs("\xEF\xBB\xBFNotes\r\n0\r\ntheir line\r\n");
+    RenameOver(Documents("document1.doc"), theirs);
+    testsupport::ModalAnswer unexpected(QStringLiteral("Cancel"), {}, 1000);
+    form->UI_Editor->SaveCurrentDocument();
+    EXPECT_FALSE(unexpected.answered());
+    EXPECT_EQ(ReadBytes(Documents("document1.doc")), theirs);
+    EXPECT_EQ(form->UI_Editor->MemoText(), QStringLiteral("their line"));
+    EXPECT_TRUE(form->State().saved);
+}
+
 TEST(OutsideChangesTest, TheSameBytesWrittenAgainRaiseNoQuestionAtSave)
 {
     auto form = WindowWithOpenDocument();
