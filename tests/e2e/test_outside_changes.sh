@@ -61,9 +61,9 @@ sleep 0.5
 sync_write "$DOCS/document2.doc" 'Arrived from outside\n3\ntheirs, synced'
 wait_until 10 'note_shown' || fail "no note that the document changed outside"
 press_ctrl_s 0.2
-question=$(find_window 'Changed outside Tavrel') || fail "Ctrl+S over a changed file asked nothing"
+find_window "Changed outside Tavrel" >/dev/null || fail "Ctrl+S over a changed file asked nothing"
 shot "$E2E_TMP/question.png"
-xdotool key --window "$question" Escape
+xdotool key Escape   # the question is the active window
 wait_until 5 '! xdotool search --onlyvisible --name "^Changed outside Tavrel\$" >/dev/null 2>&1' ||
     fail "Escape did not close the question"
 [ "$(cat "$DOCS/document2.doc")" = "$(printf 'Arrived from outside\n3\ntheirs, synced')" ] ||
