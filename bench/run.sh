@@ -11,7 +11,7 @@ bench_dir=$(cd "$(dirname "$0")" && pwd)
 data_dir="$bench_dir/data"
 RUNS=${RUNS:-7}
 
-SECTIONS=(treesize index startup pause search editor idle controls theme animation themedform tools tools_more image uninstaller)
+SECTIONS=(treesize index startup pause burst search editor idle controls theme animation themedform tools tools_more image uninstaller)
 
 # The documents' generator and their index section.
 # shellcheck source=run_documents.sh
@@ -350,6 +350,16 @@ section_pause() {
     print_header "Tavrel with 10,000 documents: longest answer to a ping over the first 3 s, median of $RUNS processes"
     print_row "longest pause vs budget 50" "$(median <<<"$pauses")" 50
     echo "  every run: $(tr '\n' ' ' <<<"$pauses")ms (pinged every 5 ms from the window's mapping on)"
+}
+
+# --- the window's longest pause while 10,000 documents arrive from outside ---------------------
+
+section_burst() {
+    local pauses
+    pauses=$("$bench_dir/folder_burst.sh" "$build_dir/tavrel/Tavrel" 10000 "$RUNS" 8) || die "folder_burst.sh failed"
+    print_header "Tavrel on its Documents page while 10,000 documents of 5 KB are renamed into the folder: longest answer to a ping over 8 s, median of $RUNS processes"
+    print_row "longest pause vs budget 50" "$(median <<<"$pauses")" 50
+    echo "  every run: $(tr '\n' ' ' <<<"$pauses")ms (pinged every 5 ms; the burst starts 0.3 s in)"
 }
 
 # --- the Home page left alone ---------------------------------------------------------------

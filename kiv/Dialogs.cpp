@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 
 namespace kiv {
 
@@ -532,9 +533,16 @@ int CDialog::Execute()
     plat::Form* form = frame.Form.get();
     const int T = frame.T;
 
-    const int count = FButtons.Count();
+    const int count = FChoices.isEmpty() ? FButtons.Count() : int(FChoices.size());
     if (count > 3)
         form->resize(100 * count, form->height());
+    // A choice's button is as wide as its caption needs, at least the usual 90.
+    QList<int> choiceWidths;
+    for (const TDialogChoice& choice : FChoices)
+        choiceWidths.append(std::max(90, plat::FontRenderer(FButtonDesign->Font()).Width(choice.Caption) + 48));
+    const int choicesWidth = std::accumulate(choiceWidths.begin(), choiceWidths.end(), 0) + 5 * int(FChoices.size()) + 25;
+    if (choicesWidth > form->width())
+        form->resize(choicesWidth, form->height());
     if (8 * FText.length() > form->width())
         form->resize(form->width() + 100, form->height());
     const int W = form->width();
@@ -570,8 +578,19 @@ int CDialog::Execute()
     // The footer runs from 5 pixels above the buttons to the bottom edge of the window.
     const plat::Label* footer = createFooter(form, FFormColor, B - 5, true, FEnableFooter);
 
+    int right = W - 15;
+    for (qsizetype i = 0; i < FChoices.size(); ++i) {
+        const TDialogChoice& choice = FChoices[i];
+        CButton* button = createDialogButton(form, choice.ModalResult, choice.Caption, choice.Icon);
+        button->SetBounds(right - choiceWidths[i], B, choiceWidths[i], 30);
+        right -= choiceWidths[i] + 5;
+        plat::SetAnchors(button, plat::akRight | plat::akBottom);
+        button->SetCancel(choice.ModalResult == plat::mrCancel);
+        styleDialogButton(button, FButtonDesign.get(), FToggleGlobalSync, footer, FEnableFooter, FFormColor);
+    }
+
     int k = 0;
-    for (int b = 0; b < MsgDlgBtnCount; ++b) {
+    for (int b = 0; b < MsgDlgBtnCount && FChoices.isEmpty(); ++b) {
         const auto kind = TMsgDlgBtn(b);
         if (!FButtons.Contains(kind))
             continue;
@@ -677,6 +696,19 @@ int KivDialog(const QString& Title, const QString& Text, CMessageType Kind, TMsg
     dialog.SetText(Text);
     dialog.SetKind(Kind);
     dialog.SetButtons(Buttons);
+    applyOneLineLooks(dialog, FormColor, ShowFooter, BtPreset, BtColor, GlobalSyncToggle, Accent);
+    return dialog.Execute();
+}
+
+int KivChoiceDialog(const QString& Title, const QString& Text, CMessageType Kind, QList<TDialogChoice> Choices,
+                    CButtonPreset BtPreset, plat::TColor FormColor, bool ShowFooter, plat::TColor BtColor,
+                    bool GlobalSyncToggle, bool Accent)
+{
+    CDialog dialog;
+    dialog.SetCaption(Title);
+    dialog.SetText(Text);
+    dialog.SetKind(Kind);
+    dialog.SetChoices(std::move(Choices));
     applyOneLineLooks(dialog, FormColor, ShowFooter, BtPreset, BtColor, GlobalSyncToggle, Accent);
     return dialog.Execute();
 }

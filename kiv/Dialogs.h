@@ -12,6 +12,7 @@
 #include "platform/Types.h"
 
 #include <QChar>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -139,6 +140,15 @@ protected:
     bool FToggleGlobalSync = false;
 };
 
+// A button of a message dialog whose caption says what it does; a dialog given choices shows
+// them, right to left in their order, instead of its button set. The one whose result is
+// mrCancel also answers Escape.
+struct TDialogChoice {
+    int ModalResult;
+    QString Caption;
+    CButtonIcon Icon;
+};
+
 // The message dialog.
 class CDialog : public CDialogBox {
 public:
@@ -146,6 +156,8 @@ public:
     void SetKind(CMessageType value) { FKind = value; }
     TMsgDlgButtons Buttons() const { return FButtons; }
     void SetButtons(TMsgDlgButtons value) { FButtons = value; }
+    const QList<TDialogChoice>& Choices() const { return FChoices; }
+    void SetChoices(QList<TDialogChoice> value) { FChoices = std::move(value); }
 
     // Shows the dialog modally; the modal result of the button pressed, the cancel result
     // when the window is closed.
@@ -154,6 +166,7 @@ public:
 private:
     CMessageType FKind = ctInformation;
     TMsgDlgButtons FButtons{mbOK};
+    QList<TDialogChoice> FChoices;
 };
 
 // The input dialog: a prompt and one text field.
@@ -188,6 +201,11 @@ private:
 int KivDialog(const QString& Title, const QString& Text, CMessageType Kind, TMsgDlgButtons Buttons,
               CButtonPreset BtPreset, plat::TColor FormColor, bool ShowFooter, plat::TColor BtColor,
               bool GlobalSyncToggle, bool Accent);
+
+// KivDialog with buttons that say what they do instead of a button set.
+int KivChoiceDialog(const QString& Title, const QString& Text, CMessageType Kind, QList<TDialogChoice> Choices,
+                    CButtonPreset BtPreset, plat::TColor FormColor, bool ShowFooter, plat::TColor BtColor,
+                    bool GlobalSyncToggle, bool Accent);
 
 // One-line input dialog; true and the typed text in Value on OK, else false with Value as it was.
 bool KivInputQuery(const QString& Caption, const QString& Text, QString& Value, bool CanCancel, bool NumbersOnly,

@@ -26,6 +26,15 @@ int TavrelDialog(const QString& title, const QString& text, TAskKind kind, TAskB
                           cbprFluentFlat, formColor, false, 0xFFA028, false, true);
 }
 
+int TavrelChoice(const QString& title, const QString& text, const QList<TAskChoice>& choices, plat::TColor formColor)
+{
+    QList<TDialogChoice> buttons;
+    for (const TAskChoice& choice : choices)
+        buttons.append({choice.Result, choice.Caption, choice.Icon});
+    return KivChoiceDialog(title, text, ctQuestion, std::move(buttons), cbprFluentFlat, formColor, false, 0xFFA028,
+                           false, true);
+}
+
 bool TavrelInputQuery(const QString& caption, const QString& prompt, QString& value, plat::TColor formColor)
 {
     return KivInputQuery(caption, prompt, value, true, false, QChar(), cbprFluentFlat, formColor, false,

@@ -4,7 +4,10 @@
 // preset cbprFluentFlat, the caller's form colour, no footer, button colour 0xFFA028, global
 // colour sync off, accent-adjusted buttons.
 
+#include "kiv/Button.h"
 #include "platform/Color.h"
+
+#include <QList>
 
 #include <QString>
 
@@ -16,6 +19,14 @@ enum TAskButtons : quint8 { abOk, abYesNo, abYesNoCancel };
 // The modal result of the button pressed (plat::mrYes, mrNo, mrCancel, mrOk, ...).
 int TavrelDialog(const QString& title, const QString& text, TAskKind kind, TAskButtons buttons,
                  plat::TColor formColor);
+// A question whose buttons say what they do, right to left in the order given; the modal result
+// of the one pressed. A choice with plat::mrCancel answers Escape and the window's close button.
+struct TAskChoice {
+    int Result;
+    QString Caption;
+    CButtonIcon Icon;
+};
+int TavrelChoice(const QString& title, const QString& text, const QList<TAskChoice>& choices, plat::TColor formColor);
 // True and `value` set to the typed text on OK; false and `value` untouched otherwise.
 bool TavrelInputQuery(const QString& caption, const QString& prompt, QString& value, plat::TColor formColor);
 

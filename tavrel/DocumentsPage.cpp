@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace tavrel {
 
@@ -202,6 +203,25 @@ void TDocumentsPage::StartIndexing()
     });
 }
 
+void TDocumentsPage::RebuildInBackground()
+{
+    if (indexTask_.Status() == plat::tsRunning) {
+        rebuildAgain_ = true;
+        return;
+    }
+    rebuildAgain_ = false;
+    indexTask_ = plat::Task::Run([this, folder = state_.DocumentsFolder()](const plat::CancellationToken& token) {
+        QList<document> docs = tavrel::IndexDocuments(folder, token);
+        if (token.Cancelled())
+            return;
+        plat::RunOnUiThreadSync(this, [this, &docs] {
+            QList<document> fresh = std::exchange(docs, std::exchange(state_.docs, {}));
+            applyIndex(std::move(fresh));
+        });
+        // `docs` holds the old index now: it is freed here, on the worker.
+    });
+}
+
 void TDocumentsPage::EnsureIndexed()
 {
     if (indexed_)
@@ -234,6 +254,8 @@ void TDocumentsPage::applyIndex(QList<document> docs, const QString& failure)
     state_.docs = std::move(docs);
     indexed_ = true;
     model_->Rebuilt();
+    if (std::exchange(rebuildAgain_, false))
+        QTimer::singleShot(0, this, [this] { RebuildInBackground(); });
     const auto waiting = std::exchange(whenIndexed_, {});
     for (const auto& [context, fn] : waiting) {
         if (context)

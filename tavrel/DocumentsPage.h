@@ -74,6 +74,9 @@ public:
     // list are replaced on the user-interface thread when the build is done, so the window
     // answers meanwhile.
     void StartIndexing();
+    // Builds the index again in the background after the folder changed outside; a change during
+    // a build brings one more build after it. The old index is freed off the window's thread.
+    void RebuildInBackground();
     // Builds the index unless it has been built since the start, waiting for a background build.
     void EnsureIndexed();
     bool Indexed() const { return indexed_; }
@@ -99,6 +102,7 @@ private:
 
     TDocumentListModel* model_;
     bool indexed_ = false;
+    bool rebuildAgain_ = false;  // the folder changed while a background build ran
     plat::Task indexTask_;  // the background build
     QList<std::pair<QPointer<QObject>, std::function<void()>>> whenIndexed_;
 };

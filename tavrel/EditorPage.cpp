@@ -21,6 +21,7 @@
 #include "tavrel/MainWindow.h"
 #include "tavrel/MemoBox.h"
 #include "tavrel/Notifications.h"
+#include "tavrel/OutsideChanges.h"
 #include "tavrel/SideMenu.h"
 #include "tavrel/WindowState.h"
 
@@ -95,8 +96,11 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
     // Any change of the text, whether typed or not (Delete, cut, paste, drop, undo, redo),
     // leaves something to save; a text the editor puts in place, or a long one arriving, does not.
     connect(Memo, &QPlainTextEdit::textChanged, this, [this] {
-        if (!puttingText_ && !Memo->FinishingLoad())
+        if (!puttingText_ && !Memo->FinishingLoad()) {
             state_.saved = false;
+            if (outside_)
+                outside_->EditorChanged();
+        }
     });
     Memo->OnKeyUp = [this](QObject*, quint16& key, plat::TShiftState shift) { MemoKeyUp(key, shift); };
 
@@ -195,6 +199,8 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
     // open document to another row.
     connect(form_.UI_Documents->DocList->model(), &QAbstractItemModel::modelReset, this,
             [this] { followOpenDocument(); });
+
+    outside_ = std::make_unique<TOutsideChanges>(form_, state_, *this);
 }
 
 TEditorPage::~TEditorPage() = default;
@@ -273,7 +279,9 @@ void TEditorPage::OpenDocument(int index, int memoindex, int selLength)
     form_.UI_Documents->EnsureIndexed();
     if (index < 0 || index >= state_.docs.size())
         return;
-    const document& doc = state_.docs[index];
+    // The file as it stands now, with the stamp a later save compares with.
+    TFileStamp stamp;
+    const document doc = ReadFreshDocument(state_.docs[index], stamp);
     if (doc.unreadable) {
         // An entry without a location is a file whose name cannot be told as text.
         form_.Notifications->ShowMsg(
@@ -293,6 +301,7 @@ void TEditorPage::OpenDocument(int index, int memoindex, int selLength)
     openFileGone_ = false;
     SetMemoText(doc.data.JoinedFrom(2));
     state_.saved = true;
+    outside_->Opened(doc.location, stamp);
     SetMemoSel->SetEnabled(true);
     state_.memogoindex = memoindex;
     openSelLength_ = selLength;
@@ -314,6 +323,10 @@ void TEditorPage::SaveCurrentDocument()
     if (state_.openindex < 0 || state_.openindex >= state_.docs.size())
         return;
     // The editor's own document, not whatever row openindex names after the folder changed.
+    const QStringList lines = Memo->Lines();
+    // Someone else's text in the file is not overwritten unasked.
+    if (!outside_->ConfirmSave(lines))
+        return;
     document open;
     open.location = openLocation_;
     open.name = openTitle_;
@@ -326,7 +339,8 @@ void TEditorPage::SaveCurrentDocument()
                               .arg(QDir::toNativeSeparators(openLocation_)),
                           kiv::akQuestion, kiv::abYesNo, form_.MainInterface->Color()) != plat::mrYes)
         throw plat::EAbort();
-    SaveDocument(open, Memo->Lines());
+    SaveDocument(open, lines);
+    outside_->Saved(EncodeDocumentSave(open.name, open.icon, lines));
     openFileGone_ = false;
     form_.Notifications->ShowStatut(1);
     state_.saved = true;
@@ -336,6 +350,7 @@ void TEditorPage::SaveCurrentDocument()
 void TEditorPage::CloseDocument()
 {
     form_.CheckSave(true);
+    outside_->Closed();
     form_.MenuBar->SetDocumentOpen(false);
     form_.MenuClick(form_.MenuBar->Home_1);
     state_.openindex = -1;
@@ -358,6 +373,7 @@ void TEditorPage::EditTItleClick()
             openTitle_ = name;
             state_.docs[state_.openindex].name = name;
             state_.saved = false;
+            outside_->EditorChanged();
         }
     }
     DocumentTitle->SetCaption(openTitle_);
@@ -383,6 +399,7 @@ void TEditorPage::Tl_OpenClick()
     SetMemoText(std::move(text));
     form_.Notifications->ShowStatut(2);
     state_.saved = false;
+    outside_->EditorChanged();
 }
 
 void TEditorPage::Tl_RefreshClick()
@@ -393,6 +410,7 @@ void TEditorPage::Tl_RefreshClick()
     if (openFileGone_) {
         // Nothing to reload from: the text on screen is now the only copy.
         state_.saved = false;
+        outside_->EditorChanged();
         form_.Notifications->ShowMsg(QStringLiteral("The document's file is no longer there. Its text stays in the "
                                                     "editor, and saving writes the file again."));
         return;

@@ -31,6 +31,7 @@ struct TWindowState;
 class TForm1;
 class TForm2;
 class TMemoBox;
+class TOutsideChanges;
 
 class TEditorPage : public plat::Panel {
     Q_OBJECT
@@ -85,6 +86,9 @@ public:
     void CHotKey2Execute();
     void SetMemoSelTimer();
 
+    // Changes made outside Tavrel to the open document, and its recovery file.
+    TOutsideChanges& Outside() const { return *outside_; }
+
     // The text box's text with CR LF line breaks, and setting it from such a text.
     QString MemoText() const;
     void SetMemoText(QString crlfText);
@@ -95,6 +99,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    friend class TOutsideChanges;
     // After the index is rebuilt, the open document is found again by its file, so that
     // openindex never names another document.
     void followOpenDocument();
@@ -114,6 +119,7 @@ private:
     // The editor itself is putting a text in place: no change of the user's.
     bool puttingText_ = false;
     std::unique_ptr<TForm2> fontPicker_;
+    std::unique_ptr<TOutsideChanges> outside_;
 };
 
 }  // namespace tavrel

@@ -18,6 +18,7 @@
 #include "tavrel/HomePage.h"
 #include "tavrel/Looks.h"
 #include "tavrel/Notifications.h"
+#include "tavrel/OutsideChanges.h"
 #include "tavrel/SettingsFiles.h"
 #include "tavrel/SettingsPage.h"
 #include "tavrel/SideMenu.h"
@@ -254,6 +255,10 @@ void TForm1::FormCreate()
     reportAndGoOn([this] { FormSizes(true); });
     reportAndGoOn([this] { FontOptions(true); });
     MenuClick(MenuBar->Home_1);
+    // Changes made outside reach the index and the editor; unsaved text a crash or a kill left
+    // behind comes back.
+    UI_Editor->Outside().Start();
+    UI_Editor->Outside().RestoreAtStart();
 }
 
 bool TForm1::FormCloseQuery()
@@ -261,8 +266,10 @@ bool TForm1::FormCloseQuery()
     if (startFailed_)
         return true;  // nothing was started, so there is nothing to keep
     // A document that cannot be saved keeps the window open (the error is shown, saved stays
-    // false); Cancel ends the close here.
-    CheckSave(true);
+    // false); Cancel ends the close here. At the session's end nobody is there to answer: the
+    // unsaved text is in its recovery file instead.
+    if (!endingSession_)
+        CheckSave(true);
     // Settings that cannot be written are reported once and the window closes all the same:
     // no document is at stake, and a window that never closes helps nobody.
     const QString settings = state_.SettingsFolder();
@@ -279,7 +286,9 @@ bool TForm1::FormCloseQuery()
     attempt([&] { WriteFlag(settings, sfLegacyTitlebar, !UI_Settings->CustomTitleBarToggle->Checked()); });
     attempt([this] { FormSizes(false); });
     attempt([this] { FontOptions(false); });
-    if (!failures.isEmpty()) {
+    if (!failures.isEmpty() && endingSession_) {
+        qWarning("Tavrel: the settings could not be saved: %s", qPrintable(failures.join(u'\n')));
+    } else if (!failures.isEmpty()) {
         failures.removeDuplicates();
         reportAndGoOn([&] {
             throw plat::EInOutError(QStringLiteral("The settings could not be saved; the window closes without them.\n\n") +
@@ -375,6 +384,13 @@ void TForm1::FontOptions(bool load)
     UI_Editor->SetMemoFont(font);
 }
 
+void TForm1::EndSession()
+{
+    endingSession_ = true;
+    UI_Editor->Outside().KeepForNextStart();
+    close();
+}
+
 bool TForm1::CheckSave(bool alsoabort)
 {
     if (state_.saved)
@@ -387,6 +403,7 @@ bool TForm1::CheckSave(bool alsoabort)
         return true;
     case plat::mrNo:
         state_.saved = true;
+        UI_Editor->Outside().Discarded();
         return false;
     case plat::mrCancel:
         if (alsoabort)

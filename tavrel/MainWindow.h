@@ -67,6 +67,10 @@ public:
     bool FormCloseQuery();
     void FormSizes(bool load);
     void FontOptions(bool load);
+    // The end of the program that nobody asks (a signal, the desktop's session end): closes as
+    // the close button would, without the question; unsaved text stays in its recovery file.
+    void EndSession();
+    bool EndingSession() const { return endingSession_; }
     // The unsaved-changes question: true when nothing is left to save or the user saved.
     // Cancel raises plat::EAbort when `alsoabort`.
     bool CheckSave(bool alsoabort);
@@ -118,6 +122,7 @@ private:
     bool startFailed_ = false;
     bool customTitleBar_ = true;
     bool indexAfterFirstPaint_ = false;
+    bool endingSession_ = false;
     QList<TResizeGrip*> grips_;
     QList<QRect> screenAreasForTesting_;
     TFrameKeeper* frameKeeper_;  // the stored bounds, kept right while the desktop frames the window

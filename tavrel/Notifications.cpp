@@ -20,6 +20,9 @@ struct StatusKind {
     bool Dots;
 };
 
+// Dark orange: not an error, but worth a look.
+constexpr plat::TColor NoteColor = 0x0060C0;
+
 const StatusKind* statusKind(int index)
 {
     static const StatusKind kinds[] = {
@@ -115,6 +118,16 @@ void TNotifications::ShowStatut(int index)
     // Restart a running sequence from its first tick.
     StatAnim->SetEnabled(false);
     StatAnim->SetEnabled(true);
+}
+
+void TNotifications::ShowNote(const QString& text)
+{
+    state_.animtext = text;
+    savestat->Font().SetColor(NoteColor);
+    state_.animallowdots = false;
+    ShowStatut(0);
+    // The ten ticks of a status count from here; a note stays fourteen more.
+    state_.animdot = -14;
 }
 
 void TNotifications::StatAnimTimer()

@@ -36,6 +36,9 @@ public:
     void MessageClipTimer();
     void ShowStatut(int index);
     void StatAnimTimer();
+    // A note in the status line without dots, shown six seconds: what happened to the open
+    // document without the user's doing (reloaded, recovered, deleted outside).
+    void ShowNote(const QString& text);
     // The kit's information dialog with the window's caption as title; waits until closed.
     void ShowMsg(const QString& text);
 

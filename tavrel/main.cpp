@@ -1,7 +1,11 @@
 #include "kiv/SysUtils.h"
 #include "platform/Application.h"
 #include "platform/Shell.h"
+#include "platform/SessionEnd.h"
+#include "platform/SingleInstance.h"
 #include "tavrel/MainWindow.h"
+
+#include <QDir>
 
 #include <cstdio>
 #include <cstring>
@@ -59,10 +63,29 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(KIV_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.kivrasoftware.Tavrel"));
 
+    // One copy per data folder: a second window would save over the first one's files.
+    const QString data = kiv::GetPathInAppData(QStringLiteral("Tavrel"), true, false, kiv::adtLocal);
+    plat::SingleInstance instance(QStringLiteral("Tavrel"), data);
+    switch (instance.Acquire()) {
+    case plat::SingleInstance::siRaised:
+        std::printf("Tavrel is already running on %s; its window was brought to the front.\n",
+                    qPrintable(QDir::toNativeSeparators(data)));
+        return 0;
+    case plat::SingleInstance::siNoAnswer:
+        std::fprintf(stderr, "Tavrel is already running on %s but does not answer; not starting a second copy.\n",
+                     qPrintable(QDir::toNativeSeparators(data)));
+        return 1;
+    default:
+        break;  // the only copy, or no lock to be had (then as before)
+    }
+
     tavrel::TForm1 form;
     if (form.StartFailed())
         return 1;
     app.SetMainForm(&form);
+    instance.OnActivate = [&form] { plat::BringToFront(&form); };
+    // A log-out, a shutdown or Ctrl+C closes the window as its close button would, minus the question.
+    plat::CloseOnSessionEnd([&form] { form.EndSession(); });
     form.show();
     return app.exec();
 }

@@ -12,6 +12,7 @@
 #include "platform/Application.h"
 #include "platform/Color.h"
 #include "platform/Shell.h"
+#include "platform/SessionEnd.h"
 
 #include <QDir>
 
@@ -86,6 +87,8 @@ int main(int argc, char** argv)
 
     uninstaller::TForm1 window(settings, uninstaller::OwnFilesOf(QCoreApplication::applicationFilePath(), report));
     app.SetMainForm(&window);
+    // A log-out or a signal closes the window as its close button would.
+    plat::CloseOnSessionEnd(plat::CloseAllWindows);
     window.show();
     return app.exec();
 }

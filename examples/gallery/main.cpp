@@ -5,6 +5,7 @@
 #include "ThemedFormPage.h"
 
 #include "platform/Application.h"
+#include "platform/SessionEnd.h"
 #include "platform/Form.h"
 
 #include <QGuiApplication>
@@ -43,6 +44,8 @@ std::unique_ptr<plat::Form> makeWindow(const gallery::PageTheme& theme, int left
 int main(int argc, char** argv)
 {
     plat::Application app(argc, argv);
+    // A log-out or a signal closes the windows as their close buttons would.
+    plat::CloseOnSessionEnd(plat::CloseAllWindows);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     // --images: the picture controls and panels alone, on both backgrounds.
     const bool imagesOnly = app.arguments().contains(QStringLiteral("--images"));

@@ -18,6 +18,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -301,11 +303,14 @@ TEST(EditorPageTest, CtrlSSavesEvenUnchangedAndOncePerPress)
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->UI_Editor->Memo->hasFocus(); }));
     const QString path = Documents("document1.doc");
     int saves = 0;
+    // Every save puts a new file in place, whose change time is that of the save. (Writing the
+    // file back from here would be another program's change, which a save does not overwrite.)
+    QDateTime lastChange = QFileInfo(path).metadataChangeTime();
     const auto countSaves = [&] {
-        const QByteArray bytes = ReadBytes(path);
-        if (bytes.startsWith("\xEF\xBB\xBF")) {
+        const QDateTime change = QFileInfo(path).metadataChangeTime();
+        if (change != lastChange) {
             ++saves;
-            WriteBytes(path, "Title\r\n3\r\nbody");
+            lastChange = change;
         }
     };
     // Held down: the key repeats, the hot key fires once.

@@ -1,0 +1,356 @@
+#include "tavrel/OutsideChanges.h"
+
+#include "kiv/KitDialogs.h"
+#include "platform/Application.h"
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/Form.h"
+#include "platform/Label.h"
+#include "platform/Panel.h"
+#include "tavrel/DocumentsPage.h"
+#include "tavrel/DocumentsWatch.h"
+#include "tavrel/EditorPage.h"
+#include "tavrel/MainWindow.h"
+#include "tavrel/MemoBox.h"
+#include "tavrel/Notifications.h"
+#include "tavrel/WindowState.h"
+
+#include <QDateTime>
+#include <QScrollBar>
+
+namespace tavrel {
+
+namespace {
+
+// The answers of the question before a save over a file changed outside.
+constexpr int KeepMine = plat::mrYes;
+constexpr int TakeTheirs = plat::mrNo;
+constexpr int SaveMineAsNew = plat::mrAll;
+
+}  // namespace
+
+document ReadFreshDocument(const document& indexed, TFileStamp& stamp)
+{
+    if (indexed.unreadable || indexed.location.isEmpty()) {
+        stamp = TFileStamp();
+        return indexed;  // nothing to read again: a refused file, or a name that names no file
+    }
+    try {
+        QByteArray bytes;
+        stamp = ReadStamped(indexed.location, bytes);
+        return MakeDocument(indexed.location, std::move(bytes));
+    } catch (const plat::EInOutError&) {
+        stamp = TFileStamp();
+        return indexed;
+    }
+}
+
+TOutsideChanges::TOutsideChanges(TForm1& form, TWindowState& state, TEditorPage& editor)
+    : form_(form),
+      state_(state),
+      editor_(editor),
+      watch_(new TDocumentsWatch(this)),
+      writer_(std::make_unique<TRecoveryWriter>())
+{
+    recoveryTimer_.setSingleShot(true);
+    connect(&recoveryTimer_, &QTimer::timeout, this, plat::AtBoundary([this] { RecoveryTimer(); }));
+    watch_->OnSettled = [this](bool folderChanged) {
+        if (folderChanged)
+            form_.UI_Documents->RebuildInBackground();
+        CheckSoon();
+    };
+}
+
+// The writer finishes what it was asked (a removal after a save included) before it goes.
+TOutsideChanges::~TOutsideChanges() = default;
+
+void TOutsideChanges::Start()
+{
+    watch_->WatchFolder(plat::ExcludeTrailingPathDelimiter(state_.DocumentsFolder()));
+}
+
+QString TOutsideChanges::location() const
+{
+    return state_.openindex >= 0 ? editor_.openLocation_ : QString();
+}
+
+QString TOutsideChanges::RecoveryFolder() const
+{
+    return tavrel::RecoveryFolder(state_.AppData);
+}
+
+QString TOutsideChanges::RecoveryPath() const
+{
+    const QString open = location();
+    return open.isEmpty() ? QString() : RecoveryPathFor(RecoveryFolder(), open);
+}
+
+TRecoveryRecord TOutsideChanges::record() const
+{
+    return {editor_.openLocation_, editor_.openTitle_, editor_.openIcon_, stamp_, editor_.MemoText()};
+}
+
+void TOutsideChanges::note(const QString& text)
+{
+    form_.Notifications->ShowNote(text);
+}
+
+void TOutsideChanges::Opened(const QString& location, const TFileStamp& stamp)
+{
+    recoveryTimer_.stop();
+    stamp_ = stamp;
+    goneNoted_ = false;
+    changeNoted_.clear();
+    watch_->WatchOpenFile(location);
+}
+
+void TOutsideChanges::Closed()
+{
+    forgetRecovery();
+    stamp_ = TFileStamp();
+    watch_->WatchOpenFile(QString());
+}
+
+void TOutsideChanges::Saved(const QByteArray& bytes)
+{
+    stamp_ = StampOf(location(), bytes);
+    goneNoted_ = false;
+    changeNoted_.clear();
+    forgetRecovery();
+    watch_->WatchOpenFile(location());
+}
+
+void TOutsideChanges::Discarded()
+{
+    forgetRecovery();
+}
+
+void TOutsideChanges::forgetRecovery()
+{
+    recoveryTimer_.stop();
+    if (const QString path = RecoveryPath(); !path.isEmpty())
+        writer_->Remove(path);
+}
+
+void TOutsideChanges::EditorChanged()
+{
+    if (!recoveryTimer_.isActive())
+        recoveryTimer_.start(RecoveryDelayMs);
+}
+
+void TOutsideChanges::RecoveryTimer()
+{
+    recoveryTimer_.stop();
+    if (state_.saved || location().isEmpty())
+        return;
+    writer_->Write(RecoveryPath(), record());
+}
+
+void TOutsideChanges::KeepForNextStart()
+{
+    recoveryTimer_.stop();
+    if (!state_.saved && !location().isEmpty())
+        writer_->Write(RecoveryPath(), record());
+    writer_->Flush();
+}
+
+void TOutsideChanges::CheckSoon()
+{
+    const QString path = location();
+    if (path.isEmpty())
+        return;
+    if (checkTask_.Status() == plat::tsRunning) {
+        checkAgain_ = true;
+        return;
+    }
+    checkAgain_ = false;
+    checkTask_ = plat::Task::Run([this, path, base = stamp_](const plat::CancellationToken& token) {
+        TOutsideCheck check = CheckOutside(base, path);
+        if (token.Cancelled())
+            return;
+        plat::RunOnUiThreadQueued(this, [this, path, base, check = std::move(check)] {
+            // A result about a document no longer open, or one saved or reloaded since, is old.
+            if (path == location() && base == stamp_)
+                applyCheck(base, check);
+            if (std::exchange(checkAgain_, false))
+                CheckSoon();
+        });
+    });
+}
+
+void TOutsideChanges::applyCheck(const TFileStamp&, const TOutsideCheck& check)
+{
+    switch (check.change) {
+    case ocNone:
+        // The same bytes written again: their new times make the next check quick.
+        if (check.read)
+            stamp_ = check.stamp;
+        goneNoted_ = false;
+        return;
+    case ocDeleted:
+        if (goneNoted_)
+            return;
+        goneNoted_ = true;
+        // The text on screen is the only copy now.
+        state_.saved = false;
+        EditorChanged();
+        note(QStringLiteral("Deleted outside; Save writes it again"));
+        return;
+    case ocChanged:
+        goneNoted_ = false;
+        if (state_.saved) {
+            if (reload(check))
+                note(QStringLiteral("Reloaded: changed outside Tavrel"));
+            return;
+        }
+        if (changeNoted_ != check.stamp.hash) {
+            changeNoted_ = check.stamp.hash;
+            note(QStringLiteral("Changed outside; Save asks what to keep"));
+        }
+        return;
+    }
+}
+
+bool TOutsideChanges::reload(const TOutsideCheck& check)
+{
+    const document fresh = check.read ? MakeDocument(location(), check.bytes) : document();
+    if (!check.read || fresh.unreadable) {
+        note(QStringLiteral("Changed outside, but unreadable"));
+        return false;
+    }
+    TMemoBox* memo = editor_.Memo;
+    const int caret = memo->SelStart();
+    const int top = memo->verticalScrollBar()->value();
+    editor_.openTitle_ = fresh.name;
+    editor_.openIcon_ = fresh.icon;
+    editor_.DocumentTitle->SetCaption(fresh.name);
+    editor_.layoutTitle();
+    editor_.SetMemoText(fresh.data.JoinedFrom(2));
+    // As near as the new text allows: the box keeps a position within its text.
+    memo->SetSelection(caret, 0);
+    memo->verticalScrollBar()->setValue(top);
+    forgetRecovery();
+    state_.saved = true;
+    stamp_ = check.stamp;
+    changeNoted_.clear();
+    return true;
+}
+
+bool TOutsideChanges::ConfirmSave(const QStringList& mine)
+{
+    const QString path = location();
+    if (path.isEmpty())
+        return true;
+    const TOutsideCheck check = CheckOutside(stamp_, path);
+    // A file deleted outside is written again; one unchanged is simply saved.
+    if (check.change != ocChanged)
+        return true;
+    // Nothing of mine to keep: the newer text is the file's, and the editor shows it.
+    if (state_.saved) {
+        if (reload(check))
+            note(QStringLiteral("Reloaded: changed outside Tavrel"));
+        return false;
+    }
+    const int answer = kiv::TavrelChoice(
+        QStringLiteral("Changed outside Tavrel"),
+        QStringLiteral("Another program has changed \"%1\" since you opened it. Which text should the document keep?")
+            .arg(editor_.openTitle_),
+        {{KeepMine, QStringLiteral("Keep mine"), kiv::cicYes},
+         {TakeTheirs, QStringLiteral("Take theirs"), kiv::cicDownload},
+         {SaveMineAsNew, QStringLiteral("Save mine as new"), kiv::cicUpload},
+         {plat::mrCancel, QStringLiteral("Cancel"), kiv::cicNo}},
+        form_.MainInterface->Color());
+    switch (answer) {
+    case KeepMine:
+        return true;
+    case TakeTheirs:
+        takeTheirs(check, mine);
+        return false;
+    case SaveMineAsNew:
+        saveMineAsNew(mine);
+        return false;
+    default:
+        throw plat::EAbort();
+    }
+}
+
+void TOutsideChanges::takeTheirs(const TOutsideCheck& check, const QStringList& mine)
+{
+    if (!check.read || MakeDocument(location(), check.bytes).unreadable)
+        throw plat::EInOutError(QStringLiteral("The document's file cannot be read now, so its text cannot be "
+                                               "taken. Your text stays in the editor."));
+    // My text first, so that nothing is lost if the copy cannot be written.
+    const QString folder = RecoveryFolder();
+    plat::ForceDirectories(folder);
+    plat::WriteFileAtomic(KeptCopyPathFor(folder, location(), QDateTime::currentDateTime()),
+                          EncodeDocumentSave(editor_.openTitle_, editor_.openIcon_, mine));
+    reload(check);
+    note(QStringLiteral("Took theirs; yours is in the Recovery folder"));
+}
+
+void TOutsideChanges::saveMineAsNew(const QStringList& mine)
+{
+    const QString path = FirstFreeDocumentPath(state_.DocumentsFolder());
+    const QByteArray bytes = EncodeDocumentSave(editor_.openTitle_, editor_.openIcon_, mine);
+    plat::WriteFileAtomic(path, bytes);
+    // The old file keeps the other program's text; the editor goes on with the new one.
+    forgetRecovery();
+    editor_.openLocation_ = path;
+    Opened(path, StampOf(path, bytes));
+    state_.saved = true;
+    form_.UI_Documents->IndexDocuments();
+    note(QStringLiteral("Saved as a new document"));
+}
+
+bool TOutsideChanges::RestoreAtStart()
+{
+    for (const QString& file : PendingRecoveries(RecoveryFolder())) {
+        std::optional<TRecoveryRecord> found;
+        try {
+            found = DecodeRecovery(plat::ReadFileBytes(file));
+        } catch (const plat::EInOutError&) {
+            continue;
+        }
+        // A file that is not ours stays where it is, untouched.
+        if (!found)
+            continue;
+        form_.UI_Documents->WhenIndexed(this, [this, record = *found] { restore(record); });
+        return true;
+    }
+    return false;
+}
+
+void TOutsideChanges::restore(const TRecoveryRecord& record)
+{
+    int index = FindDocument(state_.docs, record.location);
+    if (index < 0) {
+        // Its file is gone: the text comes back all the same, and a save writes the file again.
+        document gone;
+        gone.location = record.location;
+        gone.name = record.title;
+        gone.icon = record.icon;
+        state_.docs.append(gone);
+        index = int(state_.docs.size()) - 1;
+    }
+    editor_.OpenDocument(index, 0);
+    if (location() != record.location)
+        return;  // refused (unreadable): the recovery file stays for another try
+    editor_.openTitle_ = record.title;
+    editor_.openIcon_ = record.icon;
+    editor_.DocumentTitle->SetCaption(record.title);
+    editor_.layoutTitle();
+    editor_.SetMemoText(record.text);
+    // The recovered text was made from the file as it was then: a save compares with that.
+    stamp_ = record.loaded;
+    state_.saved = false;
+    const TOutsideCheck check = CheckOutside(record.loaded, record.location);
+    const TOutsideChange since = check.change;
+    goneNoted_ = since == ocDeleted;
+    if (since == ocChanged)
+        changeNoted_ = check.stamp.hash;
+    note(since == ocChanged   ? QStringLiteral("Recovered unsaved text; the file changed since")
+         : since == ocDeleted ? QStringLiteral("Recovered unsaved text; its file is gone")
+                              : QStringLiteral("Recovered unsaved text"));
+}
+
+}  // namespace tavrel
