@@ -541,7 +541,7 @@ int exportKey(const Options& o, QTextStream& out, QTextStream& err, QTextStream&
     // The file is replaced as a whole or not at all; a link is written through only where the
     // programs' own saves would.
     QString target;
-    if (const QString reason = native::ResolveWriteTarget(o.file, target); !reason.isEmpty()) {
+    if (const QString reason = native::ResolveWriteTarget(o.file, plat::lkWriteThrough, target); !reason.isEmpty()) {
         err << "ERROR: Cannot write the file \"" << o.file << "\": " << reason << "\n";
         return 1;
     }
