@@ -24,10 +24,9 @@ wait_for_result_page failure 15 || fail "no failure page for the home as install
 "$KIVREG" query "$UNINSTALL_KEY" >/dev/null 2>&1 || fail "the uninstall entry went although the run failed before it"
 click_navigation
 wait_uninstaller_exit
-# Nothing may happen now; give a delayed removal more than its two seconds to show itself.
-sleep 3
-[ "$(cat "$HOME/Documents/precious.txt")" = mine ] || fail "a file in the home was removed"
-[ -x "$folder/KivsUninstaller" ] || fail "the install folder was removed"
+# Nothing may happen now; watched for longer than a delayed removal's two seconds.
+stays_for 3 '[ "$(cat "$HOME/Documents/precious.txt" 2>/dev/null)" = mine ] && [ -x "$folder/KivsUninstaller" ]' ||
+    fail "a file in the home or the install folder was removed"
 
 # 2. A report with too few lines: a clear message, and the program ends.
 printf 'header\nheader\nAppName:%s\nInstallPath:%s\n' "$APP" "$folder" >"$folder/InstallReport.xml"

@@ -190,11 +190,14 @@ TEST(Shell, SystemVersionIsTenUnlessInjected)
 {
     EXPECT_EQ(GetSystemVersion().Major, 10);
     EXPECT_EQ(GetSystemVersion().Minor, 0);
-    SetSystemVersionForTesting({6, 1});
-    EXPECT_EQ(GetSystemVersion().Major, 6);
-    EXPECT_EQ(GetSystemVersion().Minor, 1);
-    ResetSystemVersion();
+    {
+        SetSystemVersionForTesting({6, 1});
+        const testsupport::ScopeExit reset([] { ResetSystemVersion(); });
+        EXPECT_EQ(GetSystemVersion().Major, 6);
+        EXPECT_EQ(GetSystemVersion().Minor, 1);
+    }
     EXPECT_EQ(GetSystemVersion().Major, 10);
 }
 
 #include "ShellTest.moc"
+#include "support/ScopeExit.h"

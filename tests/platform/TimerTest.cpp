@@ -1,4 +1,5 @@
 #include "platform/Timer.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ TEST(Timer, HandlerCanStopItsTimer)
     });
     timer.SetInterval(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks == 1; }, 5000));
-    QTest::qWait(60);
+    ASSERT_TRUE(RunTimerTicks(1, 20));
     EXPECT_EQ(ticks, 1);
     EXPECT_FALSE(timer.Enabled());
 }
@@ -104,7 +105,7 @@ TEST(Timer, HandlerCanDestroyItsTimer)
     });
     timer->SetInterval(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return timer.isNull(); }, 5000));
-    QTest::qWait(30);
+    ASSERT_TRUE(RunTimerTicks(1, 20));
     EXPECT_EQ(*ticks, 2);
 }
 

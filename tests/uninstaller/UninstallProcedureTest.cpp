@@ -198,13 +198,14 @@ TEST_F(InstalledProgram, MissingFolderAndNamelessEntryStillSucceed)
     const struct {
         const char* name;
         const char* path;
-    } rows[] = {{"Demo App", "/tmp/kiv-no-such-folder/Demo"}, {"", "/tmp/kiv-no-such-folder/Demo"},
-                {"Demo App\\..\\Other", "/tmp/kiv-no-such-folder/Demo"}};
+    } rows[] = {{"Demo App", "no-such-folder/Demo"}, {"", "no-such-folder/Demo"}, {"Demo App\\..\\Other", "no-such-folder/Demo"}};
     Reg::WriteString(HKEY_LOCAL_MACHINE, UninstallKeyPath("Other"), "DisplayName", "Other", plat::rv64);
     for (const auto& row : rows) {
         AppOptions odd = settings;
         odd.AppName = row.name;
-        odd.InstallPath = row.path;
+        // Inside the test's own temporary home, so a removal can reach nothing of the machine.
+        odd.InstallPath = home + "/" + row.path;
+        ASSERT_FALSE(QFileInfo::exists(odd.InstallPath));
         TUninstallProcedure procedure(odd);
         EXPECT_EQ(run(procedure), (QList<int>{0, 33, 67, 100})) << row.name;
         EXPECT_FALSE(procedure.UninstallError()) << row.name;
