@@ -1,5 +1,7 @@
 #include "platform/Shell.h"
 
+#include "support/ScopeExit.h"
+
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
@@ -200,4 +202,3 @@ TEST(Shell, SystemVersionIsTenUnlessInjected)
 }
 
 #include "ShellTest.moc"
-#include "support/ScopeExit.h"

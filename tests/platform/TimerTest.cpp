@@ -1,4 +1,5 @@
 #include "platform/Timer.h"
+
 #include "support/EventLoop.h"
 
 #include <gtest/gtest.h>

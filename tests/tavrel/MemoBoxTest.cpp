@@ -1,4 +1,5 @@
 #include "tavrel/MemoBox.h"
+
 #include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
