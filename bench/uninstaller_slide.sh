@@ -44,6 +44,8 @@ for ((i = 0; i < runs; i++)); do
     rm -rf "$folder"
     APP_NAME="Bench Demo" UNINSTALLER="$build/uninstaller/KivsUninstaller" KIVREG="$build/tools/kivreg/kivreg" \
         bash "$repo/examples/demo-install/install.sh" "$folder" >"$tmp/install.log" 2>&1 || die "the demo install failed"
+    # The pointer away from where the button will be: over it, the face shows its hover colour.
+    xdotool mousemove 0 0
     "$folder/KivsUninstaller" >"$tmp/program.log" 2>&1 &
     pid=$!
     wid=
