@@ -97,19 +97,22 @@ uninstall_in_theme() {
     echo log >"$folder/leftover/log.txt"
     ln -s "$HOME/outside.txt" "$folder/leftover/link"
 
-    # Close; the program's end is seen as it happens (its child process: a hang meets CTest's
-    # timeout), so the delay below is measured from the real end even on a busy machine.
+    # Close. The removal waits its two seconds from the click on: measured from the click, the
+    # figure can only grow on a busy machine (from the program's end it shrinks, as the end
+    # itself comes later then).
+    local clicked ended gone
+    clicked=$(date +%s.%N)
     xdotool mousemove --window "$WID" $((528 + 68)) $((312 + 20)) click 1
     wait "$UNINSTALLER_PID" 2>/dev/null || true
     UNINSTALLER_PID=
-    local ended gone=
     ended=$(date +%s.%N)
     wait_until 20 '[ ! -e "$folder" ]' || fail "the install folder is still there 20 s after the program ended"
     gone=$(date +%s.%N)
-    local after
-    after=$(awk -v a="$ended" -v b="$gone" 'BEGIN { printf "%.1f", b - a }')
-    echo "$theme: the install folder went $after s after the program ended"
-    awk -v s="$after" 'BEGIN { exit !(s >= 1.2) }' || fail "the folder went before the delay ($after s)"
+    local after since_end
+    after=$(awk -v a="$clicked" -v b="$gone" 'BEGIN { printf "%.1f", b - a }')
+    since_end=$(awk -v a="$ended" -v b="$gone" 'BEGIN { printf "%.1f", b - a }')
+    echo "$theme: the install folder went $after s after the Close click, $since_end s after the program ended"
+    awk -v s="$after" 'BEGIN { exit !(s >= 1.9) }' || fail "the folder went before the delay ($after s after the click)"
     [ "$(cat "$HOME/.local/opt/beside.txt")" = keep ] || fail "the file beside the folder was touched"
     [ "$(cat "$HOME/outside.txt")" = "linked to" ] || fail "the linked file was touched"
     [ -d "$HOME/.local/share" ] || fail "the home was touched"
