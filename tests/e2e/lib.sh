@@ -41,6 +41,8 @@ trap e2e_cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    # E2E_FAIL_SHOT=<file.png> keeps what the screen showed at the failure.
+    if [ -n "${E2E_FAIL_SHOT:-}" ] && [ -n "${DISPLAY:-}" ]; then import -window root "$E2E_FAIL_SHOT" 2>/dev/null || true; fi
     if [ -n "$XVFB_PID" ]; then
         if kill -0 "$XVFB_PID" 2>/dev/null; then
             echo "the X server on $DISPLAY is running; xdpyinfo: $(xdpyinfo >/dev/null 2>&1 && echo answers || echo "no answer")" >&2
