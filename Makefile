@@ -3,7 +3,7 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run gallery test test-asan test-tsan fuzz fuzz-uninstall bench package install clean
+.PHONY: all deps build run gallery test test-asan test-tsan fuzz fuzz-uninstall bench bench-check package install clean
 
 all: build
 
@@ -69,8 +69,15 @@ PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The benchmark programs are not part of the default build; `benchmarks` builds them.
 bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	./bench/run.sh $(BUILD)
+
+# The figures against their goals, for a maintainer on a quiet machine (see bench/check.sh).
+bench-check: build
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+	./bench/check.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-package

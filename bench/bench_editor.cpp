@@ -264,7 +264,7 @@ QString longDocumentFolder(LongKind kind, int megabytes)
         QByteArray bytes("\xEF\xBB\xBF" "Long\r\n0\r\n");
         bytes.reserve(size + 200);
         const QByteArray words = "The quick brown fox jumps over the lazy dog, caf\xC3\xA9 and r\xC3\xA9sum\xC3\xA9 - 0123456789 ";
-        const QByteArray letters = "Thequickbrownfoxjumpsoverthelazydog,caf\xC3\xA9andr\xC3\xA9sum\xC3\xA9-0123456789";
+        const QByteArray letters = "Thequickbrownfoxjumpsoverthelazydog,caf\xC3\xA9" "andr\xC3\xA9sum\xC3\xA9-0123456789";
         if (kind == lkLines) {
             const qsizetype lineBytes = size / 100000;
             for (int i = 0; i < 100000; ++i)

@@ -392,6 +392,10 @@ section_themedform() {
     print_header "themed form, median of $RUNS"
     print_row "50 children: store change to last colour vs 500" "$ms" 500
     echo "  includes the wait for the manager's 100 ms poll and the 80 ms fade (offscreen platform)"
+    local switches
+    switches=$("$bench_dir/themed_form_switch.sh" "$build_dir" "$RUNS") || die "themed_form_switch.sh failed"
+    print_row "store change to colour on screen vs 500" "$(median <<<"$switches")" 500
+    echo "  the gallery's themed form under Xvfb, from outside; every switch: $(tr '\n' ' ' <<<"$switches")ms"
     "$bench_dir/idle_themed_form.sh" "$gallery" 30
     echo "  budget 0.3 % of one core"
 }
@@ -431,11 +435,15 @@ section_uninstaller() {
     print_header "KivsUninstaller, median of $RUNS"
     print_row "launch to first painted window vs 300" "$start_ms" 300
     print_row "page slide, 25 steps vs 1.2 x 250" "$slide_ms" 300
+    local clicks
+    clicks=$("$bench_dir/uninstaller_slide.sh" "$build_dir" "$RUNS") || die "uninstaller_slide.sh failed"
+    print_row "Uninstall click to page 2 at rest vs 400" "$(median <<<"$clicks")" 400
     echo "  the start: the installed program launched under Xvfb until the X server shows its Uninstall button painted;"
     echo "  of it, the window built, its pictures read and painted once in-process: $built_ms ms"
     echo "  the slide: Uninstall pressed to page 1 hidden behind page 2 at rest, every step painted (offscreen platform);"
     echo "  page 2 took $places places on the way (the jump to the right edge and the animation's distinct values);"
     echo "  the slowest slide of any repetition $worst ms, of the median repetition $worst_median ms"
+    echo "  the click: the installed program under Xvfb, from outside, a fresh demo install each run; every run: $(tr '\n' ' ' <<<"$clicks")ms"
 }
 
 # --- main ----------------------------------------------------------------------------------

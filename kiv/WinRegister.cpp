@@ -19,6 +19,13 @@ std::atomic<int> gRegMode{0};
 
 QMutex gHandlerLock;
 std::function<void(const QString&)> gMessageHandler;
+std::function<QDateTime()> gClock;
+
+QDateTime now()
+{
+    QMutexLocker lock(&gHandlerLock);
+    return gClock ? gClock() : QDateTime::currentDateTime();
+}
 
 const QString kCreateFailed = QStringLiteral("Could not create registry key. Acess Denied");
 const QString kReadFailed = QStringLiteral("A READ error occured.");
@@ -152,7 +159,7 @@ void writeDouble(const QString& name, const QString& KeyLocation, plat::HKEY hiv
 
 QDateTime readDateTime(const QString& name, const QString& KeyLocation, plat::HKEY hiveid, bool emessage)
 {
-    const QDateTime fallback = QDateTime::currentDateTime();
+    const QDateTime fallback = now();
     try {
         if (const std::optional<double> days = readDouble(name, KeyLocation, hiveid))
             if (const std::optional<QDateTime> value = DaysToDateTime(*days))
@@ -713,6 +720,12 @@ void WinReg::SetMessageHandlerForTesting(std::function<void(const QString&)> han
 {
     QMutexLocker lock(&gHandlerLock);
     gMessageHandler = std::move(handler);
+}
+
+void WinReg::SetClockForTesting(std::function<QDateTime()> clock)
+{
+    QMutexLocker lock(&gHandlerLock);
+    gClock = std::move(clock);
 }
 
 }  // namespace kiv

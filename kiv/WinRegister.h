@@ -173,6 +173,9 @@ public:
     // The messages go to a plain modal message box; tests may take them instead (an empty
     // function restores the box).
     static void SetMessageHandlerForTesting(std::function<void(const QString&)> handler);
+    // The clock the date and time readers fall back to; tests may fix it (an empty function
+    // restores the system clock).
+    static void SetClockForTesting(std::function<QDateTime()> clock);
 };
 
 // Days since 1899-12-30 with the time of day as the fraction, as the registry's date-time

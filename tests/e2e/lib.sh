@@ -2,11 +2,32 @@
 # Shared steps of the end-to-end scripts: an Xvfb of their own on a free display, a temporary
 # home, the Tavrel binary started and found, clicks relative to its window, screenshots and
 # pixel colours. Source it; TAVREL is the binary.
+#
+# Waiting: never sleep for a guess and check once. Poll for the state the check needs with
+# wait_until (a shell condition), wait_bytes (a file's bytes) or find_window, up to a deadline
+# that only catches a hang; after input, settle waits until the window has handled it and its
+# picture has come to rest (click_at and start_tavrel do that themselves). Files are compared
+# byte for byte with cmp against a fixture file (fixture, same_bytes), never through $(cat),
+# which drops final line ends. Timing goals belong in bench/, not here.
 set -euo pipefail
 
 E2E_TMP=$(mktemp -d)
 XVFB_PID=
 TAVREL_PID=
+
+# The X helper programs (window_settle, ping_window, pixel_wait, wm_delete), built with the
+# project: CTest passes their folder; run by hand, they are found beside the program under test
+# in its build tree.
+if [ -z "${E2E_HELPERS:-}" ]; then
+    E2E_HELPERS=$(cd "$(dirname "${1:-.}")/../tests/e2e" 2>/dev/null && pwd || true)
+fi
+
+# The path of helper program $1, or a failure when it was not built.
+e2e_helper() {
+    local path="$E2E_HELPERS/$1"
+    [ -x "$path" ] || fail "the helper $1 is not built (looked in '${E2E_HELPERS}'; build the project, or set E2E_HELPERS)"
+    echo "$path"
+}
 
 e2e_cleanup() {
     if [ -n "$TAVREL_PID" ] && kill -0 "$TAVREL_PID" 2>/dev/null; then kill "$TAVREL_PID" 2>/dev/null || true; fi
@@ -20,6 +41,8 @@ trap e2e_cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    # E2E_FAIL_SHOT=<file.png> keeps what the screen showed at the failure.
+    if [ -n "${E2E_FAIL_SHOT:-}" ] && [ -n "${DISPLAY:-}" ]; then import -window root "$E2E_FAIL_SHOT" 2>/dev/null || true; fi
     if [ -n "$XVFB_PID" ]; then
         if kill -0 "$XVFB_PID" 2>/dev/null; then
             echo "the X server on $DISPLAY is running; xdpyinfo: $(xdpyinfo >/dev/null 2>&1 && echo answers || echo "no answer")" >&2
@@ -51,30 +74,64 @@ use_temp_home() {
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
     export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 QT_ENABLE_HIGHDPI_SCALING=0
+    # No session bus: a desktop set to dark must not reach the program under test.
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_TMP/no-session-bus"
     DATA="$XDG_DATA_HOME/KivraSoftware/Tavrel"
 }
 
-# Starts Tavrel and waits until its window is mapped; WID is the window.
+# Runs the shell condition $2 every 0.05 s until it holds, at most $1 seconds.
+# The condition sees the caller's variables (not its $1, $2...: copy those into locals first).
+wait_until() {
+    local _wait_until_end=$((SECONDS + $1))
+    while :; do
+        eval "$2" && return 0
+        [ $SECONDS -lt "$_wait_until_end" ] || return 1
+        sleep 0.05
+    done
+}
+
+# Checks the shell condition $2 every 0.05 s for $1 seconds: true when it held every time. The
+# one way to check from outside that something does not happen; it can only miss a fault on a
+# slow machine, never invent one.
+stays_for() {
+    # Microseconds (the clock's decimal sign follows the locale).
+    local _stays_for_end=$((${EPOCHREALTIME//[.,]/} + $1 * 1000000))
+    while [ "${EPOCHREALTIME//[.,]/}" -lt "$_stays_for_end" ]; do
+        eval "$2" || return 1
+        sleep 0.05
+    done
+    eval "$2"
+}
+
+# Waits until window $1 (default WID) has handled the input sent so far and its picture has
+# stayed the same for $2 ms (default 200). A window that keeps moving (a busy indicator) is let
+# go after $3 seconds (default 3), and so is a window that has gone; a program that leaves the
+# window's ping unanswered for 20 s fails the script. $4 --painted: the picture must also be
+# drawn (more than one colour).
+settle() {
+    local window=${1:-$WID} quiet=${2:-200} limit=${3:-3} status=0 helper
+    helper=$(e2e_helper window_settle) || exit 1
+    "$helper" "$window" "$quiet" $((limit * 1000)) ${4:-} 2>"$E2E_TMP/settle.err" || status=$?
+    case $status in
+    0 | 1 | 4) return 0 ;;
+    *) fail "window $window: $(cat "$E2E_TMP/settle.err")" ;;
+    esac
+}
+
+# Starts Tavrel and waits until its window is mapped and drawn; WID is the window.
 start_tavrel() {
     "$TAVREL" >"$E2E_TMP/tavrel.log" 2>&1 &
     TAVREL_PID=$!
     WID=
-    for _ in $(seq 100); do
-        WID=$(xdotool search --onlyvisible --pid "$TAVREL_PID" --name '^Tavrel$' 2>/dev/null | head -1 || true)
-        [ -n "$WID" ] && break
-        sleep 0.1
-    done
-    [ -n "$WID" ] || fail "Tavrel's window did not appear"
-    sleep 0.8
+    wait_until 20 'WID=$(xdotool search --onlyvisible --pid "$TAVREL_PID" --name "^Tavrel\$" 2>/dev/null | head -1); [ -n "$WID" ]' ||
+        fail "Tavrel's window did not appear"
+    settle "$WID" 200 5 --painted
 }
 
-# Waits for Tavrel to end (at most ~10 s).
+# Waits for Tavrel to end (at most 20 s).
 wait_tavrel_exit() {
-    for _ in $(seq 100); do
-        kill -0 "$TAVREL_PID" 2>/dev/null || { TAVREL_PID=; return 0; }
-        sleep 0.1
-    done
-    fail "Tavrel did not end"
+    wait_until 20 '! kill -0 "$TAVREL_PID" 2>/dev/null' || fail "Tavrel did not end"
+    TAVREL_PID=
 }
 
 window_geometry() {
@@ -86,7 +143,7 @@ window_geometry() {
 # Clicks at (x, y) relative to the window's top-left corner.
 click_at() {
     xdotool mousemove --window "$WID" "$1" "$2" click 1
-    sleep 0.4
+    settle
 }
 
 # Ctrl+S held until file $1 is replaced, at most $2 seconds (default 20). The shortcut is polled
@@ -106,27 +163,52 @@ save_and_wait() {
         sleep 0.1
     done
     xdotool keyup s ctrl
-    sleep 0.2
+    settle
 }
 
-# Ctrl+S held for a moment (the shortcut is polled), then $1 seconds for the save (default 0.5).
-# For a save that must not happen or must fail; a save expected to land uses save_and_wait.
+# Ctrl+S held for a moment (the shortcut is polled on a timer, so the keys stay down at least
+# 0.3 s and until the window has seen them), then the window's handling waited for. For a save
+# that must not happen or must fail: poll for its outcome afterwards (the error box, the file);
+# a save expected to land uses save_and_wait. $1, a pause from older scripts, is not needed.
 press_ctrl_s() {
     xdotool keydown ctrl+s
     sleep 0.3
+    settle "$WID" 50
     xdotool keyup s ctrl
-    sleep "${1:-0.5}"
+    settle
 }
 
-# The window of a dialog titled $1, waited for.
+# The window of a dialog titled $1, waited for (at most 10 s).
 find_window() {
-    local id=
-    for _ in $(seq 50); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
+    local id= title=$1
+    wait_until 10 'id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1); [ -n "$id" ]' || return 1
+    echo "$id"
+}
+
+# Writes the bytes printf makes of format $2 and arguments $3... into the fixture file $1 (in
+# the script's temporary folder) and prints its path.
+fixture() {
+    local path="$E2E_TMP/fixture.$1"
+    shift
+    # shellcheck disable=SC2059
+    printf "$@" >"$path"
+    echo "$path"
+}
+
+# Fails unless file $1 holds exactly the bytes of fixture file $2; $3 names it in the message.
+same_bytes() {
+    cmp -s "$1" "$2" || fail "${3:-$1} differs from what was expected: $(cmp "$1" "$2" 2>&1 | head -1)
+--- expected:
+$(od -c "$2" | head -8)
+--- found:
+$(od -c "$1" 2>&1 | head -8)"
+}
+
+# Waits until file $1 holds exactly the bytes of fixture file $2, at most $3 seconds (default
+# 10); fails as same_bytes does.
+wait_bytes() {
+    local file=$1 expected=$2
+    wait_until "${3:-10}" 'cmp -s "$file" "$expected"' || same_bytes "$file" "$expected"
 }
 
 shot() {
@@ -140,7 +222,5 @@ pixel() {
 
 # Asks the window to close as a window manager's close button would.
 wm_close() {
-    local helper="$E2E_TMP/wm_delete"
-    [ -x "$helper" ] || cc -O1 -o "$helper" "$(dirname "${BASH_SOURCE[0]}")/wm_delete.c" -lX11
-    "$helper" "$1"
+    "$(e2e_helper wm_delete)" "$1"
 }

@@ -12,16 +12,14 @@ start_tavrel
 # Documents, then a double-click on the first row (the page starts at 255, 106 in the window).
 click_at 100 246
 xdotool mousemove --window "$WID" $((255 + 20 + 100)) $((106 + 90 + 30)) click --repeat 2 --delay 80 1
-sleep 1
+settle
 
 # The caret is at the start of the text: a line goes in front of "bread".
 xdotool type --delay 20 "milk"
 xdotool key Return
-sleep 0.3
+settle
 save_and_wait "$DATA/Documents/document1.doc"
-expected=$(printf '\357\273\277Groceries\r\n2\r\nmilk\r\nbread\r\n' | od -An -c)
-[ "$(od -An -c "$DATA/Documents/document1.doc")" = "$expected" ] ||
-    fail "saved document1.doc: $(od -c "$DATA/Documents/document1.doc")"
+same_bytes "$DATA/Documents/document1.doc" "$(fixture saved '\357\273\277Groceries\r\n2\r\nmilk\r\nbread\r\n')"
 
 # Saved, so closing asks nothing and the window ends.
 read -r X Y W H < <(window_geometry)

@@ -22,9 +22,8 @@ awk -v v="$darkest" 'BEGIN { exit !(v < 0.3) }' || fail "no title pixels (darkes
 
 click_at $((W - 23)) 15
 wait_tavrel_exit
-[ "$(cat "$DATA/Settings/formset.ini")" = "$(printf '937\r\n547\r\n%d\r\n%d\r\nrestored\r' "$X" "$Y")" ] ||
-    fail "formset.ini: $(od -c "$DATA/Settings/formset.ini" | head -3)"
-[ "$(cat "$DATA/Settings/fontoptions.ini")" = "$(printf 'Segoe UI\r\n11\r')" ] || fail "fontoptions.ini"
+same_bytes "$DATA/Settings/formset.ini" "$(fixture formset '937\r\n547\r\n%d\r\n%d\r\nrestored\r\n' "$X" "$Y")"
+same_bytes "$DATA/Settings/fontoptions.ini" "$(fixture fontoptions 'Segoe UI\r\n11\r\n')"
 for flag in minimise_menu.dat theme_toggle.dat legacy_titlebar.dat; do
     [ ! -e "$DATA/Settings/$flag" ] || fail "$flag written"
 done

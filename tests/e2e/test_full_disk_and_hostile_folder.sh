@@ -26,7 +26,7 @@ if [ $disk = yes ]; then
     mkdir "$docs/fill"
     dd if=/dev/zero of="$docs/fill/filler" bs=4k 2>/dev/null || true
 fi
-before=$(od -An -c "$docs/document1.doc")
+cp "$docs/document1.doc" "$E2E_TMP/note.before"
 start_tavrel
 
 # The Documents page lists all of them; the window keeps answering (Settings page, then back).
@@ -44,29 +44,29 @@ fi
 
 # Open the note (first row), type, Ctrl+S: the disk is full.
 xdotool mousemove --window "$WID" $((255 + 20 + 100)) $((106 + 90 + 30)) click --repeat 2 --delay 80 1
-sleep 1
+settle
 xdotool type --delay 20 "milk"
-press_ctrl_s 0.2
-errorbox=
-for _ in $(seq 100); do
+press_ctrl_s
+# The error box: a second window of that title.
+other_window() {
+    local id
+    errorbox=
     for id in $(xdotool search --onlyvisible --name '^Tavrel$' 2>/dev/null); do
         [ "$id" != "$WID" ] && errorbox=$id
     done
-    [ -n "$errorbox" ] && break
-    sleep 0.1
-done
-[ -n "$errorbox" ] || fail "no error box after a save on a full disk"
+    [ -n "$errorbox" ]
+}
+wait_until 10 other_window || fail "no error box after a save on a full disk"
 shot "$E2E_TMP/full.png"
-[ "$(od -An -c "$docs/document1.doc")" = "$before" ] || fail "the note changed: $(od -c "$docs/document1.doc")"
+same_bytes "$docs/document1.doc" "$E2E_TMP/note.before" "the note after the failed save"
 [ -z "$(find "$docs" -name '*.kivsave')" ] || fail "a temporary file was left: $(ls -A "$docs")"
 xdotool windowfocus --sync "$errorbox" key Return
-sleep 0.5
+wait_until 10 '! other_window' || fail "the error box stayed after Enter"
 
 # Room again: the same save goes through.
 rm -f "$docs/fill/filler"
 xdotool windowfocus --sync "$WID"
-sleep 0.3
+settle
 save_and_wait "$docs/document1.doc"
-expected=$(printf '\357\273\277Groceries\r\n0\r\nmilkbread\r\n' | od -An -c)
-[ "$(od -An -c "$docs/document1.doc")" = "$expected" ] || fail "saved note: $(od -c "$docs/document1.doc")"
+same_bytes "$docs/document1.doc" "$(fixture saved '\357\273\277Groceries\r\n0\r\nmilkbread\r\n')"
 echo "full disk and hostile folder: passed"

@@ -14,16 +14,13 @@ click_at 375 156
 dialog=$(find_window "Create new document") || fail "no name dialog"
 xdotool type --delay 20 "Shopping list"
 xdotool key Return
-sleep 1
-[ "$(od -An -c "$DATA/Documents/document1.doc")" = "$(printf 'Shopping list' | od -An -c)" ] ||
-    fail "document1.doc: $(od -c "$DATA/Documents/document1.doc")"
+wait_bytes "$DATA/Documents/document1.doc" "$(fixture new 'Shopping list')"
+settle
 
 # The note is open in the editor: a line typed and saved with the save button.
 xdotool type --delay 20 "milk"
 click_at $((255 + 612 + 20)) $((31 + 75 + 30 + 18))
-expected=$(printf '\357\273\277Shopping list\r\n0\r\nmilk\r\n' | od -An -c)
-[ "$(od -An -c "$DATA/Documents/document1.doc")" = "$expected" ] ||
-    fail "saved document1.doc: $(od -c "$DATA/Documents/document1.doc")"
+wait_bytes "$DATA/Documents/document1.doc" "$(fixture saved '\357\273\277Shopping list\r\n0\r\nmilk\r\n')"
 
 # A second note, confirmed with the dialog's Ok button.
 click_at 100 246
@@ -32,8 +29,8 @@ dialog=$(find_window "Create new document") || fail "no second name dialog"
 xdotool type --delay 20 "Second"
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 xdotool mousemove --window "$dialog" $((WIDTH - 95 + 45)) $((HEIGHT - 35 + 15)) click 1
-sleep 1
-[ "$(cat "$DATA/Documents/document2.doc")" = "Second" ] || fail "document2.doc: $(od -c "$DATA/Documents/document2.doc")"
+wait_bytes "$DATA/Documents/document2.doc" "$(fixture second 'Second')"
+settle
 
 click_at $((W - 23)) 15
 wait_tavrel_exit

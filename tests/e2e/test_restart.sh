@@ -8,19 +8,19 @@ use_temp_home
 start_tavrel
 
 click_at 30 71
-sleep 1
 xdotool windowmove "$WID" 100 80
 xdotool windowsize "$WID" 1000 600
-sleep 0.8
-read -r X Y W H < <(window_geometry)
-[ "$X $Y $W $H" = "100 80 1000 600" ] || fail "moved window is at $X $Y $W $H"
+wait_until 10 'read -r X Y W H < <(window_geometry); [ "$X $Y $W $H" = "100 80 1000 600" ]' ||
+    fail "moved window is at $X $Y $W $H"
+settle
 
 # Settings (anchored to the bottom of the menu), then uncheck "Custom Title Bar".
 click_at 30 $((31 + 465 + (H - 547) + 20))
 click_at $((65 + 30 + 10)) $((31 + 75 + 76 + 14))
-sleep 1
-# The native window is made anew for the system frame.
-WID=$(xdotool search --onlyvisible --pid "$TAVREL_PID" --name '^Tavrel$' | head -1)
+# The window is shown again with the system frame (the native window may be made anew).
+wait_until 10 'WID=$(xdotool search --onlyvisible --pid "$TAVREL_PID" --name "^Tavrel\$" 2>/dev/null | head -1); [ -n "$WID" ]' ||
+    fail "no window shown for the system frame"
+settle "$WID" 200 5 --painted
 read -r X Y W H < <(window_geometry)
 wm_close "$WID"
 wait_tavrel_exit
@@ -30,8 +30,7 @@ for flag in minimise_menu.dat legacy_titlebar.dat; do
     [ ! -s "$DATA/Settings/$flag" ] || fail "$flag not empty"
 done
 [ ! -e "$DATA/Settings/theme_toggle.dat" ] || fail "theme_toggle.dat written"
-[ "$(cat "$DATA/Settings/formset.ini")" = "$(printf '%d\r\n%d\r\n%d\r\n%d\r\nrestored\r' "$W" "$H" "$X" "$Y")" ] ||
-    fail "formset.ini: $(od -c "$DATA/Settings/formset.ini" | head -3)"
+same_bytes "$DATA/Settings/formset.ini" "$(fixture formset '%d\r\n%d\r\n%d\r\n%d\r\nrestored\r\n' "$W" "$H" "$X" "$Y")"
 [ "$W $H" = "1000 600" ] || fail "size changed to $W x $H with the frame"
 
 # The next start: the same bounds, the collapsed menu, the system title bar.

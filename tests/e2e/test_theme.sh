@@ -7,21 +7,38 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb
 use_temp_home
 
-# The colours at known points: content, side menu, the caption strip over each.
-expect_colours() {
+# The colours at known points: content, side menu, the caption strip over each; true when all
+# hold, else `mismatch` says which did not.
+colours_match() {
     local name=$1 content=$2 menu=$3 top=$4
     shot "$E2E_TMP/$name.png"
     read -r X Y W H < <(window_geometry)
-    [ "$(pixel "$E2E_TMP/$name.png" $((X + 600)) $((Y + 480)))" = "$content" ] || fail "$name: content colour"
-    [ "$(pixel "$E2E_TMP/$name.png" $((X + 120)) $((Y + 380)))" = "$menu" ] || fail "$name: menu colour"
+    mismatch=
+    [ "$(pixel "$E2E_TMP/$name.png" $((X + 600)) $((Y + 480)))" = "$content" ] || mismatch="content colour"
+    [ "$(pixel "$E2E_TMP/$name.png" $((X + 120)) $((Y + 380)))" = "$menu" ] || mismatch="$mismatch menu colour"
     if [ "$top" = strip ]; then
-        [ "$(pixel "$E2E_TMP/$name.png" $((X + 150)) $((Y + 15)))" = "$menu" ] || fail "$name: strip over the menu"
-        [ "$(pixel "$E2E_TMP/$name.png" $((X + 500)) $((Y + 15)))" = "$content" ] || fail "$name: strip over the content"
+        [ "$(pixel "$E2E_TMP/$name.png" $((X + 150)) $((Y + 15)))" = "$menu" ] || mismatch="$mismatch strip over the menu"
+        [ "$(pixel "$E2E_TMP/$name.png" $((X + 500)) $((Y + 15)))" = "$content" ] || mismatch="$mismatch strip over the content"
     else
         # No strip: the menu and the content reach the top of the window.
-        [ "$(pixel "$E2E_TMP/$name.png" $((X + 150)) $((Y + 3)))" = "$menu" ] || fail "$name: menu not at the top"
-        [ "$(pixel "$E2E_TMP/$name.png" $((X + 500)) $((Y + 3)))" = "$content" ] || fail "$name: content not at the top"
+        [ "$(pixel "$E2E_TMP/$name.png" $((X + 150)) $((Y + 3)))" = "$menu" ] || mismatch="$mismatch menu not at the top"
+        [ "$(pixel "$E2E_TMP/$name.png" $((X + 500)) $((Y + 3)))" = "$content" ] || mismatch="$mismatch content not at the top"
     fi
+    [ -z "$mismatch" ]
+}
+
+# Waits (at most 10 s) until the colours hold.
+expect_colours() {
+    local args=("$@")
+    wait_until 10 'colours_match "${args[@]}"' || fail "$1: $mismatch"
+}
+
+# After a click on "Custom Title Bar": the window shown again with the other frame (the native
+# window may be made anew); the colours are then polled for by expect_colours.
+new_window() {
+    wait_until 10 'WID=$(xdotool search --onlyvisible --pid "$TAVREL_PID" --name "^Tavrel\$" 2>/dev/null | head -1); [ -n "$WID" ]' ||
+        fail "no window shown for the other frame"
+    settle "$WID" 200 5 --painted
 }
 
 # The page title: its lightest or darkest grey, 0..1.
@@ -44,7 +61,6 @@ expect_colours light "${LIGHT[@]}" strip
 # Settings, then "Light Theme" at (30, 42) of the page, 220 x 28.
 click_at 30 $((31 + 465 + 20))
 click_settings 40 56 31
-sleep 0.5
 expect_colours dark "${DARK[@]}" strip
 shot "$E2E_TMP/title.png"
 awk -v v="$(title_extreme maxima 31)" 'BEGIN { exit !(v > 0.8) }' || fail "no light title text on the dark content"
@@ -59,14 +75,11 @@ start_tavrel
 expect_colours dark-restart "${DARK[@]}" strip
 click_at 30 $((31 + 465 + 20))
 click_settings 40 56 31
-sleep 0.5
 expect_colours light-again "${LIGHT[@]}" strip
 shot "$E2E_TMP/title.png"
 awk -v v="$(title_extreme minima 31)" 'BEGIN { exit !(v < 0.3) }' || fail "no dark title text on the light content"
 click_settings 40 90 31
-sleep 1
-# The native window is made anew for the system frame.
-WID=$(xdotool search --onlyvisible --pid "$TAVREL_PID" --name '^Tavrel$' | head -1)
+new_window
 expect_colours system-caption "${LIGHT[@]}" none
 wm_close "$WID"
 wait_tavrel_exit
@@ -79,8 +92,7 @@ expect_colours system-restart "${LIGHT[@]}" none
 # Settings is anchored to the menu's bottom, which is where it was with the strip.
 click_at 30 $((31 + 465 + 20))
 click_settings 40 90 0
-sleep 1
-WID=$(xdotool search --onlyvisible --pid "$TAVREL_PID" --name '^Tavrel$' | head -1)
+new_window
 expect_colours strip-again "${LIGHT[@]}" strip
 click_at $((W - 23)) 15
 wait_tavrel_exit

@@ -81,16 +81,10 @@ uninstall_in_theme() {
     [ $((drawn - name_width)) -le 8 ] && [ $((name_width - drawn)) -le 8 ] ||
         fail "$theme: the title is $drawn px wide; \"$APP\" is $name_width, \"%PROGRAMNAME%\" $placeholder_width"
 
-    # Uninstall: page 2 at its resting place within 400 ms (the left end of its progress bar,
-    # in the bar's silver, is only there once the page has arrived).
-    local pressed seen
-    pressed=${EPOCHREALTIME/,/.}
+    # Uninstall: page 2 arrives at its resting place (the left end of its progress bar, in the
+    # bar's silver, is only there once the page has arrived). bench/run.sh uninstaller times it.
     xdotool mousemove --window "$WID" $((528 + 68)) $((312 + 20)) click 1
-    seen=$("$PIXEL_WAIT" $((X + BAR_X)) $((Y + BAR_Y)) c0c0c0 3000) || fail "$theme: page 2 did not arrive"
-    local slide_ms
-    slide_ms=$(awk -v a="$pressed" -v b="$seen" 'BEGIN { printf "%d", (b - a) * 1000 }')
-    echo "$theme: page 2 at rest ${slide_ms} ms after the click"
-    [ "$slide_ms" -le 400 ] || fail "$theme: page 2 took $slide_ms ms to arrive"
+    "$PIXEL_WAIT" $((X + BAR_X)) $((Y + BAR_Y)) c0c0c0 10000 >/dev/null || fail "$theme: page 2 did not arrive"
 
     wait_for_result_page success 15 || fail "$theme: no success page"
     [ ! -e "$programs" ] || fail "the programs shortcut is still there"
@@ -103,19 +97,22 @@ uninstall_in_theme() {
     echo log >"$folder/leftover/log.txt"
     ln -s "$HOME/outside.txt" "$folder/leftover/link"
 
-    click_navigation
-    wait_uninstaller_exit
-    local ended gone=
+    # Close. The removal waits its two seconds from the click on: measured from the click, the
+    # figure can only grow on a busy machine (from the program's end it shrinks, as the end
+    # itself comes later then).
+    local clicked ended gone
+    clicked=$(date +%s.%N)
+    xdotool mousemove --window "$WID" $((528 + 68)) $((312 + 20)) click 1
+    wait "$UNINSTALLER_PID" 2>/dev/null || true
+    UNINSTALLER_PID=
     ended=$(date +%s.%N)
-    for _ in $(seq 80); do
-        if [ ! -e "$folder" ]; then gone=$(date +%s.%N); break; fi
-        sleep 0.1
-    done
-    [ -n "$gone" ] || fail "the install folder is still there 8 s after the program ended"
-    local after
-    after=$(awk -v a="$ended" -v b="$gone" 'BEGIN { printf "%.1f", b - a }')
-    echo "$theme: the install folder went $after s after the program ended"
-    awk -v s="$after" 'BEGIN { exit !(s >= 1.2) }' || fail "the folder went before the delay ($after s)"
+    wait_until 20 '[ ! -e "$folder" ]' || fail "the install folder is still there 20 s after the program ended"
+    gone=$(date +%s.%N)
+    local after since_end
+    after=$(awk -v a="$clicked" -v b="$gone" 'BEGIN { printf "%.1f", b - a }')
+    since_end=$(awk -v a="$ended" -v b="$gone" 'BEGIN { printf "%.1f", b - a }')
+    echo "$theme: the install folder went $after s after the Close click, $since_end s after the program ended"
+    awk -v s="$after" 'BEGIN { exit !(s >= 1.9) }' || fail "the folder went before the delay ($after s after the click)"
     [ "$(cat "$HOME/.local/opt/beside.txt")" = keep ] || fail "the file beside the folder was touched"
     [ "$(cat "$HOME/outside.txt")" = "linked to" ] || fail "the linked file was touched"
     [ -d "$HOME/.local/share" ] || fail "the home was touched"

@@ -52,8 +52,7 @@ for target in "$folder/.." "$folder/../Other App" "$HOME/.ssh" "$XDG_DATA_HOME/K
     echo "refused: $target"
 done
 # A delayed removal, had one started, would run two seconds after the program ended.
-sleep 3
-[ "$(tree_state "$HOME" "$HOME/.cache")" = "$before" ] || fail "files changed after the last run ended"
+stays_for 3 '[ "$(tree_state "$HOME" "$HOME/.cache")" = "$before" ]' || fail "files changed after the last run ended"
 [ -f "$KIV_REGISTRY_DIR/HKEY_LOCAL_MACHINE.sqlite" ] || fail "the registry store is gone"
 "$KIVREG" query "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Other App" >/dev/null ||
     fail "another program's entry went"
@@ -71,8 +70,7 @@ if mount --bind "$HOME/data" "$folder/mounted" 2>"$E2E_TMP/mount.log"; then
     "$KIVREG" query "$UNINSTALL_KEY" >/dev/null 2>&1 || fail "the entry went although a mount stayed in the folder"
     click_navigation
     wait_uninstaller_exit
-    sleep 3
-    [ "$(tree_state "$HOME/data")" = "$data_before" ] || fail "files behind the mount changed"
+    stays_for 3 '[ "$(tree_state "$HOME/data")" = "$data_before" ]' || fail "files behind the mount changed"
     [ -x "$folder/KivsUninstaller" ] || fail "the uninstaller went although the run failed"
     umount "$MOUNTED"
     MOUNTED=

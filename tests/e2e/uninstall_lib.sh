@@ -20,17 +20,15 @@ demo_install() {
         fail "the demo install failed: $(cat "$E2E_TMP/install.log")"
 }
 
-# Starts the uninstaller at $1 and waits for its window titled $2; WID is the window.
+# Starts the uninstaller at $1 and waits for its window titled $2, drawn; WID is the window.
 start_uninstaller() {
+    local title=$2
     "$1" >"$E2E_TMP/tavrel.log" 2>&1 &
     UNINSTALLER_PID=$!
     WID=
-    for _ in $(seq 100); do
-        WID=$(xdotool search --onlyvisible --pid "$UNINSTALLER_PID" --name "^$2\$" 2>/dev/null | head -1 || true)
-        [ -n "$WID" ] && break
-        sleep 0.1
-    done
-    [ -n "$WID" ] || fail "the uninstaller's window did not appear"
+    wait_until 20 'WID=$(xdotool search --onlyvisible --pid "$UNINSTALLER_PID" --name "^$title\$" 2>/dev/null | head -1); [ -n "$WID" ]' ||
+        fail "the uninstaller's window did not appear"
+    settle "$WID" 200 5 --painted
 }
 
 # The mean colour of the window's area $2 (WxH+X+Y, relative to the window) in screenshot $1,
@@ -90,20 +88,15 @@ heading_text_width() {
         -density 72 -pointsize 19 label:"$1" -trim -format '%w' info:
 }
 
-# Builds the pixel watcher once; PIXEL_WAIT is the program.
+# The pixel watcher (built with the project); PIXEL_WAIT is the program.
 build_pixel_wait() {
-    PIXEL_WAIT="$E2E_TMP/pixel_wait"
-    [ -x "$PIXEL_WAIT" ] || cc -O1 -o "$PIXEL_WAIT" "$(dirname "${BASH_SOURCE[0]}")/pixel_wait.c" -lX11 ||
-        fail "could not build pixel_wait"
+    PIXEL_WAIT=$(e2e_helper pixel_wait) || exit 1
 }
 
-# Waits for the uninstaller to end (at most ~10 s).
+# Waits for the uninstaller to end (at most 20 s).
 wait_uninstaller_exit() {
-    for _ in $(seq 100); do
-        kill -0 "$UNINSTALLER_PID" 2>/dev/null || { UNINSTALLER_PID=; return 0; }
-        sleep 0.1
-    done
-    fail "the uninstaller did not end"
+    wait_until 20 '! kill -0 "$UNINSTALLER_PID" 2>/dev/null' || fail "the uninstaller did not end"
+    UNINSTALLER_PID=
 }
 
 # Clicks the Uninstall / Close button (both at 528, 312; 137 x 41).
@@ -115,7 +108,7 @@ click_navigation() {
 # ended with status 1 (every window of that title is tried, as the dialog's window may be
 # replaced while it comes up).
 answer_error_dialog() {
-    for _ in $(seq 150); do
+    for _ in $(seq 300); do
         if ! kill -0 "$UNINSTALLER_PID" 2>/dev/null; then
             local status=0
             wait "$UNINSTALLER_PID" || status=$?

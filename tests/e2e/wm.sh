@@ -1,5 +1,5 @@
 # Steps the window-manager scripts share: openbox on the script's own Xvfb, and starting,
-# waiting for and ending Tavrel by polling. Source it after lib.sh.
+# waiting for and ending Tavrel by polling (wait_until is lib.sh's). Source it after lib.sh.
 
 WM_PID=
 
@@ -17,16 +17,6 @@ stop_openbox() {
         wait "$WM_PID" 2>/dev/null || true
         WM_PID=
     fi
-}
-
-# Runs the shell condition $2 every 0.05 s until it holds, at most $1 seconds.
-wait_until() {
-    local deadline=$((SECONDS + $1))
-    while :; do
-        eval "$2" && return 0
-        [ $SECONDS -lt "$deadline" ] || return 1
-        sleep 0.05
-    done
 }
 
 # Starts Tavrel and waits, by polling, until its window is mapped; WID is the window.

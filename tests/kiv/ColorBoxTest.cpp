@@ -1,6 +1,7 @@
 #include "kiv/ColorBox.h"
 
 #include "kiv/ColorUtilities.h"
+#include "support/EventLoop.h"
 #include "support/Pixels.h"
 
 #include <QApplication>
@@ -160,8 +161,8 @@ TEST_F(ColorBoxTest, EnterReportsOneClickAfterAPause)
     box->SetFocusOrThrow();
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(clicks, 0);
-    for (int waited = 0; clicks == 0 && waited < 2000; waited += 10)
-        QTest::qWait(10);
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clicks > 0; }));
+    // Long enough for a second delayed click to come, counted in timer ticks, not in time.
+    ASSERT_TRUE(RunTimerTicks(50, 3));
     EXPECT_EQ(clicks, 1);
 }

@@ -4,6 +4,7 @@
 #include "platform/Form.h"
 #include "platform/Keyboard.h"
 #include "platform/Timer.h"
+#include "support/EventLoop.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -331,8 +332,8 @@ TEST_F(HotKeyTest, TheTimerPollsOnlyWhileEnabled)
     CHotKey* hotKey = makeHotKey(QStringLiteral("Ctrl+S"));
     holdCtrlS();
     hotKey->SetEnable(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !calls.isEmpty(); }, 2000));
-    QTest::qWait(40);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !calls.isEmpty(); }, 10000));
+    ASSERT_TRUE(RunTimerTicks(1, 20));  // as many chances for the hot key's 1 ms timer
     EXPECT_EQ(calls.size(), 1);  // held, ExecuteOnce: no repeats
 
     // Stopped, a release and a new press go unseen; resumed, LastValue is still true from
@@ -340,16 +341,16 @@ TEST_F(HotKeyTest, TheTimerPollsOnlyWhileEnabled)
     hotKey->SetEnable(false);
     releaseCtrlS();
     holdCtrlS();
-    QTest::qWait(40);
+    ASSERT_TRUE(RunTimerTicks(1, 20));
     EXPECT_TRUE(hotKey->LastValue());
     hotKey->SetEnable(true);
-    QTest::qWait(40);
+    ASSERT_TRUE(RunTimerTicks(1, 20));
     EXPECT_EQ(calls.size(), 1);
 
     releaseCtrlS();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !hotKey->LastValue(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !hotKey->LastValue(); }, 10000));
     holdCtrlS();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return calls.size() == 2; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls.size() == 2; }, 10000));
 }
 
 // An idle window must not wake a hundred times a second: with no key held the timer rests
@@ -359,15 +360,15 @@ TEST_F(HotKeyTest, TheTimerRestsWhileNoKeyIsHeld)
 {
     CHotKey* hotKey = makeHotKey(QStringLiteral("Ctrl+S"));
     hotKey->SetEnable(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return hotKey->CheckTimer().Paused(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hotKey->CheckTimer().Paused(); }, 10000));
     EXPECT_TRUE(hotKey->CheckTimer().Enabled());
 
     for (int press = 1; press <= 2; ++press) {
         holdCtrlS();
         EXPECT_FALSE(hotKey->CheckTimer().Paused()) << press;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return calls.size() == press; }, 2000)) << press;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return calls.size() == press; }, 10000)) << press;
         releaseCtrlS();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return hotKey->CheckTimer().Paused(); }, 2000)) << press;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hotKey->CheckTimer().Paused(); }, 10000)) << press;
         EXPECT_FALSE(hotKey->LastValue()) << press;
     }
 
@@ -375,7 +376,7 @@ TEST_F(HotKeyTest, TheTimerRestsWhileNoKeyIsHeld)
     untilNot->SetNotExecMode(true);
     untilNot->SetEnable(true);
     calls.clear();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return calls.size() >= 3; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls.size() >= 3; }, 10000));
     EXPECT_FALSE(untilNot->CheckTimer().Paused());
 }
 

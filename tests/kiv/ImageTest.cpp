@@ -312,7 +312,7 @@ TEST_F(GifTest, StepsOnlyWhileShown)
     EXPECT_FALSE(gif()->Paused());
     int steps = 0;
     gif()->OnFrameChange = [&] { ++steps; };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps >= 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps >= 1; }, 10000));
     image->hide();
     EXPECT_TRUE(gif()->Paused());
     image->show();

@@ -202,7 +202,7 @@ TEST_F(ProgressTest, TheSteppingTimerRunsUntilTheTarget)
     plain();
     bar->Animations()->SetAnimations(true);
     bar->SetPosition(3);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->AnimationTimer().Enabled(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->AnimationTimer().Enabled(); }, 10000));
     EXPECT_EQ(bar->Position(), 3);
     EXPECT_EQ(changes, (std::vector<Change>{{1, 100}, {2, 100}, {3, 100}, {3, 100}}));
 }

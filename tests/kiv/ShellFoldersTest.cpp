@@ -4,6 +4,7 @@
 
 #include "platform/Registry.h"
 #include "platform/Shell.h"
+#include "support/ScopeExit.h"
 
 #include <gtest/gtest.h>
 
@@ -66,9 +67,11 @@ TEST(ReplaceWinPath, ExpandsEveryTokenFromTheKnownFolders)
 
 TEST(ReplaceWinPath, AnOldSystemWritesTheProfileWithoutItsTrailingDelimiter)
 {
-    plat::Shell::SetSystemVersionForTesting({5, 1});
-    EXPECT_EQ(ReplaceWinPath("%UserProfile%/Desktop"), env("HOME") + "/Desktop");
-    plat::Shell::ResetSystemVersion();
+    {
+        plat::Shell::SetSystemVersionForTesting({5, 1});
+        const testsupport::ScopeExit reset([] { plat::Shell::ResetSystemVersion(); });
+        EXPECT_EQ(ReplaceWinPath("%UserProfile%/Desktop"), env("HOME") + "/Desktop");
+    }
     EXPECT_EQ(ReplaceWinPath("%UserProfile%/Desktop"), env("HOME") + "//Desktop");
 }
 

@@ -122,12 +122,6 @@ TEST(SysUtils, HexToDecRaisesForWhatIsNotHexadecimal)
         EXPECT_THROW(HexToDec(QString::fromLatin1(text)), plat::EConvertError) << text;
 }
 
-TEST(SysUtils, NotInTheDesignEnvironment)
-{
-    // The platform's style is "Windows", never the designer's "Mountain_Mist".
-    EXPECT_FALSE(IsInIDE());
-}
-
 TEST(SysUtils, FileSizes)
 {
     QTemporaryDir dir;

@@ -28,6 +28,7 @@ protected:
     void TearDown() override
     {
         WinReg::SetMessageHandlerForTesting({});
+        WinReg::SetClockForTesting({});
         WinReg::SetRegMode(0);
     }
 
@@ -287,12 +288,11 @@ TEST_F(WinRegTest, MissingValuesAndWrongTypesGiveTheDefaults)
     EXPECT_EQ(WinReg::GetStringValue("Missing", "No\\Such\\Key", HKEY_CURRENT_USER, true), "");
     EXPECT_TRUE(messages.isEmpty());
 
-    const QDateTime before = QDateTime::currentDateTime();
-    const QDateTime time = WinReg::GetTimeValue("Missing", key, HKEY_CURRENT_USER, true);
-    EXPECT_GE(time, before.addSecs(-1));
-    EXPECT_LE(time, QDateTime::currentDateTime());
-    EXPECT_EQ(time.date(), QDate::currentDate());  // the whole date-time, not the time alone
-    EXPECT_EQ(WinReg::GetDateTimeValue("NaN", key, HKEY_CURRENT_USER, true).date(), QDate::currentDate());
+    // A clock just before midnight: the answer is the whole date-time, not the time alone.
+    const QDateTime clock(QDate(2024, 2, 29), QTime(23, 59, 59, 999));
+    WinReg::SetClockForTesting([clock] { return clock; });
+    EXPECT_EQ(WinReg::GetTimeValue("Missing", key, HKEY_CURRENT_USER, true), clock);
+    EXPECT_EQ(WinReg::GetDateTimeValue("NaN", key, HKEY_CURRENT_USER, true), clock);
 
     EXPECT_EQ(WinReg::GetStringValue("Number", key, HKEY_CURRENT_USER, true), "");
     EXPECT_EQ(WinReg::GetStringValue("Wide", key, HKEY_CURRENT_USER, true), "");

@@ -6,6 +6,7 @@
 #include "kivfx/Forms.h"
 #include "platform/Registry.h"
 #include "platform/Timer.h"
+#include "support/ScopeExit.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,7 @@ TEST_F(ThemeManagerTest, ForcedModesHoldUntilAutomaticAgain)
 TEST_F(ThemeManagerTest, DesktopPreferenceAnswersWhenTheStoreHasNoValue)
 {
     FXDesktopColorScheme* desktop = manager->DesktopColorScheme();
+    const testsupport::ScopeExit noPreference([desktop] { desktop->SetPreferDarkForTesting(std::nullopt); });
     desktop->SetPreferDarkForTesting(true);  // follows at once, not at the next tick
     EXPECT_TRUE(manager->DarkTheme());
     desktop->SetPreferDarkForTesting(std::nullopt);

@@ -5,6 +5,7 @@
 #include "ThemeFixture.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
+#include "support/ScopeExit.h"
 
 #include <gtest/gtest.h>
 
@@ -62,9 +63,11 @@ TEST(Utilities, AccentColourFromTheStore)
 
 TEST(Utilities, KernelVersion)
 {
-    plat::Shell::SetSystemVersionForTesting({6, 1});
-    EXPECT_FLOAT_EQ(GetNTKernelVersion(), 6.1f);
-    plat::Shell::ResetSystemVersion();
+    {
+        plat::Shell::SetSystemVersionForTesting({6, 1});
+        const testsupport::ScopeExit reset([] { plat::Shell::ResetSystemVersion(); });
+        EXPECT_FLOAT_EQ(GetNTKernelVersion(), 6.1f);
+    }
     EXPECT_FLOAT_EQ(GetNTKernelVersion(), 10.0f);
 }
 

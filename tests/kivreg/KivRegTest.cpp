@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -75,13 +76,13 @@ TEST(KivReg, MissingKeysAndValuesExitWithOneOnStandardError)
     for (const QStringList& arguments :
          {QStringList{"query", "HKCU\\No\\Such"}, QStringList{"query", kKey, "/v", "Nothing"},
           QStringList{"delete", "HKCU\\No\\Such", "/f"}, QStringList{"delete", "HKLM\\SOFTWARE", "/v", "X", "/f"},
-          QStringList{"export", "HKCU\\No\\Such", "/tmp/never-written.reg"}}) {
+          QStringList{"export", "HKCU\\No\\Such", QDir::home().filePath("never-written.reg")}}) {
         const Result result = runKivreg(arguments);
         EXPECT_EQ(result.status, 1) << arguments.join(' ').toStdString();
         EXPECT_EQ(result.err, "ERROR: The system was unable to find the specified registry key or value.\n");
         EXPECT_EQ(result.out, "");
     }
-    EXPECT_FALSE(QFile::exists("/tmp/never-written.reg"));
+    EXPECT_FALSE(QFile::exists(QDir::home().filePath("never-written.reg")));
 }
 
 TEST(KivReg, BadCommandLinesSayWhatIsWrong)

@@ -1,5 +1,6 @@
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "support/ScopeExit.h"
 #include "support/SmallDisk.h"
 #include "support/Unprivileged.h"
 
@@ -505,13 +506,15 @@ TEST(Files, FailedWritesAtEveryStageKeepTheOldFile)
         for (const Stage& stage : stages) {
             SetWriteFaultForTesting(stage.fault);
             bool raised = false;
-            try {
-                WriteFileAtomic(path, content(size));
-            } catch (const EInOutError& error) {
-                raised = true;
-                EXPECT_TRUE(error.Message().contains(path)) << error.what();
+            {
+                const testsupport::ScopeExit noFault([] { SetWriteFaultForTesting({}); });
+                try {
+                    WriteFileAtomic(path, content(size));
+                } catch (const EInOutError& error) {
+                    raised = true;
+                    EXPECT_TRUE(error.Message().contains(path)) << error.what();
+                }
             }
-            SetWriteFaultForTesting({});
             EXPECT_TRUE(raised) << stage.name << ", " << size << " bytes";
             EXPECT_EQ(readRaw(path), old) << stage.name << ", " << size << " bytes";
             EXPECT_EQ(allEntries(dir.path()), QStringList({"document1.doc"})) << stage.name << ", " << size << " bytes";

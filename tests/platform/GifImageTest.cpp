@@ -71,7 +71,7 @@ TEST(GifImage, AnimatesOnlyWhenAskedAndWithMoreThanOneFrame)
     gif.SetAnimate(true);
     EXPECT_TRUE(gif.Animating());
     // The timer steps through the frames and back to the first.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps >= 2; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps >= 2; }, 10000));
     gif.SetAnimationSpeed(0);
     EXPECT_FALSE(gif.Animating());
     gif.SetAnimationSpeed(100);

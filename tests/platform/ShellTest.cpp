@@ -1,5 +1,7 @@
 #include "platform/Shell.h"
 
+#include "support/ScopeExit.h"
+
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
@@ -190,10 +192,12 @@ TEST(Shell, SystemVersionIsTenUnlessInjected)
 {
     EXPECT_EQ(GetSystemVersion().Major, 10);
     EXPECT_EQ(GetSystemVersion().Minor, 0);
-    SetSystemVersionForTesting({6, 1});
-    EXPECT_EQ(GetSystemVersion().Major, 6);
-    EXPECT_EQ(GetSystemVersion().Minor, 1);
-    ResetSystemVersion();
+    {
+        SetSystemVersionForTesting({6, 1});
+        const testsupport::ScopeExit reset([] { ResetSystemVersion(); });
+        EXPECT_EQ(GetSystemVersion().Major, 6);
+        EXPECT_EQ(GetSystemVersion().Minor, 1);
+    }
     EXPECT_EQ(GetSystemVersion().Major, 10);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/Timer.h"
 
+#include "support/EventLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractEventDispatcher>
@@ -87,7 +89,7 @@ TEST(Timer, HandlerCanStopItsTimer)
     });
     timer.SetInterval(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks == 1; }, 5000));
-    QTest::qWait(60);
+    ASSERT_TRUE(RunTimerTicks(1, 20));
     EXPECT_EQ(ticks, 1);
     EXPECT_FALSE(timer.Enabled());
 }
@@ -104,7 +106,7 @@ TEST(Timer, HandlerCanDestroyItsTimer)
     });
     timer->SetInterval(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return timer.isNull(); }, 5000));
-    QTest::qWait(30);
+    ASSERT_TRUE(RunTimerTicks(1, 20));
     EXPECT_EQ(*ticks, 2);
 }
 

@@ -1,20 +1,39 @@
 #pragma once
 
-// Waiting in a test for what the event loop brings.
+// Waiting in a test for what the event loop brings, by the state waited for and never by a
+// guessed time: a busy machine may give the process no processor for longer than any guess.
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
 
-// Runs the event loop until `finished` says so or 10 s have passed; false on the timeout.
+// Runs the event loop until `finished` says so or 10 s have passed (a deadline that only catches
+// a hang); false on the timeout. QTest::qWaitFor with the suite's deadline.
 template <typename F>
 bool RunUntil(F finished)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!finished()) {
-        if (clock.elapsed() > 10000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return QTest::qWaitFor(finished, 10000);
+}
+
+// Delivers the events already posted (queued calls included), and those they post in turn: for
+// a check that nothing more happens after a step whose follow-ups travel as posted events.
+inline void DeliverPosted()
+{
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
-    return true;
+}
+
+// Runs the event loop until a timer of `intervalMs` of its own has fired `ticks` times (false
+// when that takes over 10 s): by then every timer of that interval or shorter has had as many
+// chances to fire, however busy the machine. For a check that a timer does not fire (again).
+inline bool RunTimerTicks(int intervalMs, int ticks)
+{
+    QTimer counter;
+    int fired = 0;
+    QObject::connect(&counter, &QTimer::timeout, [&fired] { ++fired; });
+    counter.setTimerType(Qt::PreciseTimer);
+    counter.start(intervalMs);
+    return QTest::qWaitFor([&fired, ticks] { return fired >= ticks; }, 10000);
 }

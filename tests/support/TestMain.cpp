@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QtGlobal>
 
 namespace {
@@ -33,6 +34,8 @@ int main(int argc, char** argv)
     // The application is created inside a home of its own, so nothing it caches at start
     // points into the real profile.
     testsupport::TempHome processHome;
+    // No session bus: a desktop set to dark must not turn a test dark.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName(QStringLiteral("unix:path=%1/no-session-bus").arg(processHome.path())));
     plat::Application app(argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new TempHomeListener);
     return RUN_ALL_TESTS();

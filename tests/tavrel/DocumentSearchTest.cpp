@@ -68,14 +68,14 @@ TEST(DocumentSearchTest, ResultsAndEditorPositions)
         QList<searchitem> expected;
     } cases[] = {
         // Title first, then the text; the text position skips the title's earlier hit.
-        {"NOTE", {{0, true, 0}, {0, false, 19}, {2, true, 0}, {2, false, 0}, {4, false, 2}}},
-        {"again", {{4, false, 13}}},
+        {"NOTE", {{0, true, 0, {}}, {0, false, 19, {}}, {2, true, 0, {}}, {2, false, 0, {}}, {4, false, 2, {}}}},
+        {"again", {{4, false, 13, {}}}},
         // The icon line is stored text: "0" finds every document with icon 0, at position 0.
-        {"0", {{0, false, 0}, {1, false, 0}}},
-        {"7", {{4, false, 0}}},
-        {"book", {{2, true, 0}, {2, false, 0}}},
-        {"line\r\nsecond", {{0, false, 6}}},  // spanning a line break inside the editor's text
-        {"0\r\nfirst", {{0, false, 0}}},      // spanning the icon line and the text
+        {"0", {{0, false, 0, {}}, {1, false, 0, {}}}},
+        {"7", {{4, false, 0, {}}}},
+        {"book", {{2, true, 0, {}}, {2, false, 0, {}}}},
+        {"line\r\nsecond", {{0, false, 6, {}}}},  // spanning a line break inside the editor's text
+        {"0\r\nfirst", {{0, false, 0, {}}}},      // spanning the icon line and the text
         {"absent", {}},
         {"", {}},
     };
@@ -96,9 +96,9 @@ TEST(DocumentSearchTest, PositionsCountUtf16UnitsWithCrLfBreaks)
         const char* keyword;
         QList<searchitem> expected;
     } cases[] = {
-        {"caf\xC3\xA9", {{0, true, 0}, {0, false, 10}}},
-        {"k", {{0, false, 18}}},  // the Kelvin sign lower-cases to k
-        {"\xF0\x9F\x98\x80", {{0, false, 7}}},
+        {"caf\xC3\xA9", {{0, true, 0, {}}, {0, false, 10, {}}}},
+        {"k", {{0, false, 18, {}}}},  // the Kelvin sign lower-cases to k
+        {"\xF0\x9F\x98\x80", {{0, false, 7, {}}}},
     };
     for (const auto& c : cases) {
         Recorder recorder;
@@ -257,7 +257,7 @@ TEST(DocumentSearchTest, EntriesNotReadFromAFileAreSearchedToo)
     doc.data = DocumentLines::FromLines({"Title", "0", "Hello", "World"});
     Recorder recorder;
     SearchDocuments(TakeSnapshot({doc}), QStringLiteral("world"), recorder.callbacks());
-    EXPECT_EQ(recorder.items, (QList<searchitem>{{0, false, 7}}));
+    EXPECT_EQ(recorder.items, (QList<searchitem>{{0, false, 7, {}}}));
 }
 
 TEST(DocumentSearchTest, ProgressRoundsHalvesToEven)

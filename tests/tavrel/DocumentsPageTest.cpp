@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 #include "kiv/Button.h"
 #include "platform/Label.h"
+#include "support/EventLoop.h"
 #include "support/ModalAnswer.h"
 #include "support/Unprivileged.h"
 #include "tavrel/EditorPage.h"
@@ -133,11 +134,13 @@ TEST(DocumentsPageTest, ClickingARowsDeleteGlyphDeletesThatRow)
 TEST(DocumentsPageTest, KeysWithoutASelectedRowDoNothing)
 {
     DocumentsWindow w({{"document1.doc", "One"}});
-    testsupport::ModalAnswer unexpected(QStringLiteral("Yes"), {}, 300);
+    // A question would come up inside the key's handler or from a call it queued.
+    testsupport::ModalAnswer unexpected(QStringLiteral("Yes"));
     w.keyClick(Qt::Key_Delete);
     w.keyClick(Qt::Key_Return);
-    QTest::qWait(400);
+    DeliverPosted();
     EXPECT_FALSE(unexpected.answered());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(w.files().size(), 1);
     EXPECT_EQ(w.form->State().openindex, -1);
 }

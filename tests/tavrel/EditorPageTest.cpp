@@ -2,12 +2,15 @@
 
 #include "WindowFixture.h"
 #include "kiv/Button.h"
+#include "kiv/HotKey.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/FileDialogs.h"
 #include "platform/Files.h"
 #include "platform/Label.h"
+#include "support/EventLoop.h"
 #include "support/ModalAnswer.h"
+#include "support/ScopeExit.h"
 #include "tavrel/DocumentsPage.h"
 #include "tavrel/MainWindow.h"
 #include "tavrel/MemoBox.h"
@@ -32,6 +35,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 using namespace windowtest;
 using tavrel::TForm1;
@@ -313,17 +317,21 @@ TEST(EditorPageTest, CtrlSSavesEvenUnchangedAndOncePerPress)
             lastChange = change;
         }
     };
-    // Held down: the key repeats, the hot key fires once.
+    // Held down: the key repeats, the hot key fires once. The hot key is polled here as its
+    // timer polls it, so every step is seen however late the timer would come.
+    kiv::CHotKey& hotKey = *form->UI_Editor->CHotKey1;
     QTest::keyPress(form->UI_Editor->Memo, Qt::Key_S, Qt::ControlModifier);
     for (int i = 0; i < 5; ++i) {
-        QTest::qWait(20);
+        hotKey.Poll();
         countSaves();
         QTest::keyEvent(QTest::Press, form->UI_Editor->Memo, Qt::Key_S, Qt::ControlModifier, -1);
+        QCoreApplication::processEvents();
     }
-    QTest::qWait(20);
+    hotKey.Poll();
     countSaves();
     QTest::keyRelease(form->UI_Editor->Memo, Qt::Key_S, Qt::ControlModifier);
-    QTest::qWait(20);
+    hotKey.Poll();
+    DeliverPosted();
     countSaves();
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(form->State().animtext, QStringLiteral("💾 Saving"));
@@ -444,7 +452,10 @@ TEST(EditorPageTest, TabTypesThreeSpacesAndCtrlBackspaceMarksAChange)
         << editor.Memo->CrLfText().toStdString();
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_TRUE(editor.Memo->hasFocus());
-    QTest::qWait(50);
+    // Released: the hot key sees it and fires no more; the spaces it typed are all in.
+    editor.CHotKey2->Poll();
+    DeliverPosted();
+    EXPECT_FALSE(editor.CHotKey2->LastValue());
     EXPECT_EQ(editor.Memo->CrLfText(), QStringLiteral("hello   "));
 }
 
@@ -627,6 +638,7 @@ TEST(EditorPageTest, AFailedSaveShowsOneErrorAndKeepsEverything)
         const QString animtextBefore = form->State().animtext;
         ErrorBoxes errors;
         plat::SetWriteFaultForTesting({c.fixture == DiskFull ? 10 : -1, false, false});
+        std::optional<testsupport::ScopeExit> noFault(std::in_place, [] { plat::SetWriteFaultForTesting({}); });
         switch (c.way) {
         case Button:
             QTest::mouseClick(editor.Tl_Save, Qt::LeftButton);
@@ -635,7 +647,7 @@ TEST(EditorPageTest, AFailedSaveShowsOneErrorAndKeepsEverything)
             QTest::keyPress(editor.Memo, Qt::Key_S, Qt::ControlModifier);
             EXPECT_TRUE(QTest::qWaitFor([&] { return !errors.messages.isEmpty(); })) << c.label;
             QTest::keyRelease(editor.Memo, Qt::Key_S, Qt::ControlModifier);
-            QTest::qWait(30);
+            editor.CHotKey1->Poll();  // the release seen, so the next case's press fires
             break;
         case YesAtClose: {
             testsupport::ModalAnswer yes(QStringLiteral("Yes"));
@@ -648,7 +660,7 @@ TEST(EditorPageTest, AFailedSaveShowsOneErrorAndKeepsEverything)
             QTest::mouseClick(editor.Tl_SaveAs, Qt::LeftButton);
             break;
         }
-        plat::SetWriteFaultForTesting({});
+        noFault.reset();
         EXPECT_EQ(errors.messages.size(), 1) << c.label << ": " << errors.messages.join(" | ").toStdString();
         EXPECT_FALSE(form->State().saved) << c.label;
         EXPECT_TRUE(form->isVisible()) << c.label;

@@ -4,6 +4,7 @@
 #include "kiv/Button.h"
 #include "kiv/Progress.h"
 #include "platform/Label.h"
+#include "support/EventLoop.h"
 #include "tavrel/DocumentSearch.h"
 #include "tavrel/DocumentsPage.h"
 #include "tavrel/EditorPage.h"
@@ -31,7 +32,7 @@ void typeAndWait(TForm1& form, const QString& text)
     QTest::keyClicks(home.searchbox, text);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !home.Searching() && form.State().memgoleng == home.searchbox->text().size(); }));
     // The end step may queue one more search for text typed meanwhile.
-    QTest::qWait(10);
+    DeliverPosted();
     ASSERT_FALSE(home.Searching());
 }
 
@@ -103,7 +104,7 @@ TEST(HomePageTest, TextTypedDuringASearchIsSearchedWhenItEnds)
     QTest::keyClicks(home.searchbox, QStringLiteral("ab"));
     EXPECT_TRUE(home.Searching());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !home.Searching() && form->State().memgoleng == 2; }));
-    QTest::qWait(10);
+    DeliverPosted();
     EXPECT_EQ(rows(home), QStringList{ByText.arg("One")});
     // A key that changes nothing starts no search.
     QTest::keyClick(home.searchbox, Qt::Key_Left);

@@ -1,5 +1,7 @@
 #include "tavrel/MemoBox.h"
 
+#include "support/EventLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -372,8 +374,9 @@ TEST(MemoBoxTest, ANewTextOrTheBoxClosingEndsALoad)
     box.SetCrLfText(QStringLiteral("short\r\ntext"));
     EXPECT_FALSE(box.Loading());
     EXPECT_FALSE(box.isReadOnly());
-    // The abandoned load never comes back over the new text.
-    QTest::qWait(600);
+    // The abandoned load never comes back over the new text: its worker has ended (the new text
+    // waits for it), and what it may have queued before is delivered here.
+    DeliverPosted();
     EXPECT_EQ(box.CrLfText(), QStringLiteral("short\r\ntext"));
 
     // A second long text after a first one that arrived.
@@ -387,7 +390,7 @@ TEST(MemoBoxTest, ANewTextOrTheBoxClosingEndsALoad)
     auto closing = std::make_unique<TMemoBox>();
     closing->SetCrLfText(longCrLfText());
     closing.reset();
-    QTest::qWait(50);
+    DeliverPosted();
     EXPECT_EQ(box.Lines().size(), 12001);
 }
 

@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 #include "platform/Align.h"
 #include "platform/Label.h"
+#include "support/EventLoop.h"
 #include "tavrel/MainWindow.h"
 #include "tavrel/PictureBox.h"
 
@@ -251,6 +252,7 @@ TEST(TitleBarTest, ALaterPressOutsideTheLogoMenuOnlyClosesIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar.CornerAbout->isVisible(); }));
     // Away from the logo: the menu closes, the window stays.
     QTest::mouseClick(bar.CornerAbout, Qt::LeftButton, {}, bar.CornerAbout->mapFromGlobal(form.mapToGlobal(QPoint(400, 300))));
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar.CornerAbout->isVisible(); }));
+    DeliverPosted();
     EXPECT_TRUE(form.isVisible());
 }

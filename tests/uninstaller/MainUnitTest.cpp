@@ -12,6 +12,7 @@
 #include "platform/Registry.h"
 #include "platform/Timer.h"
 
+#include "support/EventLoop.h"
 #include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
@@ -268,7 +269,7 @@ TEST_F(UninstallerWindow, AFailedStageSlidesInTheFailurePageWithTheReason)
     // Close schedules nothing for a protected folder and still ends the program.
     QTest::mouseClick(window.Navigation_Exit, Qt::LeftButton);
     EXPECT_FALSE(window.FinalRemovalStarted());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
     expectOthersKept();
 }
 
@@ -335,7 +336,7 @@ TEST_F(UninstallerWindow, BrokenPicturesStillGiveADrawnWindowAndAWholeRun)
         for (int ticks = 0; ticks < 3; ++ticks)
             tick(window);
         EXPECT_TRUE(window.CD->isVisible());
-        QTest::qWait(200);  // the busy indicator plays what it can
+        ASSERT_TRUE(RunTimerTicks(20, 10));  // the busy indicator plays what it can
         EXPECT_FALSE(window.grab().toImage().isNull());
         tick(window);
         EXPECT_EQ(window.CurrentPage(), 3);

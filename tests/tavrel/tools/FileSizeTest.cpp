@@ -243,10 +243,12 @@ TEST_F(FileSizeFixture, FileWorksWhileAFolderIsWalkedAndClosingStopsTheWalk)
     ASSERT_TRUE(walkEnded());
     EXPECT_EQ(tool->Size_Folder_Size->Caption(), QStringLiteral("Size: 400 B"));
 
-    // Destroyed in the middle of a walk: the walk ends, nothing reaches the dead tool.
+    // Destroyed in the middle of a walk: the walk ends and its hand-over gives up (were it to
+    // wait for the dead tool, the delete would never return), and nothing queued reaches the
+    // dead tool afterwards (the sanitizer builds see a use after free).
     dialogs->Answer(path("big"));
     tool->Size_Folder_Open->Click();
+    ASSERT_TRUE(tool->Walking());
     delete tool.data();
-    EXPECT_TRUE(tool.isNull());
     QCoreApplication::processEvents();
 }

@@ -2,6 +2,7 @@
 
 #include "FakeToolHost.h"
 #include "platform/Label.h"
+#include "support/EventLoop.h"
 #include "tavrel/tools/ToolEdit.h"
 
 #include <gtest/gtest.h>
@@ -141,7 +142,8 @@ TEST_F(KeyPressFixture, RightClickShowsNoMenu)
     const QPoint at(20, 10);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, tool->KeyTestRead->mapToGlobal(at));
     QApplication::sendEvent(tool->KeyTestRead, &event);
-    QTest::qWait(100);
+    // The watcher looks several times, also for a menu opened by a queued call.
+    ASSERT_TRUE(RunTimerTicks(20, 5));
     EXPECT_FALSE(popupSeen);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }

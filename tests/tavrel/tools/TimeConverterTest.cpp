@@ -336,7 +336,6 @@ TEST_F(TimeConverterFixture, TodayWritesTheLocalClockAsUniversalTime)
     EXPECT_EQ(tool->Time_Normal->text(), QStringLiteral("10.03.2024"));
     const qint64 midnight = QDateTime(QDate(2024, 3, 10), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
     EXPECT_EQ(tool->Time_Unix->text(), QString::number(midnight));
-    EXPECT_EQ(midnight % 86400, 0);
 
     tool->Time_TGTimeClick(tool->Time_TGTime);
     QTest::mouseClick(tool->Time_Now, Qt::LeftButton, {}, QPoint(70, 16));

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The timing goals, checked: runs the sections of bench/run.sh that measure them and fails when a
+# figure misses its goal. For a maintainer on a quiet machine; the test suite asserts no durations.
+#
+#   bench/check.sh <build folder> [section ...]
+#
+# Without section names every section below runs. RUNS sets the repetitions (as for run.sh).
+# Prints run.sh's tables, then one line per goal (ok / MISSED) and exits 1 when any was missed
+# or not measured.
+set -euo pipefail
+
+bench_dir=$(cd "$(dirname "$0")" && pwd)
+
+# section|row label as run.sh prints it|goal in ms (the figure must not exceed it)
+GOALS=(
+    "pause|longest pause vs budget 50|50"
+    "startup|main to first paint vs budget 500|500"
+    "editor|open, shown and answering vs 300|300"
+    "editor|save (write + index) vs budget 300|300"
+    "themedform|50 children: store change to last colour vs 500|500"
+    "themedform|store change to colour on screen vs 500|500"
+    "uninstaller|launch to first painted window vs 300|300"
+    "uninstaller|page slide, 25 steps vs 1.2 x 250|300"
+    "uninstaller|Uninstall click to page 2 at rest vs 400|400"
+)
+
+[ $# -ge 1 ] || { echo "usage: $0 <build folder> [section ...]" >&2; exit 2; }
+build=$1
+shift
+wanted=("$@")
+if [ ${#wanted[@]} -eq 0 ]; then
+    for goal in "${GOALS[@]}"; do
+        section=${goal%%|*}
+        [[ " ${wanted[*]} " == *" $section "* ]] || wanted+=("$section")
+    done
+fi
+
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+"$bench_dir/run.sh" "$build" "${wanted[@]}" | tee "$out"
+
+# A row of run.sh: the label, then three numbers (ours, the other figure, the ratio).
+figure_of() {
+    awk -v label="$1" '
+        NF >= 4 {
+            l = $1
+            for (i = 2; i <= NF - 3; i++) l = l " " $i
+            if (l == label) { print $(NF - 2); found = 1; exit }
+        }
+        END { exit !found }' "$out"
+}
+
+printf '\n== goals\n'
+missed=0
+for goal in "${GOALS[@]}"; do
+    IFS='|' read -r section label limit <<<"$goal"
+    [[ " ${wanted[*]} " == *" $section "* ]] || continue
+    if ! figure=$(figure_of "$label"); then
+        printf '%-8s %-50s not measured\n' MISSED "$label"
+        missed=1
+    elif awk -v f="$figure" -v g="$limit" 'BEGIN { exit !(f <= g) }'; then
+        printf '%-8s %-50s %10.1f ms, goal %s ms\n' ok "$label" "$figure" "$limit"
+    else
+        printf '%-8s %-50s %10.1f ms, goal %s ms\n' MISSED "$label" "$figure" "$limit"
+        missed=1
+    fi
+done
+[ $missed = 0 ] || { echo "check.sh: a figure missed its goal (a quiet machine is assumed: uptime says $(uptime | sed 's/.*load/load/'))" >&2; exit 1; }
+echo "check.sh: every goal met"
