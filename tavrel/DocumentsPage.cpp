@@ -211,12 +211,13 @@ void TDocumentsPage::RebuildInBackground()
     }
     rebuildAgain_ = false;
     indexTask_ = plat::Task::Run([this, folder = state_.DocumentsFolder()](const plat::CancellationToken& token) {
-        QList<document> docs = tavrel::IndexDocuments(folder, token);
+        QString failure;
+        QList<document> docs = tavrel::IndexDocuments(folder, token, &failure);
         if (token.Cancelled())
             return;
-        plat::RunOnUiThreadSync(this, [this, &docs] {
+        plat::RunOnUiThreadSync(this, [this, &docs, &failure] {
             QList<document> fresh = std::exchange(docs, std::exchange(state_.docs, {}));
-            applyIndex(std::move(fresh));
+            applyIndex(std::move(fresh), failure);
         });
         // `docs` holds the old index now: it is freed here, on the worker.
     });
