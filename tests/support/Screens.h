@@ -1,0 +1,30 @@
+#pragma once
+
+// The test screens: besides the designed 96-dpi screen at the origin, the off-screen platform
+// gets screens of other scales far to the right (see TestMain), where a test shows a window to
+// have it drawn at that scale.
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace testsupport {
+
+// The test screen with this device pixel ratio; null when the platform has none (a test run
+// on a real display).
+inline QScreen* ScreenWithRatio(double ratio)
+{
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (qFuzzyCompare(screen->devicePixelRatio(), ratio))
+            return screen;
+    }
+    return nullptr;
+}
+
+// Moves the top-level `window` onto `screen`, keeping its size in design units.
+inline void PlaceOnScreen(QWidget* window, QScreen* screen)
+{
+    window->move(screen->geometry().topLeft() + QPoint(40, 40));
+}
+
+}  // namespace testsupport
