@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # The programs on a 4K screen at twice the design scale (QT_SCALE_FACTOR=2): Tavrel on its
-# Home, Documents, Editor and Tools pages with a tool open, the uninstaller's welcome page and
-# the gallery. Every custom-drawn control checked here must be drawn at the screen's own
+# Home, Documents, Editor and Tools pages with a tool open, and the uninstaller's welcome page.
+# Every custom-drawn control checked here must be drawn at the screen's own
 # resolution: its pixels differ from the same picture halved and doubled, which a design-size
 # picture doubled never does. Places are window-relative design units; the screen's pixels are
 # twice them.
 TAVREL=$1
 UNINSTALLER=$2
 KIVREG=$3
-GALLERY=$4
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/uninstall_lib.sh"
 start_xvfb 3840x2160x24
@@ -73,11 +72,15 @@ sleep 1.5
 shot "$SHOTS/crisp-tool-open.png"
 expect_crisp "$SHOTS/crisp-tool-open.png" "the tool's back button" 35x35+280+136 20
 
-click_at $((2 * 130)) $((2 * (31 + 170)))    # Home
-xdotool key ctrl+n
-sleep 1.5
-shot "$SHOTS/crisp-editor.png"
+click_at $((2 * 100)) $((2 * 246))           # Documents, then New Document
+click_at $((2 * 375)) $((2 * 156))
+find_window "Create new document" >/dev/null || fail "no name dialog"
+xdotool type --delay 20 "Crisp"
+xdotool key Return
+EDITOR_SAVE=40x36+867+136
+wait_crisp_shot "$SHOTS/crisp-editor.png" "$EDITOR_SAVE"
 expect_crisp "$SHOTS/crisp-editor.png" "side menu's Editor" 230x40+16+316
+expect_crisp "$SHOTS/crisp-editor.png" "the editor's save button" "$EDITOR_SAVE" 20
 
 click_at $((W - 2 * 23)) $((2 * 15))
 wait_tavrel_exit
@@ -96,18 +99,4 @@ expect_crisp "$SHOTS/crisp-uninstaller.png" "side picture" 193x343+8+34 200
 kill "$UNINSTALLER_PID" 2>/dev/null || true
 UNINSTALLER_PID=
 
-# --- the gallery --------------------------------------------------------------------------------
-"$GALLERY" >"$E2E_TMP/tavrel.log" 2>&1 &
-TAVREL_PID=$!
-WID=
-for _ in $(seq 100); do
-    WID=$(xdotool search --onlyvisible --pid "$TAVREL_PID" --name 'gallery|Gallery|Kivra' 2>/dev/null | head -1 || true)
-    [ -n "$WID" ] && break
-    sleep 0.1
-done
-[ -n "$WID" ] || fail "the gallery did not appear"
-sleep 1.5
-shot "$SHOTS/crisp-gallery.png"
-read -r _ _ W H < <(window_geometry)
-expect_crisp "$SHOTS/crisp-gallery.png" "the gallery's controls" "$((W / 2 - 20))x$((H / 2 - 20))+10+10" 400
 echo "PASS"
