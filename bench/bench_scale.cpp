@@ -4,6 +4,7 @@
 // for, as a window dragged to another monitor is.
 
 #include "BenchMain.h"
+#include "kiv/Button.h"
 #include "platform/Control.h"
 #include "tavrel/MainWindow.h"
 #include "tavrel/SideMenu.h"
