@@ -412,7 +412,7 @@ section_image() {
 section_scale() {
     local program="$build_dir/bench/bench_scale" frame=16.7 page one two
     [ -x "$program" ] || die "missing $program (build the benchmarks first)"
-    print_header "full repaint at 1x and 2x, median of $RUNS"
+    printf '\n== %s\n' "full repaint at 1x and 2x, median of $RUNS"
     printf '%-34s %12s %12s %8s %12s\n' "page" "1x ms" "2x ms" "2x/1x" "2x vs frame"
     for page in 0 1; do
         one=$(bench_median_ms "$program" "BM_WindowRepaint/tools:$page/ratio:100") || die "BM_WindowRepaint did not run"
