@@ -20,6 +20,8 @@ using namespace kiv;
 
 namespace {
 
+const bool scaledScreens = testsupport::WantScaledScreens();
+
 // The 2 x 2 blocks of the picture whose four pixels are not all alike. A design-size picture
 // doubled has none.
 int unevenBlocks(const QImage& image)

@@ -14,6 +14,8 @@ using namespace plat;
 
 namespace {
 
+const bool scaledScreens = testsupport::WantScaledScreens();
+
 // A white control with a 1-unit red frame.
 class FramedControl : public CustomControl {
 public:

@@ -10,6 +10,20 @@
 
 namespace testsupport {
 
+// A test file that draws at other scales asks for the screens before main runs
+// (`static const bool screens = testsupport::WantScaledScreens();`); other executables keep the
+// one designed screen, so nothing else sees a larger desktop.
+inline bool& ScaledScreensWanted()
+{
+    static bool wanted = false;
+    return wanted;
+}
+inline bool WantScaledScreens()
+{
+    ScaledScreensWanted() = true;
+    return true;
+}
+
 // The test screen with this device pixel ratio; null when the platform has none (a test run
 // on a real display).
 inline QScreen* ScreenWithRatio(double ratio)

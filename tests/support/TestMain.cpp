@@ -1,5 +1,6 @@
 // Entry point shared by every test executable: one application object for the process and a
 // fresh temporary home for every test, so no test reads or writes the real profile.
+#include "support/Screens.h"
 #include "support/TempHome.h"
 
 #include "platform/Application.h"
@@ -30,13 +31,13 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Tests run at the designed scale, whatever the machine's screen says; the off-screen
-    // platform adds screens at 1.25, 1.5 and 2 well away from the designed one, for the tests of
-    // drawing at other scales (support/Screens.h).
+    // Tests run at the designed scale, whatever the machine's screen says; where a test file
+    // asks for them, the off-screen platform adds screens at 1.25, 1.5 and 2 well away from the
+    // designed one, for the tests of drawing at other scales (support/Screens.h).
     qputenv("QT_SCALE_FACTOR", "1");
     QTemporaryDir screensDir;
     QByteArray platform;
-    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && screensDir.isValid()) {
+    if (testsupport::ScaledScreensWanted() && qgetenv("QT_QPA_PLATFORM") == "offscreen" && screensDir.isValid()) {
         QFile screens(screensDir.filePath(QStringLiteral("screens.json")));
         if (screens.open(QIODevice::WriteOnly)
             && screens.write(R"({"screens": [
