@@ -11,7 +11,7 @@ bench_dir=$(cd "$(dirname "$0")" && pwd)
 data_dir="$bench_dir/data"
 RUNS=${RUNS:-7}
 
-SECTIONS=(treesize index startup pause burst search editor idle controls theme animation themedform tools tools_more image uninstaller)
+SECTIONS=(treesize index startup pause burst search editor idle controls theme animation themedform tools tools_more image uninstaller scale)
 
 # The documents' generator and their index section.
 # shellcheck source=run_documents.sh
@@ -420,6 +420,22 @@ section_image() {
         print_row "$label" "$ms" 16.7
     done
     echo "  offscreen platform; a new picture includes its conversion for drawing"
+}
+
+# --- the window repainted at the design scale and at twice it, beside one frame at 60 Hz ------
+
+section_scale() {
+    local program="$build_dir/bench/bench_scale" frame=16.7 page one two
+    [ -x "$program" ] || die "missing $program (build the benchmarks first)"
+    printf '\n== %s\n' "full repaint at 1x and 2x, median of $RUNS"
+    printf '%-34s %12s %12s %8s %12s\n' "page" "1x ms" "2x ms" "2x/1x" "2x vs frame"
+    for page in 0 1; do
+        one=$(bench_median_ms "$program" "BM_WindowRepaint/tools:$page/ratio:100") || die "BM_WindowRepaint did not run"
+        two=$(bench_median_ms "$program" "BM_WindowRepaint/tools:$page/ratio:200") || die "BM_WindowRepaint did not run"
+        awk -v l="$([ $page = 0 ] && echo Home || echo Tools)" -v a="$one" -v b="$two" -v f="$frame" \
+            'BEGIN { printf "%-34s %12.2f %12.2f %8.2f %12.2f\n", l, a, b, b / a, b / f }'
+    done
+    echo "every custom control's picture painted again and the window painted, offscreen platform (goal: 2x <= 3 x 1x and < $frame ms)"
 }
 
 # --- KivsUninstaller: its start from outside, and a page slide in its window -----------------

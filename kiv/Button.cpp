@@ -604,7 +604,7 @@ void CButton::Paint()
     ApplyPreset(FPreset.get());
     syncBackgroundColor();
 
-    plat::Bitmap face(Width(), Height());
+    plat::Bitmap face(Width(), Height(), GetCanvas());
     plat::Canvas& canvas = face.GetCanvas();
     paintBackground(canvas);
     paintFace(canvas);
@@ -901,7 +901,7 @@ void CButton::paintShrunk(const plat::Bitmap& face)
 {
     const int W = Width(), H = Height();
     const plat::TRect shrunk(ShX / 2, ShY / 2, W - roundInt(ShX / 2.0), H - roundInt(ShY / 2.0));
-    plat::Bitmap screen(W, H);
+    plat::Bitmap screen(W, H, GetCanvas());
     screen.GetCanvas().Brush().SetColor(plat::StyleSystemColor(Color()));
     screen.GetCanvas().FillRect(plat::TRect(0, 0, W, H));
     DrawHighQuality(screen.GetCanvas(), shrunk, face, 255, false);

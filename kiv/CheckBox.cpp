@@ -510,7 +510,7 @@ void CCheckBox::Paint()
     applyAccentColors();
     ApplyPreset(FPreset->Kind());
 
-    plat::Bitmap bitmap(width(), height());
+    plat::Bitmap bitmap(width(), height(), GetCanvas());
     plat::Canvas& canvas = bitmap.GetCanvas();
     canvas.Font() = FFont;
     Layout layout;

@@ -169,9 +169,13 @@ void FXCustomTooltip::ActivateHint(const QPoint& screenPos, const QString& hint,
 
 void FXCustomTooltip::Paint()
 {
-    if (image_.size() != size()) {
+    // Drawn at the screen's own resolution; the canvas keeps working in design units.
+    const double ratio = devicePixelRatioF();
+    const QSize pixels(qRound(width() * ratio), qRound(height() * ratio));
+    if (image_.size() != pixels || image_.devicePixelRatio() != ratio) {
         canvas_.ReleasePainter();
-        image_ = QImage(size(), QImage::Format_RGB32);
+        image_ = QImage(pixels, QImage::Format_RGB32);
+        image_.setDevicePixelRatio(ratio);
         canvas_.SetImage(&image_);
     }
     if (image_.isNull())
@@ -222,7 +226,7 @@ void FXCustomTooltip::paintText(const QRect& area, plat::TColor color)
 
 void FXCustomTooltip::paintEvent(QPaintEvent*)
 {
-    if (image_.size() != size())
+    if (image_.size() != QSize(qRound(width() * devicePixelRatioF()), qRound(height() * devicePixelRatioF())))
         Paint();
     canvas_.ReleasePainter();
     QPainter painter(this);

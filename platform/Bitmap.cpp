@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace plat {
@@ -14,7 +15,42 @@ Bitmap::Bitmap(int width, int height) : Bitmap()
     SetSize(width, height);
 }
 
+Bitmap::Bitmap(int width, int height, double scale) : Bitmap()
+{
+    SetScale(scale);
+    SetSize(width, height);
+}
+
+Bitmap::Bitmap(int width, int height, const Canvas& like) : Bitmap()
+{
+    phase_ = like.Phase();
+    canvas_.SetPhase(phase_);
+    SetScale(like.Scale());
+    SetSize(width, height);
+}
+
 Bitmap::~Bitmap() = default;
+
+int Bitmap::Width() const
+{
+    return scale_ == 1.0 ? image_.width() : int(std::lround((image_.width() - phase_.x()) / scale_));
+}
+
+int Bitmap::Height() const
+{
+    return scale_ == 1.0 ? image_.height() : int(std::lround((image_.height() - phase_.y()) / scale_));
+}
+
+void Bitmap::SetScale(double scale)
+{
+    if (!(scale > 0) || scale == scale_)
+        return;
+    const int width = Width(), height = Height();
+    canvas_.ReleasePainter();
+    image_ = QImage();
+    scale_ = scale;
+    SetSize(width, height);
+}
 
 QImage::Format Bitmap::imageFormat() const
 {
@@ -37,15 +73,19 @@ void Bitmap::SetSize(int width, int height)
     if (width == Width() && height == Height())
         return;
     canvas_.ReleasePainter();
+    // Pixels: the size in units times the scale, rounded as the canvas rounds its edges.
+    const int pixelWidth = scale_ == 1.0 ? width : int(std::floor(width * scale_ + phase_.x() + 0.5));
+    const int pixelHeight = scale_ == 1.0 ? height : int(std::floor(height * scale_ + phase_.y() + 0.5));
     QImage resized;
-    if (width > 0 && height > 0) {
-        resized = QImage(width, height, imageFormat());
+    if (pixelWidth > 0 && pixelHeight > 0) {
+        resized = QImage(pixelWidth, pixelHeight, imageFormat());
+        resized.setDevicePixelRatio(scale_);
         if (resized.hasAlphaChannel())
             resized.fill(Qt::transparent);
         else
             resized.fill(Qt::black);
-        const int rows = std::min(height, Height());
-        const size_t bytes = size_t(std::min(width, Width())) * size_t(resized.depth() / 8);
+        const int rows = std::min(pixelHeight, image_.height());
+        const size_t bytes = size_t(std::min(pixelWidth, image_.width())) * size_t(resized.depth() / 8);
         for (int y = 0; y < rows; ++y)
             std::memcpy(resized.scanLine(y), image_.constScanLine(y), bytes);
     }
@@ -54,14 +94,14 @@ void Bitmap::SetSize(int width, int height)
 
 quint8* Bitmap::ScanLine(int y)
 {
-    if (y < 0 || y >= Height())
+    if (y < 0 || y >= image_.height())
         throw EInvalidGraphic(QStringLiteral("Scan line index out of range"));
     return image_.scanLine(y);
 }
 
 const quint8* Bitmap::ScanLine(int y) const
 {
-    if (y < 0 || y >= Height())
+    if (y < 0 || y >= image_.height())
         throw EInvalidGraphic(QStringLiteral("Scan line index out of range"));
     return image_.constScanLine(y);
 }
@@ -138,6 +178,9 @@ void Bitmap::Assign(const Graphic& source)
     canvas_.ReleasePainter();
     if (const auto* bitmap = dynamic_cast<const Bitmap*>(&source)) {
         image_ = bitmap->Image();
+        scale_ = bitmap->scale_;
+        phase_ = bitmap->phase_;
+        canvas_.SetPhase(phase_);
         pixelFormat_ = bitmap->pixelFormat_;
         alphaFormat_ = bitmap->alphaFormat_;
         transparentMode_ = bitmap->transparentMode_;
@@ -147,6 +190,8 @@ void Bitmap::Assign(const Graphic& source)
         pixelFormat_ = pf32bit;
         alphaFormat_ = picture.hasAlphaChannel() ? afDefined : afIgnored;
         image_ = picture.convertToFormat(imageFormat());
+        image_.setDevicePixelRatio(1.0);
+        scale_ = 1.0;
         transparentMode_ = tmAuto;
         transparentColor_ = clDefault;
     }
@@ -165,6 +210,7 @@ void Bitmap::LoadFromFile(const QString& path)
     pixelFormat_ = pf32bit;
     alphaFormat_ = picture.hasAlphaChannel() ? afDefined : afIgnored;
     image_ = picture.convertToFormat(imageFormat());
+    scale_ = 1.0;
 }
 
 std::unique_ptr<Graphic> Bitmap::Clone() const

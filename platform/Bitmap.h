@@ -20,12 +20,25 @@ class Bitmap : public Graphic {
 public:
     Bitmap();
     Bitmap(int width, int height);
+    // A bitmap in design units for a canvas of the given scale (image pixels per unit, see
+    // Canvas): its pixels are the size times the scale, and its canvas draws in units.
+    Bitmap(int width, int height, double scale);
+    // A picture in units drawn like `canvas`: its scale and its place on the pixel grid, for
+    // drawing off-screen what is then copied onto that canvas pixel for pixel.
+    Bitmap(int width, int height, const Canvas& like);
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
     ~Bitmap() override;
 
-    int Width() const override { return image_.width(); }
-    int Height() const override { return image_.height(); }
+    // In units; the pixels are PixelWidth() x PixelHeight().
+    int Width() const override;
+    int Height() const override;
+    int PixelWidth() const { return image_.width(); }
+    int PixelHeight() const { return image_.height(); }
+    // Image pixels per unit, 1 unless set. Changing it starts a blank picture of the same size
+    // in units.
+    double Scale() const { return scale_; }
+    void SetScale(double scale);
     // Keeps the top-left content; new pixels are black (transparent with an alpha format).
     void SetSize(int width, int height);
     void SetWidth(int width) { SetSize(width, Height()); }
@@ -33,7 +46,7 @@ public:
 
     Canvas& GetCanvas() { return canvas_; }
 
-    // Row y: 4 bytes a pixel (blue, green, red, alpha) in pf32bit, 3 (blue, green, red) in
+    // Pixel row y (0 .. PixelHeight() - 1): 4 bytes a pixel (blue, green, red, alpha) in pf32bit, 3 (blue, green, red) in
     // pf24bit; rows are padded to 4 bytes. With afIgnored keep the alpha bytes at 255.
     quint8* ScanLine(int y);
     const quint8* ScanLine(int y) const;
@@ -78,6 +91,8 @@ private:
     TAlphaFormat alphaFormat_ = afIgnored;
     TTransparentMode transparentMode_ = tmAuto;
     TColor transparentColor_ = clDefault;
+    double scale_ = 1.0;
+    QPointF phase_;
 };
 
 }  // namespace plat

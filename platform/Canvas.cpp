@@ -218,6 +218,8 @@ QPainter& Canvas::painter()
 {
     if (!painter_.isActive()) {
         painter_.begin(image_);
+        if (!phase_.isNull())
+            painter_.setWorldTransform(unitTransform());
         painter_.setRenderHint(QPainter::Antialiasing, false);
         painter_.setRenderHint(QPainter::TextAntialiasing, true);
     }
@@ -243,13 +245,54 @@ void Canvas::fillSpan(int y, int from, int to, quint32 argb)
     }
 }
 
+void Canvas::fillDeviceRect(const TRect& deviceRect, quint32 argb)
+{
+    const int top = std::max(deviceRect.Top, 0), bottom = std::min(deviceRect.Bottom, image_->height());
+    for (int y = top; y < bottom; ++y)
+        fillSpan(y, deviceRect.Left, deviceRect.Right, argb);
+}
+
+double Canvas::Scale() const
+{
+    return drawable() ? image_->devicePixelRatio() : 1.0;
+}
+
+void Canvas::SetPhase(QPointF phase)
+{
+    ReleasePainter();
+    phase_ = phase;
+}
+
+int Canvas::toDeviceX(double units) const
+{
+    return int(std::floor(units * Scale() + phase_.x() + 0.5));
+}
+
+int Canvas::toDeviceY(double units) const
+{
+    return int(std::floor(units * Scale() + phase_.y() + 0.5));
+}
+
+TRect Canvas::ToDevice(const TRect& rect) const
+{
+    if (Scale() == 1.0)
+        return rect;
+    return {toDeviceX(rect.Left), toDeviceY(rect.Top), toDeviceX(rect.Right), toDeviceY(rect.Bottom)};
+}
+
+// The painter draws in units: the image's ratio scales, and the phase moves by the same
+// fraction of a pixel the fills are rounded with.
+QTransform Canvas::unitTransform() const
+{
+    const double scale = Scale();
+    return QTransform::fromTranslate(phase_.x() / scale, phase_.y() / scale);
+}
+
 void Canvas::FillRect(const TRect& rect)
 {
     if (!drawable() || brush_.Style() == bsClear || rect.IsEmpty())
         return;
-    const quint32 argb = opaqueArgb(brush_.Color());
-    for (int y = rect.Top; y < rect.Bottom; ++y)
-        fillSpan(y, rect.Left, rect.Right, argb);
+    fillDeviceRect(ToDevice(rect), opaqueArgb(brush_.Color()));
 }
 
 void Canvas::fillShape(const TRect& bounds, double rx, double ry)
@@ -265,15 +308,24 @@ void Canvas::fillShape(const TRect& bounds, double rx, double ry)
     const quint32 penArgb = opaqueArgb(pen_.Color());
     const quint32 brushArgb = opaqueArgb(brush_.Color());
 
-    // The pen covers the outer w pixels of the figure grown by its outward reach.
-    const double l = bounds.Left - out, t = bounds.Top - out, r = bounds.Right + out, b = bounds.Bottom + out;
+    // The pen covers the outer w units of the figure grown by its outward reach. The edges
+    // are worked out in units and rounded to whole image pixels, so the pen's inner edge is
+    // exactly where the fill begins.
+    const double ul = bounds.Left - out, ut = bounds.Top - out, ur = bounds.Right + out, ub = bounds.Bottom + out;
     if (rx > 0 && ry > 0) {
         rx += out;
         ry += out;
     }
-    const double irx = std::max(0.0, rx - w), iry = std::max(0.0, ry - w);
-    const int firstRow = std::max(bounds.Top - out, 0);
-    const int lastRow = std::min(bounds.Bottom + out, image_->height());
+    double irx = std::max(0.0, rx - w), iry = std::max(0.0, ry - w);
+    const double scale = Scale();
+    rx *= scale;
+    ry *= scale;
+    irx *= scale;
+    iry *= scale;
+    const double l = toDeviceX(ul), t = toDeviceY(ut), r = toDeviceX(ur), b = toDeviceY(ub);
+    const double il = toDeviceX(ul + w), it = toDeviceY(ut + w), ir = toDeviceX(ur - w), ib = toDeviceY(ub - w);
+    const int firstRow = std::max(int(t), 0);
+    const int lastRow = std::min(int(b), image_->height());
     for (int y = firstRow; y < lastRow; ++y) {
         const RowSpan outer = shapeRow(l, t, r, b, rx, ry, y);
         if (outer.Empty())
@@ -282,7 +334,7 @@ void Canvas::fillShape(const TRect& bounds, double rx, double ry)
             fillSpan(y, outer.From, outer.To, brushArgb);
             continue;
         }
-        const RowSpan inner = shapeRow(l + w, t + w, r - w, b - w, irx, iry, y);
+        const RowSpan inner = shapeRow(il, it, ir, ib, irx, iry, y);
         if (inner.Empty()) {
             fillSpan(y, outer.From, outer.To, penArgb);
             continue;
@@ -357,9 +409,45 @@ void Canvas::Polygon(const QList<TPoint>& points)
         outlineInside(shape);
 }
 
+// A 1-unit solid line at a ratio other than 1: the band the 1-pixel line covers at 1, in units
+// (one unit across the main direction, from the start pixel's near edge to the end pixel's
+// near edge, so the end point stays unpainted), filled pixel by pixel at the image's ratio.
+void Canvas::scaledThinLine(TPoint from, TPoint to, quint32 argb)
+{
+    const int dx = to.X - from.X, dy = to.Y - from.Y;
+    if (dx == 0 && dy == 0)
+        return;
+    const double scale = Scale();
+    const bool alongX = std::abs(dx) >= std::abs(dy);
+    // Main axis a, cross axis c; the line's centre runs through the pixel centres.
+    const int a0 = alongX ? from.X : from.Y, a1 = alongX ? to.X : to.Y;
+    const int c0 = alongX ? from.Y : from.X;
+    const double slope = alongX ? double(dy) / dx : double(dx) / dy;
+    const int near0 = a1 > a0 ? a0 : a0 + 1, near1 = a1 > a0 ? a1 : a1 + 1;
+    const double phaseA = alongX ? phase_.x() : phase_.y(), phaseC = alongX ? phase_.y() : phase_.x();
+    const auto toDevice = [&](double units) { return int(std::floor(units * scale + phaseA + 0.5)); };
+    const int first = toDevice(std::min(near0, near1)), last = toDevice(std::max(near0, near1));
+    for (int i = first; i < last; ++i) {
+        const double centre = c0 + 0.5 + ((i + 0.5 - phaseA) / scale - (a0 + 0.5)) * slope;
+        const int c1 = int(std::ceil((centre - 0.5) * scale + phaseC - 0.5));
+        const int c2 = int(std::ceil((centre + 0.5) * scale + phaseC - 0.5));
+        if (alongX) {
+            for (int c = c1; c < c2; ++c)
+                fillSpan(c, i, i + 1, argb);
+        } else {
+            fillSpan(i, c1, c2, argb);
+        }
+    }
+}
+
 void Canvas::thinLine(TPoint from, TPoint to, quint32 argb)
 {
     const QList<int> pattern = dashPattern(pen_.Style());
+    const bool scaled = Scale() != 1.0;
+    if (scaled && pattern.isEmpty()) {
+        scaledThinLine(from, to, argb);
+        return;
+    }
     if (pattern.isEmpty() && from.Y == to.Y) {
         // Horizontal: one span without the end point.
         if (from.X < to.X)
@@ -375,8 +463,12 @@ void Canvas::thinLine(TPoint from, TPoint to, quint32 argb)
     qsizetype patternIndex = 0;
     int patternLeft = pattern.isEmpty() ? 0 : pattern[0];
     while (x != to.X || y != to.Y) {
-        if (patternIndex % 2 == 0)
-            fillSpan(y, x, x + 1, argb);
+        if (patternIndex % 2 == 0) {
+            if (scaled)
+                fillDeviceRect(ToDevice(TRect(x, y, x + 1, y + 1)), argb);
+            else
+                fillSpan(y, x, x + 1, argb);
+        }
         if (!pattern.isEmpty() && --patternLeft == 0) {
             patternIndex = (patternIndex + 1) % pattern.size();
             patternLeft = pattern[patternIndex];
@@ -458,11 +550,8 @@ void Canvas::TextOut(int x, int y, const QString& text)
     const FontRenderer& font = renderer();
     const int width = font.Width(text);
     if (drawable() && !text.isEmpty()) {
-        if (brush_.Style() != bsClear) {
-            const quint32 argb = opaqueArgb(brush_.Color());
-            for (int row = y; row < y + font.LineHeight(); ++row)
-                fillSpan(row, x, x + width, argb);
-        }
+        if (brush_.Style() != bsClear)
+            fillDeviceRect(ToDevice(TRect(x, y, x + width, y + font.LineHeight())), opaqueArgb(brush_.Color()));
         font.Draw(painter(), x, y, text, opaqueColor(font_.Color()));
     }
     penPos_ = {x + width, y};
@@ -488,12 +577,15 @@ void Canvas::CopyRect(const TRect& dest, const Canvas& source, const TRect& sour
 {
     if (!drawable() || !source.drawable())
         return;
-    const TRect d = normalized(dest);
-    const TRect s = normalized(sourceRect);
+    // Each rectangle in its own canvas's units, then in its image's pixels.
+    const TRect deviceDest = ToDevice(dest);
+    const TRect deviceSource = source.ToDevice(sourceRect);
+    const TRect d = normalized(deviceDest);
+    const TRect s = normalized(deviceSource);
     if (d.IsEmpty() || s.IsEmpty())
         return;
-    const bool flipX = (dest.Right < dest.Left) != (sourceRect.Right < sourceRect.Left);
-    const bool flipY = (dest.Bottom < dest.Top) != (sourceRect.Bottom < sourceRect.Top);
+    const bool flipX = (deviceDest.Right < deviceDest.Left) != (deviceSource.Right < deviceSource.Left);
+    const bool flipY = (deviceDest.Bottom < deviceDest.Top) != (deviceSource.Bottom < deviceSource.Top);
 
     const int x0 = std::max(d.Left, 0), x1 = std::min(d.Right, image_->width());
     const int y0 = std::max(d.Top, 0), y1 = std::min(d.Bottom, image_->height());
@@ -591,24 +683,42 @@ void Canvas::DrawImage(const TRect& dest, const QImage& image, quint8 opacity)
     QPainter& p = painter();
     p.setOpacity(opacity / 255.0);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(d.toQRect(), image, image.rect());
+    const double scale = Scale();
+    if (scale == 1.0) {
+        p.drawImage(d.toQRect(), image, image.rect());
+    } else {
+        // In image pixels, onto the pixels the units cover: a picture made at this canvas's
+        // scale and phase lands pixel for pixel.
+        p.setWorldTransform(QTransform::fromScale(1.0 / scale, 1.0 / scale));
+        p.drawImage(normalized(ToDevice(dest)).toQRect(), image, image.rect());
+        p.setWorldTransform(unitTransform());
+    }
     p.setOpacity(1.0);
 }
 
 void Canvas::DrawSmooth(const TRect& dest, const Graphic& graphic, quint8 opacity, bool highQuality, bool edgeFill)
 {
-    const TRect d = normalized(dest);
-    if (!drawable() || graphic.Empty() || d.IsEmpty())
+    if (!drawable() || graphic.Empty() || normalized(dest).IsEmpty())
+        return;
+    // Worked in image pixels, so the picture is filtered once, from its own pixels, straight
+    // to the resolution it is shown at.
+    const TRect d = normalized(ToDevice(dest));
+    if (d.IsEmpty())
         return;
     QImage image = graphic.ToImage();
+    image.setDevicePixelRatio(1.0);
     if (highQuality && (image.width() > 2 * d.Width() || image.height() > 2 * d.Height()))
         image = image.scaled(d.Width(), d.Height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
     QPainter& p = painter();
+    const double scale = Scale();
+    if (scale != 1.0)
+        p.setWorldTransform(QTransform::fromScale(1.0 / scale, 1.0 / scale));  // image pixels
     p.setOpacity(opacity / 255.0);
     if (image.size() == QSize(d.Width(), d.Height())) {
         p.drawImage(d.Left, d.Top, image);
         p.setOpacity(1.0);
+        p.setWorldTransform(unitTransform());
         return;
     }
     // One pixel of border around the image: its own edge mirrored, or transparent. The
@@ -639,6 +749,7 @@ void Canvas::DrawSmooth(const TRect& dest, const Graphic& graphic, quint8 opacit
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.setClipping(false);
     p.setOpacity(1.0);
+    p.setWorldTransform(unitTransform());
 }
 
 void Canvas::BeginPath()
@@ -665,7 +776,15 @@ void Canvas::FillPath()
 
 TColor Canvas::Pixels(int x, int y) const
 {
-    if (!drawable() || x < 0 || y < 0 || x >= image_->width() || y >= image_->height())
+    if (!drawable())
+        return 0xFFFFFFFF;
+    // The image pixel under the unit's centre.
+    const double scale = Scale();
+    if (scale != 1.0) {
+        x = int(std::floor((x + 0.5) * scale + phase_.x()));
+        y = int(std::floor((y + 0.5) * scale + phase_.y()));
+    }
+    if (x < 0 || y < 0 || x >= image_->width() || y >= image_->height())
         return 0xFFFFFFFF;
     const quint32 argb = fetchPixel(image_->constScanLine(y), x, image_->format());
     return RGB(quint8(argb >> 16), quint8(argb >> 8), quint8(argb));
@@ -675,14 +794,16 @@ void Canvas::SetPixels(int x, int y, TColor color)
 {
     if (!drawable())
         return;
-    fillSpan(y, x, x + 1, opaqueArgb(color));
+    fillDeviceRect(ToDevice(TRect(x, y, x + 1, y + 1)), opaqueArgb(color));
 }
 
 TRect Canvas::ClipRect() const
 {
     if (!drawable())
         return {};
-    return {0, 0, image_->width(), image_->height()};
+    const double scale = Scale();
+    return {0, 0, int(std::lround((image_->width() - phase_.x()) / scale)),
+            int(std::lround((image_->height() - phase_.y()) / scale))};
 }
 
 }  // namespace plat

@@ -15,6 +15,12 @@
 //   cell with the brush colour first.
 // Pixels are tested at their centres: a pixel belongs to a shape when its centre lies inside.
 //
+// Coordinates, pen widths and font sizes are design units at 96 dpi. The image's device pixel
+// ratio says how many of its pixels make one unit: at 1 the rules above hold pixel for pixel;
+// at another ratio they hold in units, every edge rounded to a whole image pixel (a 1-unit
+// pen at 2 is 2 pixels wide, and a fill meets its outline without a gap), and text, glyphs
+// and smooth pictures are drawn at the image's own resolution.
+//
 // The image must be RGB32, ARGB32, ARGB32_Premultiplied or BGR888 (the formats of Bitmap and
 // CustomControl). One QPainter stays open on it while the canvas is in use; whoever resizes or
 // replaces the image, or hands out a copy of it, calls ReleasePainter() first.
@@ -27,6 +33,8 @@
 #include <QList>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointF>
+#include <QTransform>
 #include <QSize>
 
 #include <memory>
@@ -144,8 +152,18 @@ public:
     TColor Pixels(int x, int y) const;
     void SetPixels(int x, int y, TColor color);
 
-    // The area drawing reaches: the whole image.
+    // The area drawing reaches: the whole image, in units.
     TRect ClipRect() const;
+
+    // Image pixels per design unit (the image's device pixel ratio; 1 without an image).
+    double Scale() const;
+    // The fraction of a pixel (-0.5 to 0.5 each way) by which the image's origin lies off the
+    // screen's pixel grid, when unit 0 sits between screen pixels: units are rounded to the
+    // screen's pixel edges, so neighbouring controls meet without seams. Zero by default.
+    QPointF Phase() const { return phase_; }
+    void SetPhase(QPointF phase);
+    // The image pixels a rectangle in units covers: each edge on its nearest pixel edge.
+    TRect ToDevice(const TRect& rect) const;
 
 private:
     struct Span {
@@ -156,6 +174,11 @@ private:
     bool drawable() const;
     QPainter& painter();
     void fillSpan(int y, int from, int to, quint32 argb);
+    void fillDeviceRect(const TRect& deviceRect, quint32 argb);
+    int toDeviceX(double units) const;
+    int toDeviceY(double units) const;
+    QTransform unitTransform() const;
+    void scaledThinLine(TPoint from, TPoint to, quint32 argb);
     void fillShape(const TRect& bounds, double radiusX, double radiusY);
     void thinLine(TPoint from, TPoint to, quint32 argb);
     void wideLine(TPoint from, TPoint to);
@@ -168,6 +191,7 @@ private:
     TBrush brush_;
     TFont font_;
     TPoint penPos_;
+    QPointF phase_;
     bool pathOpen_ = false;
     QPainterPath path_;
     std::unique_ptr<FontRenderer> renderer_;

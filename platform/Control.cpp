@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <cmath>
+
 namespace plat {
 
 Qt::CursorShape ToQtCursor(TCursor cursor)
@@ -324,16 +326,48 @@ const QImage& CustomControl::Image() const
     return image_;
 }
 
+// The picture has the control's design size times the screen's device pixel ratio, so the
+// canvas draws at the screen's own resolution; Width() and Height() stay in design units.
+// At a fractional ratio the control's place on the window need not start on a screen pixel:
+// the picture starts at the screen pixel edge nearest to it and reaches the one nearest to
+// its far side, which are where Qt's painting of the control begins and ends.
+QPointF CustomControl::picturePhase() const
+{
+    const double ratio = devicePixelRatioF();
+    if (ratio == 1.0)
+        return {};
+    const QPoint place = isWindow() ? QPoint() : mapTo(window(), QPoint());
+    const double x = place.x() * ratio, y = place.y() * ratio;
+    return {x - std::floor(x + 0.5), y - std::floor(y + 0.5)};
+}
+
+QSize CustomControl::pictureSize() const
+{
+    const double ratio = devicePixelRatioF();
+    if (ratio == 1.0)
+        return size();
+    const QPointF phase = picturePhase();
+    return {int(std::floor(width() * ratio + phase.x() + 0.5)), int(std::floor(height() * ratio + phase.y() + 0.5))};
+}
+
+bool CustomControl::pictureCurrent() const
+{
+    return image_.size() == pictureSize() && image_.devicePixelRatio() == devicePixelRatioF()
+        && canvas_.Phase() == picturePhase();
+}
+
 void CustomControl::preparePicture()
 {
-    if (image_.size() == size())
+    if (pictureCurrent())
         return;
     canvas_.ReleasePainter();
     if (width() <= 0 || height() <= 0) {
         image_ = QImage();
         return;
     }
-    image_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    canvas_.SetPhase(picturePhase());
+    image_ = QImage(pictureSize(), QImage::Format_ARGB32_Premultiplied);
+    image_.setDevicePixelRatio(devicePixelRatioF());
     image_.fill(transparent_ ? QColor(Qt::transparent) : ToQColor(Color()));
 }
 
@@ -380,12 +414,16 @@ void CustomControl::Paint() {}
 
 void CustomControl::paintEvent(QPaintEvent*)
 {
-    if (image_.size() != size())
+    // A new size, or a screen of another ratio (the window moved, or the screen's scale
+    // changed): the picture is drawn again at the ratio the screen has now.
+    if (!pictureCurrent())
         runPaint();
     if (image_.isNull())
         return;
     QPainter painter(this);
-    painter.drawImage(0, 0, image_);
+    const QPointF phase = canvas_.Phase();
+    const double ratio = image_.devicePixelRatio();
+    painter.drawImage(QPointF(-phase.x() / ratio, -phase.y() / ratio), image_);
 }
 
 void CustomControl::ColorChanged()

@@ -157,7 +157,8 @@ public:
 
     // The canvas on the control's picture; Paint draws on it.
     Canvas& GetCanvas() { return canvas_; }
-    // The picture as the last Paint left it.
+    // The picture as the last Paint left it: the control's size times the screen's device
+    // pixel ratio, which the image carries.
     const QImage& Image() const;
 
     // Runs Paint at once and schedules the screen update.
@@ -211,6 +212,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    QPointF picturePhase() const;
+    QSize pictureSize() const;
+    bool pictureCurrent() const;
     void preparePicture();
     void runPaint();
 

@@ -4,6 +4,8 @@
 
 #include "platform/Exceptions.h"
 
+#include <QFile>
+
 // The resources live in a static library: nothing would pull them into the program otherwise.
 static void initUninstallerResources()
 {
@@ -20,10 +22,24 @@ UninstallerArtwork DefaultArtwork()
             QStringLiteral(":/uninstaller/page4.png"), QStringLiteral(":/uninstaller/busy.gif")};
 }
 
+// On a screen of more than the design scale, the picture drawn at twice its size where there
+// is one ("name@2x.png" beside it): the control fits it into the same place, from its own
+// pixels.
+static QString artworkForScreen(const QWidget* image, const QString& path)
+{
+    if (image->devicePixelRatioF() <= 1.0)
+        return path;
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return path;
+    const QString twice = path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
+    return QFile::exists(twice) ? twice : path;
+}
+
 bool LoadArtwork(kiv::CImage* image, const QString& path)
 {
     try {
-        image->Picture()->LoadFromFile(path);
+        image->Picture()->LoadFromFile(artworkForScreen(image, path));
     } catch (const plat::Exception&) {
         // A broken picture is no reason to refuse the uninstall: its place stays empty (a
         // failed load keeps the empty picture the control started with).

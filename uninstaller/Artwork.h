@@ -24,8 +24,9 @@ struct UninstallerArtwork {
 // The program's own pictures, as Qt resource paths.
 UninstallerArtwork DefaultArtwork();
 
-// Loads `path` into the image's picture; false, and the picture left empty, when the file is
-// missing, unreadable or no picture.
+// Loads `path` into the image's picture (on a screen above the design scale, its twice-size
+// drawing where there is one); false, and the picture left empty, when the file is missing,
+// unreadable or no picture.
 bool LoadArtwork(kiv::CImage* image, const QString& path);
 
 }  // namespace uninstaller

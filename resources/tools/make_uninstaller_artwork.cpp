@@ -1,8 +1,9 @@
 // Draws KivsUninstaller's pictures (the side picture, the four page pictures and the animated
 // busy indicator) into the current folder. The pictures are drawn at twice their size and
 // scaled down smoothly to the size they have in the window, which draws them unscaled and so
-// cheaply; the busy indicator stays at twice its size (its frames are tiny). Run once when the
-// artwork changes:
+// cheaply; the pictures as drawn are kept too ("name@2x.png"), for screens at twice the scale.
+// The busy indicator stays at twice its size (its frames are tiny). Run once when the artwork
+// changes:
 //   g++ -std=c++20 -fPIC make_uninstaller_artwork.cpp $(pkg-config --cflags --libs Qt6Gui) -o make_uninstaller_artwork
 //   QT_QPA_PLATFORM=offscreen ./make_uninstaller_artwork
 //
@@ -43,11 +44,14 @@ QImage canvas(int w, int h)
     return image;
 }
 
-// Saves the picture drawn at twice its size at its size in the window.
+// Saves the picture drawn at twice its size at its size in the window, and as drawn beside it
+// ("name@2x.png") for screens of twice the design scale and more.
 bool save(const QImage& image, const char* name)
 {
+    const QString file = QString::fromLatin1(name);
+    const QString twice = file.left(file.lastIndexOf(QLatin1Char('.'))) + QStringLiteral("@2x.png");
     const QImage shown = image.scaled(image.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (shown.save(QString::fromLatin1(name)))
+    if (shown.save(file) && image.save(twice))
         return true;
     std::fprintf(stderr, "could not write %s\n", name);
     return false;

@@ -61,7 +61,7 @@ fail() {
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 start_xvfb() {
-    start_own_xvfb || fail "no Xvfb came up"
+    start_own_xvfb "$@" || fail "no Xvfb came up"
 }
 
 use_temp_home() {
