@@ -19,6 +19,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 namespace plat {
 class Canvas;
@@ -146,14 +147,20 @@ public:
     void SetKind(CMessageType value) { FKind = value; }
     TMsgDlgButtons Buttons() const { return FButtons; }
     void SetButtons(TMsgDlgButtons value) { FButtons = value; }
+    // The button that has the focus when the dialog opens, so Enter presses it; without one,
+    // the first button of the set.
+    std::optional<TMsgDlgBtn> DefaultButton() const { return FDefaultButton; }
+    void SetDefaultButton(std::optional<TMsgDlgBtn> value) { FDefaultButton = value; }
 
     // Shows the dialog modally; the modal result of the button pressed, the cancel result
-    // when the window is closed.
+    // when the window is closed. Escape presses the cancelling button: Cancel, else No, else
+    // the only button.
     int Execute();
 
 private:
     CMessageType FKind = ctInformation;
     TMsgDlgButtons FButtons{mbOK};
+    std::optional<TMsgDlgBtn> FDefaultButton;
 };
 
 // The input dialog: a prompt and one text field.
@@ -187,7 +194,7 @@ private:
 // One-line message dialog; returns the modal result.
 int KivDialog(const QString& Title, const QString& Text, CMessageType Kind, TMsgDlgButtons Buttons,
               CButtonPreset BtPreset, plat::TColor FormColor, bool ShowFooter, plat::TColor BtColor,
-              bool GlobalSyncToggle, bool Accent);
+              bool GlobalSyncToggle, bool Accent, std::optional<TMsgDlgBtn> DefaultButton = std::nullopt);
 
 // One-line input dialog; true and the typed text in Value on OK, else false with Value as it was.
 bool KivInputQuery(const QString& Caption, const QString& Text, QString& Value, bool CanCancel, bool NumbersOnly,

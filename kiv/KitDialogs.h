@@ -13,9 +13,11 @@ namespace kiv {
 enum TAskKind : quint8 { akInformation, akQuestion };
 enum TAskButtons : quint8 { abOk, abYesNo, abYesNoCancel };
 
-// The modal result of the button pressed (plat::mrYes, mrNo, mrCancel, mrOk, ...).
+// The modal result of the button pressed (plat::mrYes, mrNo, mrCancel, mrOk, ...). Escape
+// answers with Cancel, else No. With `noByDefault` the focus starts on No, so an Enter typed
+// by accident answers No.
 int TavrelDialog(const QString& title, const QString& text, TAskKind kind, TAskButtons buttons,
-                 plat::TColor formColor);
+                 plat::TColor formColor, bool noByDefault = false);
 // True and `value` set to the typed text on OK; false and `value` untouched otherwise.
 bool TavrelInputQuery(const QString& caption, const QString& prompt, QString& value, plat::TColor formColor);
 

@@ -13,6 +13,7 @@ packages=(
   hyperfine time
   desktop-file-utils dpkg-dev file fakeroot
   util-linux mount
+  at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -7,9 +7,11 @@
 #include <QScreen>
 #include <QGuiApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPainterPath>
 #include <QPolygon>
+#include <QShortcut>
 #include <QSlider>
 
 #include <algorithm>
@@ -51,7 +53,14 @@ TForm2::TForm2(QWidget* parent) : plat::Form(parent)
 {
     setObjectName(QStringLiteral("Form2"));
     SetCaption(QStringLiteral("FontUI"));
+    // Readers hear what the window is for; the caption stays as designed.
+    setAccessibleName(QStringLiteral("Font Options"));
+    setProperty("kivDialog", true);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    // Escape closes the popup without a choice, whichever control has the focus.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { close(); });
     SetColor(BodyColor);
     setFixedSize(ClientWidth, ClientHeight);
 
@@ -69,6 +78,7 @@ TForm2::TForm2(QWidget* parent) : plat::Form(parent)
     fontsname->setGeometry(16, 56, 153, 161);
     fontsname->setFont(PixelFont(QStringLiteral("Segoe UI"), 15).toQFont());
     fontsname->setUniformItemSizes(true);
+    fontsname->setAccessibleName(QStringLiteral("Fonts"));
     fontsname->setFrameShape(QFrame::NoFrame);
     QPalette listPalette = fontsname->palette();
     listPalette.setColor(QPalette::Base, plat::ToQColor(0xF4F4F4));
@@ -85,6 +95,7 @@ TForm2::TForm2(QWidget* parent) : plat::Form(parent)
     FontSize->setObjectName(QStringLiteral("FontSize"));
     FontSize->setGeometry(208, 58, 233, 45);
     FontSize->setRange(1, 96);
+    FontSize->setAccessibleName(QStringLiteral("Size"));
     FontSize->setTickInterval(4);
     FontSize->setTickPosition(QSlider::TicksBelow);
     FontSize->setValue(plat::PixelsToPoints(FirstPreviewPixels));
@@ -221,6 +232,16 @@ QRegion TForm2::ShapeRegion() const
 void TForm2::updateShape()
 {
     setMask(ShapeRegion());
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    plat::Form::keyPressEvent(event);
 }
 
 void TForm2::changeEvent(QEvent* event)

@@ -1,3 +1,4 @@
+#include "kiv/Accessible.h"
 #include "kiv/SysUtils.h"
 #include "platform/Application.h"
 #include "tavrel/MainWindow.h"
@@ -48,6 +49,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tavrel"));
     QApplication::setApplicationVersion(QStringLiteral(KIV_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.kivrasoftware.Tavrel"));
+    // Before the first window, so that every control meets screen readers with its own face.
+    kiv::InstallAccessibility();
 
     tavrel::TForm1 form;
     app.SetMainForm(&form);

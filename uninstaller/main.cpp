@@ -6,6 +6,7 @@
 #include "uninstaller/MainUnit.h"
 
 #include "kiv/Dialogs.h"
+#include "kivfx/Accessible.h"
 
 #include "platform/Application.h"
 #include "platform/Color.h"
@@ -25,6 +26,8 @@ void showError(const QString& text)
 int main(int argc, char** argv)
 {
     plat::Application app(argc, argv);
+    // Before the first window, so that every control meets screen readers with its own face.
+    kivfx::InstallFormAccessibility();
     app.setApplicationName(QStringLiteral("KivsUninstaller"));
 
     const QString folder = QCoreApplication::applicationDirPath();

@@ -6,6 +6,7 @@
 #include "kiv/Progress.h"
 #include "kiv/SysUtils.h"
 #include "kiv/WinRegister.h"
+#include "kivfx/Forms.h"
 #include "kivfx/ThemeFixture.h"
 
 #include "platform/Label.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QTest>
@@ -228,6 +230,39 @@ TEST_F(UninstallerWindow, TheStagesRunToTheSuccessPageWithTheBusyIndicatorFromTh
     EXPECT_TRUE(RunUntil([&] { return window.Uninstall_Progress->Position() == 100; }));
     EXPECT_FALSE(QFileInfo::exists(settings.InstallPath));
     expectOthersKept();
+}
+
+TEST_F(UninstallerWindow, TheKeyboardStaysOnTheNextButtonAndReadersSeeTheCaptionButtons)
+{
+    const AppOptions settings = install("MyApp");
+    TForm1 window(settings);
+    window.show();
+    window.Navigation_Uninstall->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.Navigation_Uninstall, Qt::Key_Space);
+    ASSERT_TRUE(waitForPage(window, window.Page_2, window.Page_1));
+    // No button on the progress page: the window itself keeps the keyboard.
+    ASSERT_NE(window.focusWidget(), nullptr);
+    EXPECT_TRUE(window.focusWidget()->isVisible());
+    for (int tick = 0; tick < 4 && window.CurrentPage() == 2; ++tick)
+        window.UninstallTickTimer();
+    ASSERT_TRUE(waitForPage(window, window.Page_3, window.Page_2));
+    EXPECT_EQ(window.focusWidget(), window.Navigation_Exit);
+
+    QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(window.TitleBarPanel1);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->role(), QAccessible::TitleBar);
+    QStringList names;
+    for (int i = 0; i < strip->childCount(); ++i) {
+        QAccessibleInterface* button = strip->child(i);
+        if (!button || button->role() != QAccessible::Button)
+            continue;
+        names << button->text(QAccessible::Name);
+        EXPECT_TRUE(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        EXPECT_TRUE(button->rect().isValid());
+    }
+    EXPECT_EQ(names, QStringList({"Minimize", "Maximize", "Close"}));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window.Uninstall_Progress)->text(QAccessible::Name),
+              QStringLiteral("Uninstall progress"));
 }
 
 TEST_F(UninstallerWindow, AFailedStageSlidesInTheFailurePageWithTheReason)
