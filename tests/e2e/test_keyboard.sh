@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Tavrel with the keyboard alone, the focus read back through the accessibility bus: Tab and
-# Space reach the pages; Enter and Escape in the question before deleting a document delete
-# nothing; the arrows and Enter open the key press detector from the tool grid, whose box is
-# left with Escape twice, and Escape closes the tool.
+# Space reach the pages; the arrows and Enter open the key press detector from the tool grid,
+# whose box is left with Escape twice, and Escape closes the tool; Escape and Enter in the
+# question before deleting a document delete nothing.
 source "$(dirname "$0")/a11y_lib.sh"
 bus_or_reexec "$0" "$@"
 TAVREL=$1
@@ -26,20 +26,6 @@ for page in About Settings Home; do
 done
 $ATSPI showing Tavrel "push button" "View Tools" || fail "Home did not open"
 
-# The delete question: Enter answers No (its default), Escape answers No too.
-$ATSPI tab-to Tavrel "push button" Documents || fail "Tab to Documents"
-xdotool key Return
-$ATSPI showing Tavrel list Documents || fail "Documents did not open"
-$ATSPI tab-to Tavrel list Documents || fail "Tab to the document list"
-for answer in Return Escape; do
-    xdotool key Home space Delete
-    $ATSPI showing Tavrel dialog "Are you sure?" || fail "no question before deleting"
-    $ATSPI focused Tavrel "push button" No || fail "the question does not start on No"
-    xdotool key "$answer"
-    $ATSPI not-showing Tavrel dialog "Are you sure?" || fail "$answer left the question open"
-    [ -f "$DOC" ] || fail "$answer in the question deleted the document"
-done
-
 # The tool grid by arrows, the key press detector by Enter.
 $ATSPI tab-to Tavrel "push button" Tools || fail "Tab to Tools"
 xdotool key space
@@ -60,5 +46,19 @@ xdotool key Escape Escape
 $ATSPI focused Tavrel "push button" "Copy the key code" || fail "Escape twice did not leave the box"
 xdotool key Escape
 $ATSPI focused Tavrel "push button" "Keypress Detector" || fail "Escape did not close the tool"
+
+# The delete question: Enter answers No (its default), Escape answers No too.
+$ATSPI tab-to Tavrel "push button" Documents || fail "Tab to Documents"
+xdotool key Return
+$ATSPI showing Tavrel list Documents || fail "Documents did not open"
+$ATSPI tab-to Tavrel list Documents || fail "Tab to the document list"
+for answer in Escape Return; do
+    xdotool key Home space Delete
+    $ATSPI showing Tavrel dialog "Are you sure?" || fail "no question before deleting"
+    $ATSPI focused Tavrel "push button" No || fail "the question does not start on No"
+    xdotool key "$answer"
+    $ATSPI not-showing Tavrel dialog "Are you sure?" || fail "$answer left the question open"
+    [ -f "$DOC" ] || fail "$answer in the question deleted the document"
+done
 [ -f "$DOC" ] || fail "the document is gone"
 echo "PASS"
