@@ -224,8 +224,9 @@ void TToolsPage::ToolClick(QObject* sender)
     const bool hadFocus = ToolsMenu->isAncestorOf(QApplication::focusWidget());
     ToolsHolder->setVisible(true);
     ToolsMenu->lower();
-    // The grid under the open tool is out of reach: no Tab stop, nothing a reader calls shown.
-    ToolsMenu->setVisible(false);
+    // The grid under the open tool is out of reach: no Tab stop (readers see it covered).
+    for (kiv::CButton* grid : ToolButtons())
+        grid->SetTabStop(false);
     openedBy_ = const_cast<plat::Control*>(control);
     if (hadFocus)
         toolback->setFocus(Qt::TabFocusReason);
@@ -249,7 +250,8 @@ void TToolsPage::toolbackClick(QObject*)
     ToolBackAnim->SetEnabled(true);
     ToolIcons->SetLeft(45);
     const bool hadFocus = ToolsHolder->isAncestorOf(QApplication::focusWidget());
-    ToolsMenu->setVisible(true);
+    for (kiv::CButton* grid : ToolButtons())
+        grid->SetTabStop(true);
     ToolsHolder->setVisible(false);
     // Back by keyboard lands on the tool that was open.
     if (hadFocus && openedBy_ && openedBy_->isVisible())
