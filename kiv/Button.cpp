@@ -1,5 +1,6 @@
 #include "kiv/Button.h"
 
+#include "kiv/Accessible.h"
 #include "kiv/CPSharedLib.h"
 #include "kiv/ColorUtilities.h"
 #include "kiv/Graphics.h"
@@ -9,6 +10,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Exceptions.h"
 #include "platform/Form.h"
+#include "platform/Keyboard.h"
 #include "platform/Style.h"
 #include "platform/Timer.h"
 
@@ -141,6 +143,7 @@ CButton::CButton(QWidget* parent)
     FadeAnim->SetInterval(1);
     FadeAnim->SetOnTimer([this] { FTimerAct(); });
     SetTabStop(true);
+    InstallAccessibility();
     SetCaptionForAccessibility(FText);
     ApplyAccentColor();
     SetBounds(Left(), Top(), 110, 40);
@@ -155,6 +158,7 @@ void CButton::SetText(const QString& value)
 {
     FText = value;
     SetCaptionForAccessibility(value);
+    AnnounceNameChange(this);
     Repaint();
 }
 
@@ -167,6 +171,7 @@ void CButton::SetFont(const plat::TFont& value)
 void CButton::SetShowCaption(bool value)
 {
     FEnableCaption = value;
+    AnnounceNameChange(this);
     Repaint();
 }
 
@@ -329,6 +334,11 @@ void CButton::SetState(CButtonState value)
     startFade();
     FPreviousState = FState;
     FState = value;
+    if ((FPreviousState == mbsDown) != (FState == mbsDown)) {
+        QAccessible::State pressed;
+        pressed.pressed = true;
+        AnnounceStateChange(this, pressed);
+    }
     Repaint();
 }
 
@@ -434,8 +444,10 @@ void CButton::DoExit()
 {
     QPointer<CButton> self(this);
     plat::CustomControl::DoExit();
-    if (self)
-        SetState(mbsLeave);
+    if (!self)
+        return;
+    spaceHeld_ = false;
+    SetState(mbsLeave);
 }
 
 void CButton::KeyPress(QChar& key)
@@ -450,6 +462,31 @@ void CButton::KeyPress(QChar& key)
         return;
     SetState(mbsEnter);
     Click();
+}
+
+// Space presses as on every desktop: down while held, the click on its release.
+void CButton::KeyDown(quint16& key, plat::TShiftState shift)
+{
+    QPointer<CButton> self(this);
+    plat::CustomControl::KeyDown(key, shift);
+    if (!self || key != plat::VK_SPACE || !shift.Empty())
+        return;
+    spaceHeld_ = true;
+    SetState(mbsDown);
+    stateChanged();
+}
+
+void CButton::KeyUp(quint16& key, plat::TShiftState shift)
+{
+    QPointer<CButton> self(this);
+    plat::CustomControl::KeyUp(key, shift);
+    if (!self || key != plat::VK_SPACE || !spaceHeld_)
+        return;
+    spaceHeld_ = false;
+    SetState(mbsEnter);
+    stateChanged();
+    if (self)
+        Click();
 }
 
 bool CButton::DialogKey(int charCode, plat::TShiftState shift)

@@ -308,6 +308,8 @@ protected:
     void MouseEnter() override;
     void MouseLeave() override;
     void KeyPress(QChar& key) override;
+    void KeyDown(quint16& key, plat::TShiftState shift) override;
+    void KeyUp(quint16& key, plat::TShiftState shift) override;
     void DoEnter() override;
     void DoExit() override;
 
@@ -376,6 +378,7 @@ private:
     bool FSegoeMetro = false;
     CAccentColor FAccent = acAccentAdjust;
     std::unique_ptr<plat::Timer> FadeAnim;
+    bool spaceHeld_ = false;  // a Space press on this button waits for its release
 };
 
 }  // namespace kiv

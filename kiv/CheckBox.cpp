@@ -1,10 +1,14 @@
 #include "kiv/CheckBox.h"
 
+#include "kiv/Accessible.h"
 #include "kiv/ColorUtilities.h"
 #include "kiv/Graphics.h"
 #include "kiv/Rounding.h"
 #include "platform/Bitmap.h"
+#include "platform/Keyboard.h"
 #include "platform/Style.h"
+
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -243,6 +247,7 @@ CCheckBox::CCheckBox(QWidget* parent)
     Anim->SetInterval(1);
     Anim->SetOnTimer([this] { TimerExec(); });
     applyAccentColors();
+    InstallAccessibility();
     SetCaptionForAccessibility(FText);
     SetBounds(x(), y(), 125, 35);
 }
@@ -256,6 +261,7 @@ void CCheckBox::SetText(const QString& value)
 {
     FText = value;
     SetCaptionForAccessibility(value);
+    AnnounceNameChange(this);
     Invalidate();
 }
 
@@ -274,8 +280,10 @@ void CCheckBox::SetAllignment(plat::TAlignment value)
 
 void CCheckBox::SetChecked(bool value)
 {
+    const plat::TCheckBoxState before = FState;
     FChecked = value;
     FState = value ? plat::cbChecked : plat::cbUnchecked;
+    announceState(before);
     Repaint();
 }
 
@@ -358,6 +366,7 @@ void CCheckBox::Click()
 
 void CCheckBox::IncCheck(bool optionalset, plat::TCheckBoxState state, bool userinteract)
 {
+    const plat::TCheckBoxState before = FState;
     if (optionalset) {
         FState = state;
     } else if (FAllowGrayed) {
@@ -376,6 +385,7 @@ void CCheckBox::IncCheck(bool optionalset, plat::TCheckBoxState state, bool user
         FState = FState == plat::cbUnchecked ? plat::cbChecked : plat::cbUnchecked;
     }
     FChecked = FState == plat::cbChecked;
+    announceState(before);
     if (OnChange)
         OnChange(this, FState);
     if (userinteract)
@@ -483,11 +493,32 @@ void CCheckBox::MouseLeave()
     setPointerState(csLeave);
 }
 
+void CCheckBox::announceState(plat::TCheckBoxState before)
+{
+    if (before == FState)
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    changed.checkStateMixed = before == plat::cbGrayed || FState == plat::cbGrayed;
+    AnnounceStateChange(this, changed);
+}
+
+// Enter and Space toggle as a click does, OnClick included: a program that follows the box
+// through OnClick must see a keyboard toggle too.
 void CCheckBox::KeyPress(QChar& key)
 {
+    QPointer<CCheckBox> self(this);
     plat::CustomControl::KeyPress(key);
-    if (key == QChar(13))
-        IncCheck(false, FState, true);
+    if (self && key == QChar(13))
+        Click();
+}
+
+void CCheckBox::KeyUp(quint16& key, plat::TShiftState shift)
+{
+    QPointer<CCheckBox> self(this);
+    plat::CustomControl::KeyUp(key, shift);
+    if (self && key == plat::VK_SPACE && shift.Empty())
+        Click();
 }
 
 void CCheckBox::DoEnter()

@@ -233,12 +233,14 @@ protected:
     void MouseEnter() override;
     void MouseLeave() override;
     void KeyPress(QChar& key) override;
+    void KeyUp(quint16& key, plat::TShiftState shift) override;
     void DoEnter() override;
     void DoExit() override;
 
 private:
     struct Layout;
 
+    void announceState(plat::TCheckBoxState before);
     void applyAccentColors();
     void setPointerState(CCheckBoxState state);
     void InitTimer();

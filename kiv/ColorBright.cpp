@@ -1,11 +1,15 @@
 #include "kiv/ColorBright.h"
 
+#include "kiv/Accessible.h"
 #include "kiv/CPSharedLib.h"
 #include "kiv/ColorUtilities.h"
 #include "kiv/Graphics.h"
 #include "kiv/Rounding.h"
 #include "platform/Exceptions.h"
+#include "platform/Keyboard.h"
 #include "platform/Style.h"
+
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +30,7 @@ CColorBright::CColorBright(QWidget* parent)
     : plat::CustomControl(parent, true), gradient(std::make_unique<plat::Bitmap>())
 {
     SetTabStop(true);
+    InstallAccessibility();
     SetBounds(x(), y(), 150, 20);
     RedrawGradient();
 }
@@ -111,6 +116,7 @@ TColor CColorBright::pictureColor(int x, int y) const
 void CColorBright::ChangeColor(TColor color, int X, int Y)
 {
     FColor = color;
+    AnnounceValueChange(this, color);
     if (ChangeItemColor)
         ChangeItemColor(this, color, X, Y);
 }
@@ -157,6 +163,34 @@ void CColorBright::pickAt(int x)
     if (x > 0 && x < width())
         MouseDown(plat::mbLeft, {}, x, ColorCoord.Y);
     MouseUp(plat::mbLeft, {}, x, ColorCoord.Y);
+}
+
+// Left and Right move the marker a column, Home and End to the ends of the bar.
+void CColorBright::KeyDown(quint16& key, plat::TShiftState shift)
+{
+    QPointer<CColorBright> self(this);
+    plat::CustomControl::KeyDown(key, shift);
+    if (!self || !shift.Empty())
+        return;
+    switch (key) {
+    case plat::VK_LEFT:
+    case plat::VK_DOWN:
+        pickAt(ColorCoord.X - 1);
+        break;
+    case plat::VK_RIGHT:
+    case plat::VK_UP:
+        pickAt(ColorCoord.X + 1);
+        break;
+    case plat::VK_HOME:
+        pickAt(1);
+        break;
+    case plat::VK_END:
+        pickAt(width() - 1);
+        break;
+    default:
+        return;
+    }
+    key = 0;
 }
 
 void CColorBright::KeyPress(QChar& key)

@@ -62,6 +62,7 @@ protected:
     void MouseUp(plat::TMouseButton button, plat::TShiftState shift, int x, int y) override;
     void MouseMove(plat::TShiftState shift, int x, int y) override;
     void KeyPress(QChar& key) override;
+    void KeyDown(quint16& key, plat::TShiftState shift) override;
     void DoEnter() override;
     void DoExit() override;
 

@@ -1,9 +1,11 @@
 #include "kiv/ColorWheel.h"
 
+#include "kiv/Accessible.h"
 #include "kiv/CPSharedLib.h"
 #include "kiv/ColorBright.h"
 #include "kiv/Graphics.h"
 #include "kiv/VarHelpers.h"
+#include "platform/Keyboard.h"
 #include "platform/Style.h"
 
 #include <QList>
@@ -245,6 +247,7 @@ std::optional<TPoint> FindWheelColor(int Width, int Height, TColor color)
 CColorWheel::CColorWheel(QWidget* parent) : plat::CustomControl(parent, true), Wheel(std::make_unique<plat::Bitmap>())
 {
     SetTabStop(true);
+    InstallAccessibility();
     SetBounds(x(), y(), 100, 100);
 }
 
@@ -311,6 +314,7 @@ void CColorWheel::ensureWheel()
 void CColorWheel::ChangeColor(TColor color, int X, int Y)
 {
     FColor = color;
+    AnnounceValueChange(this, color);
     if (ChangeWheelColor)
         ChangeWheelColor(this, color, X, Y);
     if (FColorBright)
@@ -361,9 +365,28 @@ void CColorWheel::MouseUp(plat::TMouseButton button, plat::TShiftState shift, in
     }
 }
 
+// The arrows move the marker as the letter keys do.
+void CColorWheel::KeyDown(quint16& key, plat::TShiftState shift)
+{
+    QPointer<CColorWheel> self(this);
+    plat::CustomControl::KeyDown(key, shift);
+    if (!self || !shift.Empty())
+        return;
+    const char16_t letters[] = {u'a', u'w', u'd', u's'};
+    if (key < plat::VK_LEFT || key > plat::VK_DOWN)
+        return;
+    moveMarker(QChar(letters[key - plat::VK_LEFT]));
+    key = 0;
+}
+
 void CColorWheel::KeyPress(QChar& key)
 {
     plat::CustomControl::KeyPress(key);
+    moveMarker(key);
+}
+
+void CColorWheel::moveMarker(QChar key)
+{
     TPoint target = ColorCoord;
     bool inside = false;
     switch (key.unicode()) {

@@ -83,6 +83,7 @@ public:
 protected:
     void Paint() override;
     void KeyPress(QChar& key) override;
+    void KeyDown(quint16& key, plat::TShiftState shift) override;
     void MouseDown(plat::TMouseButton button, plat::TShiftState shift, int x, int y) override;
     void MouseUp(plat::TMouseButton button, plat::TShiftState shift, int x, int y) override;
     void MouseMove(plat::TShiftState shift, int x, int y) override;
@@ -90,6 +91,8 @@ protected:
     void DoExit() override;
 
 private:
+    // Moves the marker three pixels for "a", "d", "w" or "s".
+    void moveMarker(QChar key);
     void ChangeColor(plat::TColor color, int X, int Y);
     plat::TColor wheelBackground() const;
     void ensureWheel();

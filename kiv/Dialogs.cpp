@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMap>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
@@ -333,6 +334,7 @@ DialogFrame createDialogFrame(const QString& caption, plat::TColor formColor, in
     form->setWindowFlags(Qt::Dialog);
     form->SetBorderIcons(plat::biSystemMenu);
     form->SetCaption(caption);
+    form->setProperty("kivDialog", true);
     form->resize(MulDiv(260, frame.cw, 4), form->height());
     frame.T = CDialogBox::ApplyTitleBarSettings(form, formColor, true);
     return frame;
@@ -444,6 +446,25 @@ void scrollMessage(plat::Form* form, plat::Label* message, int height)
 }
 
 // Shows the finished form at its fixed size, centred, application-modal.
+// Escape answers with the cancelling button; the focus starts on the default button (else the
+// first one), and Tab goes through the buttons from left to right as they read.
+void prepareKeyboard(const QMap<TMsgDlgBtn, CButton*>& buttons, std::optional<TMsgDlgBtn> defaultButton)
+{
+    if (buttons.isEmpty())
+        return;
+    CButton* cancel = buttons.value(mbCancel, buttons.value(mbNo));
+    if (!cancel && buttons.size() == 1)
+        cancel = buttons.first();
+    if (cancel)
+        cancel->SetCancel(true);
+    QList<CButton*> leftToRight = buttons.values();
+    std::sort(leftToRight.begin(), leftToRight.end(), [](const CButton* a, const CButton* b) { return a->x() < b->x(); });
+    for (qsizetype i = 1; i < leftToRight.size(); ++i)
+        QWidget::setTabOrder(leftToRight[i - 1], leftToRight[i]);
+    CButton* first = defaultButton ? buttons.value(*defaultButton) : nullptr;
+    (first ? first : buttons.first())->setFocus(Qt::OtherFocusReason);
+}
+
 int showDialog(plat::Form* form)
 {
     if (QWidget* outline = form->findChild<QWidget*>(QStringLiteral("WindowOutline"), Qt::FindDirectChildrenOnly))
@@ -590,6 +611,7 @@ int CDialog::Execute()
     }
 
     int k = 0;
+    QMap<TMsgDlgBtn, CButton*> buttons;
     for (int b = 0; b < MsgDlgBtnCount && FChoices.isEmpty(); ++b) {
         const auto kind = TMsgDlgBtn(b);
         if (!FButtons.Contains(kind))
@@ -600,7 +622,9 @@ int CDialog::Execute()
         button->SetBounds(W - 95 * k - 15, B, 90, 30);
         plat::SetAnchors(button, plat::akRight | plat::akBottom);
         styleDialogButton(button, FButtonDesign.get(), FToggleGlobalSync, footer, FEnableFooter, FFormColor);
+        buttons.insert(kind, button);
     }
+    prepareKeyboard(buttons, FDefaultButton);
 
     return showDialog(form);
 }
@@ -689,13 +713,14 @@ void applyOneLineLooks(CDialogBox& dialog, plat::TColor FormColor, bool ShowFoot
 
 int KivDialog(const QString& Title, const QString& Text, CMessageType Kind, TMsgDlgButtons Buttons,
               CButtonPreset BtPreset, plat::TColor FormColor, bool ShowFooter, plat::TColor BtColor,
-              bool GlobalSyncToggle, bool Accent)
+              bool GlobalSyncToggle, bool Accent, std::optional<TMsgDlgBtn> DefaultButton)
 {
     CDialog dialog;
     dialog.SetCaption(Title);
     dialog.SetText(Text);
     dialog.SetKind(Kind);
     dialog.SetButtons(Buttons);
+    dialog.SetDefaultButton(DefaultButton);
     applyOneLineLooks(dialog, FormColor, ShowFooter, BtPreset, BtColor, GlobalSyncToggle, Accent);
     return dialog.Execute();
 }

@@ -20,6 +20,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 namespace plat {
 class Canvas;
@@ -158,15 +159,21 @@ public:
     void SetButtons(TMsgDlgButtons value) { FButtons = value; }
     const QList<TDialogChoice>& Choices() const { return FChoices; }
     void SetChoices(QList<TDialogChoice> value) { FChoices = std::move(value); }
+    // The button that has the focus when the dialog opens, so Enter presses it; without one,
+    // the first button of the set.
+    std::optional<TMsgDlgBtn> DefaultButton() const { return FDefaultButton; }
+    void SetDefaultButton(std::optional<TMsgDlgBtn> value) { FDefaultButton = value; }
 
     // Shows the dialog modally; the modal result of the button pressed, the cancel result
-    // when the window is closed.
+    // when the window is closed. Escape presses the cancelling button: Cancel, else No, else
+    // the only button.
     int Execute();
 
 private:
     CMessageType FKind = ctInformation;
     TMsgDlgButtons FButtons{mbOK};
     QList<TDialogChoice> FChoices;
+    std::optional<TMsgDlgBtn> FDefaultButton;
 };
 
 // The input dialog: a prompt and one text field.
@@ -200,7 +207,7 @@ private:
 // One-line message dialog; returns the modal result.
 int KivDialog(const QString& Title, const QString& Text, CMessageType Kind, TMsgDlgButtons Buttons,
               CButtonPreset BtPreset, plat::TColor FormColor, bool ShowFooter, plat::TColor BtColor,
-              bool GlobalSyncToggle, bool Accent);
+              bool GlobalSyncToggle, bool Accent, std::optional<TMsgDlgBtn> DefaultButton = std::nullopt);
 
 // KivDialog with buttons that say what they do instead of a button set.
 int KivChoiceDialog(const QString& Title, const QString& Text, CMessageType Kind, QList<TDialogChoice> Choices,

@@ -1,5 +1,6 @@
 #include "kiv/Image.h"
 
+#include "kiv/Accessible.h"
 #include "kiv/VarHelpers.h"
 #include "platform/Align.h"
 #include "platform/Exceptions.h"
@@ -28,6 +29,7 @@ CImage::CImage(QWidget* parent)
       FPicture(std::make_unique<plat::Picture>()),
       FGifSettings(std::make_unique<CImageGif>(this))
 {
+    InstallAccessibility();
     FPicture->OnChange = [this] { PictureChanged(); };
     FPicture->OnProgress = [this](plat::TProgressStage stage, quint8 percentDone, bool redrawNow,
                                   const plat::TRect& rect, const QString& msg) {

@@ -20,10 +20,12 @@ TMsgDlgButtons buttonSet(TAskButtons buttons)
 
 }  // namespace
 
-int TavrelDialog(const QString& title, const QString& text, TAskKind kind, TAskButtons buttons, plat::TColor formColor)
+int TavrelDialog(const QString& title, const QString& text, TAskKind kind, TAskButtons buttons, plat::TColor formColor,
+                 bool noByDefault)
 {
     return KivDialog(title, text, kind == akQuestion ? ctQuestion : ctInformation, buttonSet(buttons),
-                          cbprFluentFlat, formColor, false, 0xFFA028, false, true);
+                          cbprFluentFlat, formColor, false, 0xFFA028, false, true,
+                          noByDefault ? std::optional<TMsgDlgBtn>(mbNo) : std::nullopt);
 }
 
 int TavrelChoice(const QString& title, const QString& text, const QList<TAskChoice>& choices, plat::TColor formColor)

@@ -16,9 +16,11 @@ namespace kiv {
 enum TAskKind : quint8 { akInformation, akQuestion };
 enum TAskButtons : quint8 { abOk, abYesNo, abYesNoCancel };
 
-// The modal result of the button pressed (plat::mrYes, mrNo, mrCancel, mrOk, ...).
+// The modal result of the button pressed (plat::mrYes, mrNo, mrCancel, mrOk, ...). Escape
+// answers with Cancel, else No. With `noByDefault` the focus starts on No, so an Enter typed
+// by accident answers No.
 int TavrelDialog(const QString& title, const QString& text, TAskKind kind, TAskButtons buttons,
-                 plat::TColor formColor);
+                 plat::TColor formColor, bool noByDefault = false);
 // A question whose buttons say what they do, right to left in the order given; the modal result
 // of the one pressed. A choice with plat::mrCancel answers Escape and the window's close button.
 struct TAskChoice {

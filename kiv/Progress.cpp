@@ -1,5 +1,6 @@
 #include "kiv/Progress.h"
 
+#include "kiv/Accessible.h"
 #include "kiv/CPSharedLib.h"
 #include "kiv/ColorUtilities.h"
 #include "kiv/Graphics.h"
@@ -232,6 +233,7 @@ CProgress::CProgress(QWidget* parent)
     FAnimationTimer->SetEnabled(false);
     FAnimationTimer->SetInterval(FAnimation->FInterval);
     FAnimationTimer->SetOnTimer([this] { AnimationTimerTick(); });
+    InstallAccessibility();
     FDrawAnim->SetInterval(1);
     FDrawAnim->SetOnTimer([this] { DrawAnimTick(); });
     FDrawAnim->SetEnabled(true);
@@ -248,6 +250,7 @@ CProgress::~CProgress()
 
 void CProgress::raiseChange(int position)
 {
+    AnnounceValueChange(this, position);
     if (FOnChange)
         FOnChange(this, position, FMax);
 }

@@ -1,5 +1,6 @@
 #include "kiv/StandardIcons.h"
 
+#include "kiv/Accessible.h"
 #include "platform/Style.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ int trunc(double value)
 
 CStandardIcon::CStandardIcon(QWidget* parent) : plat::CustomControl(parent, true)
 {
+    InstallAccessibility();
     SetBounds(Left(), Top(), 60, 60);
 }
 

@@ -2,6 +2,7 @@
 
 #include "kiv/Animations.h"
 #include "kiv/Rounding.h"
+#include "kivfx/Accessible.h"
 #include "kivfx/ThemeManager.h"
 #include "kivfx/ToolTip.h"
 #include "kivfx/Utilities.h"
@@ -71,6 +72,7 @@ void drawGlyph(QPainter& painter, FXTitleBarPanel::Button button, const QRect& r
 FXTitleBarPanel::FXTitleBarPanel(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TitleBarPanel"));
+    InstallFormAccessibility();
     setMouseTracking(true);
     setGeometry(0, 0, parent ? parent->width() : 0, DefaultHeight);
 }
@@ -218,7 +220,11 @@ FXForm::FXForm(QWidget* aOwner) : FXForm(aOwner, DeferInit{})
     InitForm();
 }
 
-FXForm::FXForm(QWidget* aOwner, DeferInit) : plat::Form(aOwner) {}
+FXForm::FXForm(QWidget* aOwner, DeferInit) : plat::Form(aOwner)
+{
+    // Before any control of the form exists: readers keep the first face they are given.
+    InstallFormAccessibility();
+}
 
 FXForm::~FXForm()
 {

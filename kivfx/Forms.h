@@ -43,6 +43,7 @@ constexpr quint8 FORM_MICA_ALPHA = 251;
 // The caption strip of a themed form: the window's caption and its minimise, maximise and
 // close buttons, in the colours PrepareCustomTitleBar gives.
 class FXTitleBarPanel : public QWidget {
+    Q_OBJECT
 public:
     static constexpr int DefaultHeight = 32;
     static constexpr int ButtonWidth = 46;
@@ -56,6 +57,8 @@ public:
     // The caption button at a point of the strip.
     Button ButtonAt(const QPoint& pos) const;
     QRect ButtonRect(Button button) const;
+    // What a click on the button does; screen readers press the buttons through it.
+    void Press(Button button) { press(button); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

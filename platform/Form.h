@@ -47,6 +47,8 @@ using DialogKeyHandler = std::function<bool(QWidget* control, int charCode, Qt::
 void SetDialogKeyHandler(DialogKeyHandler handler);
 
 class Form : public QWidget {
+    // Screen readers find a form's accessible face by its class.
+    Q_OBJECT
 public:
     explicit Form(QWidget* parent = nullptr);
     ~Form() override;

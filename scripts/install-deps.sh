@@ -14,6 +14,7 @@ packages=(
   desktop-file-utils dpkg-dev file fakeroot
   util-linux mount
   qt6-wayland weston
+  at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "tavrel/AboutPage.h"
 
+#include "kiv/Accessible.h"
 #include "platform/Align.h"
 #include "platform/Label.h"
 #include "platform/Shell.h"
@@ -75,6 +76,7 @@ TPictureBox* TAboutPage::makeSocial(QWidget* parent, int left, int top, int tag,
     button->SetHint(hint);
     button->SetShowHint(true);
     button->OnClick = [this](QObject* sender) { SocialClick(sender); };
+    kiv::ExposeAsButton(button, hint);
     return button;
 }
 

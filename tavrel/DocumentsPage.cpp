@@ -38,6 +38,9 @@ public:
     {
         if (role == Qt::DisplayRole && index.isValid() && index.row() < state_.docs.size())
             return page_.DocListBeforeDrawItem(index.row());
+        // The painted "×" has no widget of its own: readers learn the key that does the same.
+        if (role == Qt::AccessibleDescriptionRole && index.isValid() && index.row() < state_.docs.size())
+            return QStringLiteral("Enter opens the document, Delete deletes it");
         return {};
     }
     // The index changed as a whole: every row is new.
@@ -144,6 +147,7 @@ TDocumentsPage::TDocumentsPage(TForm1& form, TWindowState& state, QWidget* paren
     DocList = new TDocList(this);
     model_ = new TDocumentListModel(*this, state_, this);
     DocList->setModel(model_);
+    DocList->setAccessibleName(QStringLiteral("Documents"));
     DocList->setItemDelegate(new TDocRowDelegate(*this, DocList));
     plat::SetMargins(DocList, {20, 90, 20, 40});
     plat::SetAlignWithMargins(DocList, true);
@@ -330,7 +334,7 @@ void TDocumentsPage::dop_clearClick()
     try {
         const int answer = kiv::TavrelDialog(QStringLiteral("Are you sure?"),
                                         QStringLiteral("Are you sure you want to delete this document?"), kiv::akQuestion,
-                                        kiv::abYesNo, form_.MainInterface->Color());
+                                        kiv::abYesNo, form_.MainInterface->Color(), true);
         if (answer == plat::mrYes && !plat::DeleteFile(location))
             throw plat::EInOutError(QStringLiteral("The document could not be deleted"));
     } catch (const plat::EAbort&) {

@@ -1,5 +1,6 @@
 #include "tavrel/EditorPage.h"
 
+#include "kiv/Accessible.h"
 #include "kiv/Button.h"
 #include "kiv/HotKey.h"
 #include "kiv/KitDialogs.h"
@@ -83,6 +84,7 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
 
     Memo = new TMemoBox(this);
     Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setAccessibleName(QStringLiteral("Document text"));
     Memo->setFrameShape(QFrame::NoFrame);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -120,6 +122,9 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
         if (invs->hasFocus())
             Memo->setFocus(Qt::OtherFocusReason);
     };
+    // It draws nothing; readers hear what it is for, not the default caption.
+    invs->SetShowCaption(false);
+    kiv::SetAccessibleLabel(invs, QStringLiteral("Reload the document"));
 
     const int bottomTop = Height() - BottomRowHeight - 6;
     Tl_Font1 = new kiv::CButton(this);
@@ -142,6 +147,7 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
     searchdoc = new QLineEdit(this);
     searchdoc->setObjectName(QStringLiteral("searchdoc"));
     searchdoc->setPlaceholderText(QStringLiteral("Search this document"));
+    searchdoc->setAccessibleName(searchdoc->placeholderText());
     searchdoc->setFont(PixelFont(QStringLiteral("Segoe UI"), 14).toQFont());
     searchdoc->setGeometry(Tl_Search->Left() - 4 - 150, bottomTop + 1, 150, BottomRowHeight - 2);
     for (QWidget* control : {static_cast<QWidget*>(searchdoc), static_cast<QWidget*>(Tl_Search),

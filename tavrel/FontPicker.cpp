@@ -8,9 +8,11 @@
 #include <QScreen>
 #include <QGuiApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPainterPath>
 #include <QPolygon>
+#include <QShortcut>
 #include <QSlider>
 
 #include <algorithm>
@@ -55,6 +57,13 @@ TForm2::TForm2(QWidget* parent) : plat::Form(parent)
     // Where the compositor places top-level windows itself, only a popup lands at a point of
     // its parent window; elsewhere a tool window, which closes when it loses activation.
     setWindowFlags((plat::WindowPositionsKnown() ? Qt::Tool : Qt::Popup) | Qt::FramelessWindowHint);
+    // Readers hear what the window is for; the caption stays as designed.
+    setAccessibleName(QStringLiteral("Font Options"));
+    setProperty("kivDialog", true);
+    // Escape closes the popup without a choice, whichever control has the focus.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { close(); });
     SetColor(BodyColor);
     setFixedSize(ClientWidth, ClientHeight);
 
@@ -72,6 +81,7 @@ TForm2::TForm2(QWidget* parent) : plat::Form(parent)
     fontsname->setGeometry(16, 56, 153, 161);
     fontsname->setFont(PixelFont(QStringLiteral("Segoe UI"), 15).toQFont());
     fontsname->setUniformItemSizes(true);
+    fontsname->setAccessibleName(QStringLiteral("Fonts"));
     fontsname->setFrameShape(QFrame::NoFrame);
     QPalette listPalette = fontsname->palette();
     listPalette.setColor(QPalette::Base, plat::ToQColor(0xF4F4F4));
@@ -88,6 +98,7 @@ TForm2::TForm2(QWidget* parent) : plat::Form(parent)
     FontSize->setObjectName(QStringLiteral("FontSize"));
     FontSize->setGeometry(208, 58, 233, 45);
     FontSize->setRange(1, 96);
+    FontSize->setAccessibleName(QStringLiteral("Size"));
     FontSize->setTickInterval(4);
     FontSize->setTickPosition(QSlider::TicksBelow);
     FontSize->setValue(plat::PixelsToPoints(FirstPreviewPixels));
@@ -234,6 +245,16 @@ void TForm2::updateShape()
         labcorn->SetColor(BodyColor);
     }
     setMask(ShapeRegion());
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    plat::Form::keyPressEvent(event);
 }
 
 void TForm2::changeEvent(QEvent* event)

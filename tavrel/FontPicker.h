@@ -73,6 +73,8 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // Escape that the focused control let pass closes the popup too.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void updateShape();

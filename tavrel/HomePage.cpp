@@ -1,5 +1,6 @@
 #include "tavrel/HomePage.h"
 
+#include "kiv/Accessible.h"
 #include "kiv/Button.h"
 #include "kiv/ColorUtilities.h"
 #include "kiv/Progress.h"
@@ -44,7 +45,13 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : rows_; }
-    QVariant data(const QModelIndex&, int) const override { return {}; }
+    // Rows are painted, not written: readers get their title and where the match was.
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::AccessibleTextRole && OnRowName && index.isValid() && index.row() < rows_)
+            return OnRowName(index.row());
+        return {};
+    }
 
     void SetRowCount(int count)
     {
@@ -62,6 +69,7 @@ public:
     }
 
     std::function<void()> OnRowsChanged;
+    std::function<QString(int row)> OnRowName;
 
 private:
     int rows_ = 0;
@@ -172,14 +180,28 @@ THomePage::THomePage(TForm1& form, QWidget* parent)
     updateBarAnimation();
 
     searchreq = new TSearchList(this);
+    searchreq->setAccessibleName(QStringLiteral("Search results"));
     model_ = new TSearchResultModel(this);
     searchreq->setModel(model_);
     model_->OnRowsChanged = [this] { placeResultList(); };
+    model_->OnRowName = [this](int row) -> QString {
+        if (row >= RowCount())
+            return QString();
+        const TResultRow shown = searchreqBeforeDrawItem(row);
+        const QString from = kiv::CleanAccessibleName(shown.searchfoundfrom);
+        const QString title = kiv::CleanAccessibleName(shown.searchdoctitle);
+        return from.isEmpty() ? title : QString(title + QStringLiteral(", ") + from);
+    };
     searchreq->setItemDelegate(new TSearchRowDelegate(*this, searchreq));
     searchreq->setVisible(false);
     searchreq->OnKeyUp = [this](quint16 key) { searchreqKeyUp(key); };
     connect(searchreq, &QListView::doubleClicked, this, plat::AtBoundary([this] { searchreqItemDblClick(); }));
     placeResultList();
+
+    // Tab reads the page from the top: the search, its results, then the tools.
+    QWidget::setTabOrder(searchbox, StartSearch);
+    QWidget::setTabOrder(StartSearch, searchreq);
+    QWidget::setTabOrder(searchreq, ViewTools);
 }
 
 THomePage::~THomePage()

@@ -1,5 +1,6 @@
 #include "tavrel/MainWindow.h"
 
+#include "kiv/Accessible.h"
 #include "kiv/Button.h"
 #include "kiv/CheckBox.h"
 #include "kiv/Components.h"
@@ -127,6 +128,8 @@ const QString RiddleText = QStringLiteral(
 
 TForm1::TForm1(QWidget* parent) : plat::Form(parent)
 {
+    // Before any control exists: readers keep the first face they are given.
+    kiv::InstallAccessibility();
     initResources();
     setObjectName(QStringLiteral("Form1"));
     SetCaption(QStringLiteral("Tavrel"));
@@ -190,6 +193,7 @@ void TForm1::buildRegions()
     placeResizeGrips();
     plat::Realign(this);
     plat::Realign(MainInterface);
+    kiv::NameEditsByLabels(this);
 }
 
 QList<plat::Panel*> TForm1::Pages() const
@@ -521,6 +525,8 @@ void TForm1::ScrollBox1MouseWheel(QAbstractScrollArea* box, Qt::KeyboardModifier
 void TForm1::HookScrollBox(QAbstractScrollArea* box)
 {
     box->viewport()->installEventFilter(this);
+    // A scroll box is no stop of its own: Tab goes to its controls, and it scrolls to them.
+    box->setFocusPolicy(Qt::NoFocus);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,8 @@
 #include "tavrel/SideMenu.h"
 
+#include "kiv/Accessible.h"
 #include "kiv/Button.h"
+#include "kiv/FocusMark.h"
 #include "platform/Label.h"
 #include "platform/Timer.h"
 #include "tavrel/EditorPage.h"
@@ -67,6 +69,15 @@ TSideMenu::TSideMenu(TForm1& form, TWindowState& state, QWidget* parent)
     Indic->UnderLine()->SetEnable(false);
     Indic->SetTag(1);
     Indic->OnClick = [this](QObject* sender) { form_.MenuClick(sender); };
+    // It only marks the page: the menu buttons are the way there by keyboard.
+    Indic->SetTabStop(false);
+    kiv::SetAccessibleLabel(Indic, QStringLiteral("Current page marker"));
+
+    // Tab reads the menu from top to bottom, the close button beside the Editor button; the
+    // arrows move between the page buttons.
+    QWidget::setTabOrder(Editor_1, Editor_Close);
+    QWidget::setTabOrder(Editor_Close, About_1);
+    kiv::MakeArrowGroup(MenuButtons(), 1);
 
     AnimFast = new plat::Timer(this);
     AnimFast->SetEnabled(false);

@@ -1,5 +1,6 @@
 #include "tavrel/TitleBar.h"
 
+#include "kiv/Accessible.h"
 #include "kiv/ColorUtilities.h"
 #include "platform/Align.h"
 #include "platform/Label.h"
@@ -68,6 +69,11 @@ TTitleBar::TTitleBar(TForm1& form, TWindowState& state, QWidget* parent)
     Menu_C->OnMouseEnter = [this](QObject*) { MenuToRed(Menu_C); };
     for (plat::Label* label : {Menu_M, Menu_MA, Menu_C})
         label->OnMouseLeave = [this, label](QObject*) { MenuToTitle(label); };
+    // Readers and the keyboard reach the logo and the caption labels as buttons.
+    kiv::ExposeAsButton(Menu_Logo, QStringLiteral("Tavrel menu"));
+    kiv::ExposeAsButton(Menu_M, QStringLiteral("Minimize"));
+    kiv::ExposeAsButton(Menu_MA, QStringLiteral("Maximize"));
+    kiv::ExposeAsButton(Menu_C, QStringLiteral("Close"));
 
     CornerAbout = new QMenu(this);
     CornerAbout->setObjectName(QStringLiteral("CornerAbout"));
@@ -140,6 +146,7 @@ void TTitleBar::FormCanResize()
     const bool maximised = form_.isMaximized();
     Menu_MA->SetCaption(Glyph(maximised ? 0xE73F : 0xE8AF));
     Menu_MA->SetHint(maximised ? QStringLiteral("Restore") : QStringLiteral("Maximise"));
+    kiv::ExposeAsButton(Menu_MA, maximised ? QStringLiteral("Restore") : QStringLiteral("Maximize"));
     const int top = maximised ? 5 : 0;
     for (plat::Label* label : {Menu_M, Menu_MA, Menu_C})
         label->SetTop(top);

@@ -1,7 +1,9 @@
 #include "tavrel/ToolsPage.h"
 
+#include "kiv/Accessible.h"
 #include "kiv/Button.h"
 #include "kiv/ColorWheel.h"
+#include "kiv/FocusMark.h"
 #include "platform/Align.h"
 #include "platform/Bitmap.h"
 #include "platform/Label.h"
@@ -18,6 +20,7 @@
 #include "tavrel/tools/TimeConverter.h"
 #include "tavrel/tools/ToolPanel.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPainter>
@@ -158,6 +161,7 @@ void TToolsPage::buildGrid()
     Tool_5 = buttons[4];
     Tool_6 = buttons[5];
     Tool_1->SetBPicture(hueDisc());
+    kiv::MakeArrowGroup(buttons, 2);
 }
 
 void TToolsPage::buildHolder()
@@ -182,6 +186,9 @@ void TToolsPage::buildHolder()
     toolback->SetBSegoeIcon(Glyph(0xE72B));
     toolback->SetFont(PixelFont(QStringLiteral("Segoe UI"), 16));
     toolback->OnClick = [this](QObject* sender) { toolbackClick(sender); };
+    // Escape closes the open tool, as the back button does.
+    toolback->SetCancel(true);
+    kiv::SetAccessibleLabel(toolback, QStringLiteral("Back to the tools"));
 
     ToolHolder = new plat::Panel(holderContent_);
     ToolHolder->setObjectName(QStringLiteral("ToolHolder"));
@@ -194,9 +201,13 @@ void TToolsPage::buildHolder()
     ColorPick = new TColorPickerTool(ToolHolder, *this);
     IconSelect = new TIconConverterTool(ToolHolder);
     KeyPress = new TKeyPressTool(ToolHolder, *this);
+    kiv::ExposeAsButton(KeyPress->KeyID, QStringLiteral("Copy the key code"));
     TimeConverter = new TTimeConverterTool(ToolHolder, *this);
     FileFolderSize = new TFileSizeTool(ToolHolder, *this);
     SmartTextReplace = new TTextReplaceTool(ToolHolder);
+    // Buttons that show only a glyph or a symbol get a name for readers.
+    kiv::SetAccessibleLabel(ColorPick->CopyColorBt, QStringLiteral("Copy the color"));
+    kiv::SetAccessibleLabel(SmartTextReplace->ResetReplaceCount, QStringLiteral("Reset the count"));
     for (TToolPanel* panel : ToolPanels()) {
         plat::SetAlign(panel, plat::alClient);
         panel->setVisible(false);
@@ -236,8 +247,15 @@ void TToolsPage::ToolClick(QObject* sender)
     ToolAnim->SetEnabled(true);
     const auto* button = dynamic_cast<const kiv::CButton*>(control);
     ToolName->SetCaption(button ? button->Text() : QString());
+    const bool hadFocus = ToolsMenu->isAncestorOf(QApplication::focusWidget());
     ToolsHolder->setVisible(true);
     ToolsMenu->lower();
+    // The grid under the open tool is out of reach: no Tab stop (readers see it covered).
+    for (kiv::CButton* grid : ToolButtons())
+        grid->SetTabStop(false);
+    openedBy_ = const_cast<plat::Control*>(control);
+    if (hadFocus)
+        toolback->setFocus(Qt::TabFocusReason);
 }
 
 void TToolsPage::ToolAnimTimer()
@@ -257,7 +275,13 @@ void TToolsPage::toolbackClick(QObject*)
     tooltitle->SetLeft(ToolName->Left());
     ToolBackAnim->SetEnabled(true);
     ToolIcons->SetLeft(45);
+    const bool hadFocus = ToolsHolder->isAncestorOf(QApplication::focusWidget());
+    for (kiv::CButton* grid : ToolButtons())
+        grid->SetTabStop(true);
     ToolsHolder->setVisible(false);
+    // Back by keyboard lands on the tool that was open.
+    if (hadFocus && openedBy_ && openedBy_->isVisible())
+        openedBy_->setFocus(Qt::TabFocusReason);
 }
 
 void TToolsPage::ToolBackAnimTimer()

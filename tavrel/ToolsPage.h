@@ -9,10 +9,12 @@
 #include "tavrel/tools/ToolHost.h"
 
 #include <QList>
+#include <QPointer>
 
 class QScrollArea;
 
 namespace plat {
+class Control;
 class Label;
 class Timer;
 }  // namespace plat
@@ -89,6 +91,7 @@ private:
     void setHolderLeftMargin(int left);
 
     TForm1& form_;
+    QPointer<plat::Control> openedBy_;  // the grid button of the open tool
     plat::Panel* menuContent_;
     plat::Panel* holderContent_;
 };

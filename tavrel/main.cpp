@@ -1,3 +1,4 @@
+#include "kiv/Accessible.h"
 #include "kiv/SysUtils.h"
 #include "platform/Application.h"
 #include "platform/Shell.h"
@@ -62,6 +63,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tavrel"));
     QApplication::setApplicationVersion(QStringLiteral(KIV_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.kivrasoftware.Tavrel"));
+    // Before the first window, so that every control meets screen readers with its own face.
+    kiv::InstallAccessibility();
 
     // One copy per data folder: a second window would save over the first one's files.
     const QString data = kiv::GetPathInAppData(QStringLiteral("Tavrel"), true, false, kiv::adtLocal);

@@ -2,6 +2,7 @@
 
 #include "uninstaller/Pages.h"
 
+#include "kiv/Accessible.h"
 #include "kiv/Animations.h"
 #include "kiv/Button.h"
 #include "kiv/Image.h"
@@ -123,6 +124,7 @@ void TForm1::createControls(const UninstallerArtwork& artwork)
     CD->GifSettings()->SetEnable(true);
     CD->SetVisible(false);
     LoadArtwork(CD, artwork.Busy);
+    kiv::SetAccessibleLabel(CD, QStringLiteral("Working"));
 
     TitleBarPanel1 = new kivfx::FXTitleBarPanel(this);
     TitleBarPanel1->setObjectName(QStringLiteral("TitleBarPanel1"));
@@ -187,6 +189,14 @@ void TForm1::SetPage(int Page)
 {
     Navigation_Uninstall->SetVisible(Page == 1);
     Navigation_Exit->SetVisible(Page > 2);
+    // The keyboard stays on the way forward: the page's button takes the focus that the
+    // hidden one had, or the window keeps it while no button shows.
+    if (Navigation_Exit->isVisible())
+        Navigation_Exit->setFocus(Qt::OtherFocusReason);
+    else if (Navigation_Uninstall->isVisible())
+        Navigation_Uninstall->setFocus(Qt::OtherFocusReason);
+    else if (!focusWidget() || !focusWidget()->isVisible())
+        setFocus(Qt::OtherFocusReason);
     if (Page == 2)
         UninstallTick->SetEnabled(true);
     if (Page > 2)

@@ -2,6 +2,7 @@
 
 #include "uninstaller/Artwork.h"
 
+#include "kiv/Accessible.h"
 #include "kiv/Image.h"
 #include "kiv/Panels.h"
 #include "kiv/Progress.h"
@@ -113,6 +114,7 @@ kiv::CProgress* BuildProgressPage(kiv::CPanel* page, const QString& picture)
     makeLabel(page, QStringLiteral("| Removing Record"), stepFont, 305, 173);
 
     auto* bar = new kiv::CProgress(page);
+    kiv::SetAccessibleLabel(bar, QStringLiteral("Uninstall progress"));
     bar->setObjectName(QStringLiteral("Uninstall_Progress"));
     bar->SetBounds(16, 206, 425, 20);
     bar->SetMin(0);

@@ -8,6 +8,7 @@
 #include "uninstaller/UninstallProcedure.h"
 
 #include "kiv/Dialogs.h"
+#include "kivfx/Accessible.h"
 
 #include "platform/Application.h"
 #include "platform/Color.h"
@@ -69,6 +70,8 @@ int main(int argc, char** argv)
     if (const int status = answeredOnTheTerminal(argc, argv); status >= 0)
         return status;
     plat::Application app(argc, argv);
+    // Before the first window, so that every control meets screen readers with its own face.
+    kivfx::InstallFormAccessibility();
     app.setApplicationName(QStringLiteral("KivsUninstaller"));
 
     const QString folder = QCoreApplication::applicationDirPath();

@@ -13,6 +13,10 @@ namespace {
 
 const QString PressingPrefix = QStringLiteral("You are pressing: ");
 const QString IdPrefix = QStringLiteral("With the id of: ");
+// The box takes every key, Tab and Escape included: a second Escape soon after the first is
+// the way out.
+const QString LeaveHint = QStringLiteral("Press Esc twice to leave the box");
+constexpr int LeaveWithinMs = 1000;
 
 struct NamedKey {
     int Code;
@@ -105,6 +109,13 @@ TKeyPressTool::TKeyPressTool(QWidget* parent, TToolHost& host)
         KeyTestReadKeyDown(sender, key, shift);
     };
     connect(KeyTestRead, &QLineEdit::textChanged, this, [this] { KeyTestReadChange(KeyTestRead); });
+    KeyTestRead->setAccessibleName(QStringLiteral("Key press box"));
+    KeyTestRead->setAccessibleDescription(LeaveHint);
+    KeyTestRead->setToolTip(LeaveHint);
+
+    KeyLeaveHint = addLabel(Content, 26, 64, 275, 20, LeaveHint);
+    KeyLeaveHint->setObjectName(QStringLiteral("KeyLeaveHint"));
+    KeyLeaveHint->SetFont(PixelFont(QStringLiteral("Segoe UI"), 12));
 
     KeyResult = addLabel(Content, 22, 87, 275, 30, PressingPrefix);
     KeyResult->setObjectName(QStringLiteral("KeyResult"));
@@ -119,6 +130,27 @@ void TKeyPressTool::KeyTestReadKeyDown(QObject*, quint16& key, plat::TShiftState
     KeyTestRead->clear();
     KeyID->SetCaption(IdPrefix + QString::number(key));
     KeyResult->SetCaption(PressingPrefix + KeyName(key));
+    if (key != plat::VK_ESCAPE)
+        return;
+    // Shown like any key, but kept here: it must not close the tool around the box.
+    key = 0;
+    if (lastEscape_.isValid() && lastEscape_.elapsed() < LeaveWithinMs) {
+        lastEscape_.invalidate();
+        leaveBox();
+        return;
+    }
+    lastEscape_.start();
+}
+
+void TKeyPressTool::leaveBox()
+{
+    for (QWidget* next = KeyTestRead->nextInFocusChain(); next && next != KeyTestRead; next = next->nextInFocusChain()) {
+        if (next->window() == KeyTestRead->window() && next->isVisible() && next->isEnabled() &&
+            (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void TKeyPressTool::KeyTestReadChange(QObject*)

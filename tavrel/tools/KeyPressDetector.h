@@ -6,6 +6,7 @@
 #include "platform/Control.h"
 #include "tavrel/tools/ToolPanel.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 namespace plat {
@@ -33,13 +34,17 @@ public:
     TToolEdit* KeyTestRead;
     plat::Label* KeyResult;
     plat::Label* KeyID;
+    plat::Label* KeyLeaveHint;  // how to leave the box
 
     void KeyTestReadKeyDown(QObject* sender, quint16& key, plat::TShiftState shift);
     // The box never shows what was typed.
     void KeyTestReadChange(QObject* sender);
 
 private:
+    void leaveBox();
+
     TToolHost& host_;
+    QElapsedTimer lastEscape_;  // since the last Escape in the box
 };
 
 }  // namespace tavrel

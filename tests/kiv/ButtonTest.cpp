@@ -702,8 +702,14 @@ TEST_F(ButtonTest, EnterTypedOnTheFocusedButtonPressesAndClicks)
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(b->State(), mbsEnter);
     EXPECT_EQ(log, QStringList({"2"}));  // the return to mbsEnter raises no event
-    QTest::keyClick(b, Qt::Key_Space);
+    // Space presses while held and clicks on its release, as a mouse button does.
+    QTest::keyPress(b, Qt::Key_Space);
+    EXPECT_EQ(b->State(), mbsDown);
     EXPECT_EQ(clicks, 1);
+    QTest::keyRelease(b, Qt::Key_Space);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(b->State(), mbsEnter);
+    EXPECT_EQ(log, QStringList({"2", "2", "1"}));
 }
 
 TEST_F(ButtonTest, DefaultAndCancelAnswerTheDialogKeys)

@@ -254,20 +254,23 @@ TEST_F(CheckBoxTest, PointerAndFocusStatesWithoutRaisingEnterOrLeave)
     EXPECT_EQ(leaves, 0);
 }
 
-TEST_F(CheckBoxTest, EnterTogglesWithTheAnimationWithoutOnClickSpaceDoesNothing)
+TEST_F(CheckBoxTest, EnterAndSpaceToggleWithTheAnimationAsAClickDoes)
 {
     int clicks = 0;
     box->OnClick = [&](QObject*) { ++clicks; };
     box->SetFocusOrThrow();
-    QTest::keyClick(box, Qt::Key_Space);
-    EXPECT_EQ(box->State(), plat::cbUnchecked);
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(box->State(), plat::cbChecked);
     EXPECT_EQ(changes.size(), 1);
     EXPECT_TRUE(box->AnimationRunning());
-    EXPECT_EQ(clicks, 0);
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(10, 17));
     EXPECT_EQ(clicks, 1);
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_EQ(box->State(), plat::cbUnchecked);
+    EXPECT_EQ(clicks, 2);
+    QTest::keyClick(box, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(box->State(), plat::cbUnchecked);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(10, 17));
+    EXPECT_EQ(clicks, 3);
 }
 
 TEST_F(CheckBoxTest, WithoutAnimationAToggleShowsItsEndAtOnce)

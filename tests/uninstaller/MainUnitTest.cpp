@@ -6,6 +6,7 @@
 #include "kiv/Progress.h"
 #include "kiv/SysUtils.h"
 #include "kiv/WinRegister.h"
+#include "kivfx/Forms.h"
 #include "kivfx/ThemeFixture.h"
 
 #include "platform/Label.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -251,6 +253,39 @@ TEST_F(UninstallerWindow, TheStagesRunToTheSuccessPageWithTheBusyIndicatorFromTh
     EXPECT_EQ(leftIn(settings.InstallPath), (QStringList{"InstallReport.xml", "KivsUninstaller"}));
     EXPECT_EQ(window.SuccessNote->Caption(), "");
     expectOthersKept();
+}
+
+TEST_F(UninstallerWindow, TheKeyboardStaysOnTheNextButtonAndReadersSeeTheCaptionButtons)
+{
+    const AppOptions settings = install("MyApp");
+    TForm1 window(settings);
+    window.show();
+    window.Navigation_Uninstall->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.Navigation_Uninstall, Qt::Key_Space);
+    ASSERT_TRUE(waitForPage(window, window.Page_2, window.Page_1));
+    // No button on the progress page: the window itself keeps the keyboard.
+    ASSERT_NE(window.focusWidget(), nullptr);
+    EXPECT_TRUE(window.focusWidget()->isVisible());
+    for (int tick = 0; tick < 4 && window.CurrentPage() == 2; ++tick)
+        window.UninstallTickTimer();
+    ASSERT_TRUE(waitForPage(window, window.Page_3, window.Page_2));
+    EXPECT_EQ(window.focusWidget(), window.Navigation_Exit);
+
+    QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(window.TitleBarPanel1);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->role(), QAccessible::TitleBar);
+    QStringList names;
+    for (int i = 0; i < strip->childCount(); ++i) {
+        QAccessibleInterface* button = strip->child(i);
+        if (!button || button->role() != QAccessible::Button)
+            continue;
+        names << button->text(QAccessible::Name);
+        EXPECT_TRUE(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        EXPECT_TRUE(button->rect().isValid());
+    }
+    EXPECT_EQ(names, QStringList({"Minimize", "Maximize", "Close"}));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window.Uninstall_Progress)->text(QAccessible::Name),
+              QStringLiteral("Uninstall progress"));
 }
 
 TEST_F(UninstallerWindow, AFailedStageSlidesInTheFailurePageWithTheReason)
