@@ -92,8 +92,11 @@ echo "button at $BX,$BY; the picture changed over ${cw}x$ch+$cx+$cy"
 xdotool mousemove $((LEFT + 600)) $((TOP + 60)) click 1  # a click beside the popup closes it
 wait_until 10 'shot "$E2E_TMP/after.png"; changed=$(changed_box "$E2E_TMP/before.png" "$E2E_TMP/after.png" "$AROUND");
                read -r cw ch cx cy <<<"$changed"; [ "${cw:-0}" -lt 400 ]' || fail "a click beside the font popup did not close it"
+# The session's end (SIGTERM) closes as the close button does, and keeps the stored position.
 kill "$TAVREL_PID"
 wait_tavrel_gone 15
+[ "$(formset_line 3),$(formset_line 4)" = "123,45" ] ||
+    fail "after SIGTERM the stored position became $(formset_line 3),$(formset_line 4)"
 
 if grep -q "does not support setting window opacity" "$E2E_TMP/tavrel.log"; then fail "opacity warnings on Wayland"; fi
 echo "Wayland: passed"
