@@ -258,7 +258,7 @@ TEST_F(UninstallerWindow, TheStagesRunToTheSuccessPageWithTheBusyIndicatorFromTh
 TEST_F(UninstallerWindow, TheKeyboardStaysOnTheNextButtonAndReadersSeeTheCaptionButtons)
 {
     const AppOptions settings = install("MyApp");
-    TForm1 window(settings);
+    TForm1 window(settings, own);
     window.show();
     window.Navigation_Uninstall->setFocus(Qt::TabFocusReason);
     QTest::keyClick(window.Navigation_Uninstall, Qt::Key_Space);
@@ -266,8 +266,8 @@ TEST_F(UninstallerWindow, TheKeyboardStaysOnTheNextButtonAndReadersSeeTheCaption
     // No button on the progress page: the window itself keeps the keyboard.
     ASSERT_NE(window.focusWidget(), nullptr);
     EXPECT_TRUE(window.focusWidget()->isVisible());
-    for (int tick = 0; tick < 4 && window.CurrentPage() == 2; ++tick)
-        window.UninstallTickTimer();
+    for (int ticks = 0; ticks < 4 && window.CurrentPage() == 2; ++ticks)
+        tick(window);
     ASSERT_TRUE(waitForPage(window, window.Page_3, window.Page_2));
     EXPECT_EQ(window.focusWidget(), window.Navigation_Exit);
 
