@@ -74,8 +74,9 @@ use_temp_home() {
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
     export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 QT_ENABLE_HIGHDPI_SCALING=0
-    # No session bus: a desktop set to dark must not reach the program under test.
-    export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_TMP/no-session-bus"
+    # No session bus: a desktop set to dark must not reach the program under test. A script
+    # running under a private bus of its own (the accessibility runs) keeps that one.
+    [ -n "${KIV_A11Y_PRIVATE_BUS:-}" ] || export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_TMP/no-session-bus"
     DATA="$XDG_DATA_HOME/KivraSoftware/Tavrel"
 }
 

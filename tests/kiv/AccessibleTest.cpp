@@ -35,6 +35,8 @@ class AccessibleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // As the programs' start does; a test run alone has created no kit control before.
+        InstallAccessibility();
         ResetAccentStateForTesting();
         form.resize(400, 300);
         form.show();
