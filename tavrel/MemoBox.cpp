@@ -2,6 +2,7 @@
 
 #include "platform/Keyboard.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
@@ -11,6 +12,7 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QThread>
 
 #include <algorithm>
@@ -902,8 +904,32 @@ void TMemoBox::mousePressEvent(QMouseEvent* event)
     QPlainTextEdit::mousePressEvent(event);
 }
 
+namespace {
+
+bool bringsNothing(const QInputMethodEvent& event)
+{
+    return event.commitString().isEmpty() && event.preeditString().isEmpty() && event.replacementLength() == 0 &&
+           std::none_of(event.attributes().cbegin(), event.attributes().cend(),
+                        [](const QInputMethodEvent::Attribute& a) { return a.type == QInputMethodEvent::Selection; });
+}
+
+bool hasPreedit(const QTextCursor& cursor)
+{
+    const QTextLayout* layout = cursor.block().layout();
+    return layout && !layout->preeditAreaText().isEmpty();
+}
+
+}  // namespace
+
 void TMemoBox::inputMethodEvent(QInputMethodEvent* event)
 {
+    // Some input methods send an event that brings nothing when the box takes the focus
+    // (Wayland's text input does): passed on, it would end an empty edit and report a change
+    // of the text, and the document would ask to be saved.
+    if (bringsNothing(*event) && !hasPreedit(textCursor())) {
+        event->accept();
+        return;
+    }
     FinishLoading();
     const int revision = document()->revision();
     QPlainTextEdit::inputMethodEvent(event);

@@ -92,7 +92,15 @@ echo "button at $BX,$BY; the picture changed over ${cw}x$ch+$cx+$cy"
 xdotool mousemove $((LEFT + 600)) $((TOP + 60)) click 1  # a click beside the popup closes it
 wait_until 10 'shot "$E2E_TMP/after.png"; changed=$(changed_box "$E2E_TMP/before.png" "$E2E_TMP/after.png" "$AROUND");
                read -r cw ch cx cy <<<"$changed"; [ "${cw:-0}" -lt 400 ]' || fail "a click beside the font popup did not close it"
+# Nothing was typed: the close button closes without asking to save (the input method's
+# empty event as the text box took the focus back once counted as a change).
+xdotool mousemove $((RIGHT - 24)) $((TOP + 15)) click 1
+wait_until 15 '! kill -0 "$TAVREL_PID" 2>/dev/null' || fail "closing after the font popup asked to save an unchanged document"
+wait_tavrel_gone 5
+wait_until 30 'shot "$E2E_TMP/s.png"; [ -z "$(colour_box "$E2E_TMP/s.png" $MAIN $MENU)" ]' || fail "the closed window stayed on the screen"
+
 # The session's end (SIGTERM) closes as the close button does, and keeps the stored position.
+start_and_find
 kill "$TAVREL_PID"
 wait_tavrel_gone 15
 [ "$(formset_line 3),$(formset_line 4)" = "123,45" ] ||

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
@@ -157,6 +158,30 @@ TEST(MemoBoxTest, KeyUpReportsEveryReleaseAndCharacterKeysAreSeen)
     QTest::keyClick(box.get(), Qt::Key_Backspace);
     EXPECT_EQ(released, (QList<int>{'A', 37, 46, 8}));
     EXPECT_EQ(characters, 2);  // "a" and Backspace; the arrow and Delete type nothing
+}
+
+// Input methods talk to the box in events; one that brings nothing (sent by some as the box
+// takes the focus) must not count as a change of the text, while a composition still does.
+TEST(MemoBoxTest, OnlyInputMethodEventsThatBringTextChangeIt)
+{
+    auto box = boxWith(QStringLiteral("some text"), 0);
+    int changes = 0;
+    QObject::connect(box.get(), &QPlainTextEdit::textChanged, [&] { ++changes; });
+
+    QInputMethodEvent empty;
+    QApplication::sendEvent(box.get(), &empty);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(box->CrLfText(), QStringLiteral("some text"));
+
+    QInputMethodEvent composing(QStringLiteral("\u00E9"), {});
+    QApplication::sendEvent(box.get(), &composing);
+    QInputMethodEvent ending;  // clears the composition it started
+    QApplication::sendEvent(box.get(), &ending);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("\u00E9"));
+    QApplication::sendEvent(box.get(), &commit);
+    EXPECT_EQ(box->CrLfText(), QStringLiteral("\u00E9some text"));
+    EXPECT_GT(changes, 0);
 }
 
 TEST(MemoBoxTest, APasteKeepsEveryBreakAsARealLine)
