@@ -5,12 +5,15 @@
 // dialog.
 
 #include "platform/Color.h"
+#include "tavrel/PageHost.h"
 
 #include <QObject>
 #include <QString>
 
 namespace plat {
+class Form;
 class Label;
+class Panel;
 class Timer;
 }
 namespace kiv {
@@ -19,22 +22,25 @@ class CButton;
 
 namespace tavrel {
 
-struct TWindowState;
-class TForm1;
-
 class TNotifications : public QObject {
 public:
-    // The banner is made on `content`; `statusLabel` is the editor page's status line.
-    TNotifications(TForm1& form, TWindowState& state, QWidget* content, plat::Label* statusLabel);
+    // The banner is made on `content`; `statusLabel` is the editor page's status line; the
+    // information dialog takes `window`'s caption as its title.
+    TNotifications(plat::Form& window, plat::Panel* content, plat::Label* statusLabel);
 
     kiv::CButton* animui;     // the banner
     plat::Label* savestat;    // the status line
     plat::Timer* MessageClip;
     plat::Timer* StatAnim;
 
+    QString animtext;  // status line
+    int animdot = 0;
+    bool animallowdots = false;
+    int inimsg = 0;  // banner step
+
     void InitMessage(const QString& text, plat::TColor color);
     void MessageClipTimer();
-    void ShowStatut(int index);
+    void ShowStatut(TStatutCode code);
     void StatAnimTimer();
     // A note in the status line without dots, shown six seconds: what happened to the open
     // document without the user's doing (reloaded, recovered, deleted outside).
@@ -46,8 +52,8 @@ private:
     // The banner at the bottom of the content area, `height` high.
     void placeBanner(int height);
 
-    TForm1& form_;
-    TWindowState& state_;
+    plat::Form& window_;
+    plat::Panel& content_;
 };
 
 }  // namespace tavrel

@@ -48,7 +48,7 @@ TEST(EditorPageTest, OpenShowsTheTextFromTheThirdLineAndSelectsFromTheGivenPosit
     // The selection follows on the timer's first tick.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form->UI_Editor->SetMemoSel->Enabled(); }));
     EXPECT_EQ(form->UI_Editor->Memo->textCursor().selectedText(), QStringLiteral("cd"));
-    EXPECT_TRUE(form->State().saved);
+    EXPECT_TRUE(form->UI_Editor->saved);
     EXPECT_TRUE(form->MenuBar->Editor_Close->isVisible());
     EXPECT_EQ(form->PageTitle->Caption(), QStringLiteral("Editor"));
 }
@@ -63,19 +63,19 @@ TEST(EditorPageTest, TypingMarksAChangeAndSavingWritesTheDocumentFormat)
     // Keys that type nothing leave the document unchanged, as far as the flag goes.
     QTest::keyClick(form->UI_Editor->Memo, Qt::Key_Right);
     QTest::keyClick(form->UI_Editor->Memo, Qt::Key_Delete);
-    EXPECT_TRUE(form->State().saved);
+    EXPECT_TRUE(form->UI_Editor->saved);
     QTest::keyClicks(form->UI_Editor->Memo, QStringLiteral("line one"));
     QTest::keyClick(form->UI_Editor->Memo, Qt::Key_Return);
     QTest::keyClicks(form->UI_Editor->Memo, QStringLiteral("two"));
     // A non-breaking space stays one in the file.
     form->UI_Editor->Memo->insertPlainText(QStringLiteral("\u00A0spaced"));
-    EXPECT_FALSE(form->State().saved);
+    EXPECT_FALSE(form->UI_Editor->saved);
     QTest::mouseClick(form->UI_Editor->Tl_Save, Qt::LeftButton);
-    EXPECT_TRUE(form->State().saved);
+    EXPECT_TRUE(form->UI_Editor->saved);
     EXPECT_EQ(ReadBytes(Documents("document1.doc")),
               QByteArray("\xEF\xBB\xBFOnly a title\r\n0\r\nline one\r\ntwo\xC2\xA0spaced\r\n"));
     EXPECT_TRUE(form->Notifications->savestat->Visible());
-    EXPECT_EQ(form->State().docs.first().data.size(), 4);
+    EXPECT_EQ(form->DocumentIndex->docs().first().data.size(), 4);
 }
 
 // A long document reaches the editor in two steps; a save in between still writes all of it.
@@ -104,8 +104,8 @@ TEST(EditorPageTest, RenameWaitsForTheNextSaveAndLeavingAsks)
         form->UI_Editor->EditTItleClick();
         ASSERT_TRUE(cancel.answered());
     }
-    EXPECT_EQ(form->State().docs[0].name, QStringLiteral("Old"));
-    EXPECT_TRUE(form->State().saved);
+    EXPECT_EQ(form->DocumentIndex->docs()[0].name, QStringLiteral("Old"));
+    EXPECT_TRUE(form->UI_Editor->saved);
     {
         testsupport::ModalAnswer ok(QStringLiteral("Ok"), QStringLiteral("New"));
         QTest::mouseClick(form->UI_Editor->EditTItle, Qt::LeftButton);
@@ -113,12 +113,12 @@ TEST(EditorPageTest, RenameWaitsForTheNextSaveAndLeavingAsks)
         EXPECT_EQ(ok.windowTitle(), QStringLiteral("Change Name"));
     }
     EXPECT_EQ(form->UI_Editor->DocumentTitle->Caption(), QStringLiteral("New"));
-    EXPECT_EQ(form->State().docs[0].name, QStringLiteral("New"));
-    EXPECT_FALSE(form->State().saved);
+    EXPECT_EQ(form->DocumentIndex->docs()[0].name, QStringLiteral("New"));
+    EXPECT_FALSE(form->UI_Editor->saved);
 
     // The list shows the stored title again; the editor keeps the new one for its save.
     form->UI_Documents->RefreshDocsClick();
-    EXPECT_EQ(form->State().docs[0].name, QStringLiteral("Old"));
+    EXPECT_EQ(form->DocumentIndex->docs()[0].name, QStringLiteral("Old"));
     EXPECT_EQ(form->UI_Editor->DocumentTitle->Caption(), QStringLiteral("New"));
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("Old"));
     {
@@ -127,7 +127,7 @@ TEST(EditorPageTest, RenameWaitsForTheNextSaveAndLeavingAsks)
         ASSERT_TRUE(yes.answered());
     }
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("\xEF\xBB\xBFNew\r\n0\r\n"));
-    EXPECT_EQ(form->State().docs[0].name, QStringLiteral("New"));
+    EXPECT_EQ(form->DocumentIndex->docs()[0].name, QStringLiteral("New"));
 }
 
 namespace {
@@ -192,13 +192,13 @@ TEST(EditorPageTest, AnUnreadableDocumentIsRefusedAndItsFileKept)
 {
     const QByteArray bytes("Title\r\n0\r\n\xC3\x28 broken");
     auto form = WindowOver({{"document1.doc", bytes}});
-    ASSERT_TRUE(form->State().docs[0].unreadable);
+    ASSERT_TRUE(form->DocumentIndex->docs()[0].unreadable);
     testsupport::ModalAnswer ok(QStringLiteral("Ok"));
     form->UI_Editor->OpenDocument(0, 0);
     ASSERT_TRUE(ok.answered());
     // The message names the file, so the user knows which one to look at.
     EXPECT_TRUE(ok.windowText().contains(QStringLiteral("document1.doc"))) << ok.windowText().toStdString();
-    EXPECT_EQ(form->State().openindex, -1);
+    EXPECT_EQ(form->UI_Editor->openindex, -1);
     EXPECT_FALSE(form->MenuBar->Editor_1->isVisible());
     form->UI_Editor->SaveCurrentDocument();
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), bytes);
@@ -242,7 +242,7 @@ TEST(EditorPageTest, SavingOverAReadOnlyFileAsksFirst)
         EXPECT_TRUE(no.windowText().contains("read-only")) << no.windowText().toStdString();
     }
     EXPECT_EQ(ReadBytes(path), bytes);
-    EXPECT_FALSE(form->State().saved);
+    EXPECT_FALSE(form->UI_Editor->saved);
     EXPECT_EQ(editor.MemoText(), QStringLiteral("xkept"));
     {
         testsupport::ModalAnswer yes(QStringLiteral("Yes"));
@@ -250,7 +250,7 @@ TEST(EditorPageTest, SavingOverAReadOnlyFileAsksFirst)
         ASSERT_TRUE(yes.answered());
     }
     EXPECT_EQ(ReadBytes(path), QByteArray("\xEF\xBB\xBFTitle\r\n0\r\nxkept\r\n"));
-    EXPECT_TRUE(form->State().saved);
+    EXPECT_TRUE(form->UI_Editor->saved);
 }
 
 TEST(EditorPageTest, CloseHidesTheEditorButtonsAndShowsHome)
@@ -258,7 +258,7 @@ TEST(EditorPageTest, CloseHidesTheEditorButtonsAndShowsHome)
     auto form = WindowOver({{"document1.doc", "One"}});
     form->UI_Editor->OpenDocument(0, 0);
     QTest::mouseClick(form->MenuBar->Editor_Close, Qt::LeftButton);
-    EXPECT_EQ(form->State().openindex, -1);
+    EXPECT_EQ(form->UI_Editor->openindex, -1);
     EXPECT_FALSE(form->MenuBar->Editor_1->isVisible());
     EXPECT_FALSE(form->MenuBar->Editor_Close->isVisible());
     EXPECT_EQ(form->PageTitle->Caption(), QStringLiteral("Home"));
@@ -291,10 +291,10 @@ TEST(EditorPageTest, LeavingAChangedDocumentAsksYesNoOrCancel)
             EXPECT_EQ(answer.windowTitle(), QStringLiteral("Discard Changes?"));
         }
         EXPECT_EQ(ReadBytes(Documents("document1.doc")), c.firstFileAfter) << c.answer;
-        EXPECT_EQ(form->State().openindex, c.openAfter) << c.answer;
+        EXPECT_EQ(form->UI_Editor->openindex, c.openAfter) << c.answer;
         EXPECT_EQ(form->UI_Editor->DocumentTitle->Caption(), c.openAfter == 1 ? "Second" : "First") << c.answer;
         EXPECT_EQ(form->UI_Editor->Memo->CrLfText(), c.openAfter == 1 ? "" : "x") << c.answer;
-        EXPECT_EQ(form->State().saved, c.openAfter == 1) << c.answer;
+        EXPECT_EQ(form->UI_Editor->saved, c.openAfter == 1) << c.answer;
         QDir(Documents()).removeRecursively();
     }
 }
@@ -334,7 +334,7 @@ TEST(EditorPageTest, CtrlSSavesEvenUnchangedAndOncePerPress)
     DeliverPosted();
     countSaves();
     EXPECT_EQ(saves, 1);
-    EXPECT_EQ(form->State().animtext, QStringLiteral("💾 Saving"));
+    EXPECT_EQ(form->Notifications->animtext, QStringLiteral("💾 Saving"));
     EXPECT_TRUE(form->Notifications->savestat->Visible());
 
     // A second press saves again (the hot key polls, so the keys stay down for a moment).
@@ -344,7 +344,7 @@ TEST(EditorPageTest, CtrlSSavesEvenUnchangedAndOncePerPress)
         return saves == 2;
     }));
     QTest::keyRelease(form->UI_Editor->Memo, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(form->State().saved);
+    EXPECT_TRUE(form->UI_Editor->saved);
 }
 
 TEST(EditorPageTest, FindNextIgnoresCaseStepsThroughHitsAndStartsOver)
@@ -365,9 +365,9 @@ TEST(EditorPageTest, FindNextIgnoresCaseStepsThroughHitsAndStartsOver)
         QTest::mouseClick(editor.Tl_Search, Qt::LeftButton);
         EXPECT_EQ(editor.Memo->SelStart(), step.selStart);
         EXPECT_EQ(editor.Memo->SelLength(), step.selLength);
-        EXPECT_EQ(form->State().animtext, QString::fromUtf8(step.status));
+        EXPECT_EQ(form->Notifications->animtext, QString::fromUtf8(step.status));
     }
-    EXPECT_TRUE(form->State().saved);
+    EXPECT_TRUE(form->UI_Editor->saved);
 }
 
 TEST(EditorPageTest, ImportReplacesTheTextAndLeavingThenAsks)
@@ -389,25 +389,25 @@ TEST(EditorPageTest, ImportReplacesTheTextAndLeavingThenAsks)
     QTest::mouseClick(editor.Tl_Open, Qt::LeftButton);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(editor.Memo->CrLfText(), QStringLiteral("old"));
-    EXPECT_TRUE(form->State().saved);
+    EXPECT_TRUE(form->UI_Editor->saved);
 
     dialogs->Answer(good);
     QTest::mouseClick(editor.Tl_Open, Qt::LeftButton);
     EXPECT_EQ(editor.Memo->CrLfText(), QStringLiteral("imported\r\nline"));
-    EXPECT_FALSE(form->State().saved);
-    EXPECT_EQ(form->State().animtext, QStringLiteral("🗎 Loading"));
+    EXPECT_FALSE(form->UI_Editor->saved);
+    EXPECT_EQ(form->Notifications->animtext, QStringLiteral("🗎 Loading"));
     {
         testsupport::ModalAnswer cancel(QStringLiteral("Cancel"));
         QTest::mouseClick(form->MenuBar->Editor_Close, Qt::LeftButton);
         ASSERT_TRUE(cancel.answered());
     }
-    EXPECT_EQ(form->State().openindex, 0);
+    EXPECT_EQ(form->UI_Editor->openindex, 0);
     {
         testsupport::ModalAnswer yes(QStringLiteral("Yes"));
         QTest::mouseClick(form->MenuBar->Editor_Close, Qt::LeftButton);
         ASSERT_TRUE(yes.answered());
     }
-    EXPECT_EQ(form->State().openindex, -1);
+    EXPECT_EQ(form->UI_Editor->openindex, -1);
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("\xEF\xBB\xBFTitle\r\n0\r\nimported\r\nline\r\n"));
     EXPECT_TRUE(errors.size() == 1);
     static_cast<plat::Application*>(qApp)->SetErrorBox({});
@@ -430,8 +430,8 @@ TEST(EditorPageTest, SaveAsWritesTheTextLinesOnlyAndKeepsTheDocument)
     EXPECT_EQ(ReadBytes(target), QByteArray("\xEF\xBB\xBF" "abc\r\n"));
     EXPECT_EQ(dialogs->Requests().first().Filter, QString());
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("Title\r\n0\r\nab"));
-    EXPECT_FALSE(form->State().saved);
-    EXPECT_EQ(form->State().animtext, QStringLiteral("💾 Saving"));
+    EXPECT_FALSE(form->UI_Editor->saved);
+    EXPECT_EQ(form->Notifications->animtext, QStringLiteral("💾 Saving"));
     plat::SetFileDialogProvider(nullptr);
 }
 
@@ -444,7 +444,7 @@ TEST(EditorPageTest, TabTypesThreeSpacesAndCtrlBackspaceMarksAChange)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled() && editor.Memo->hasFocus(); }));
     QTest::keyClick(editor.Memo, Qt::Key_Backspace, Qt::ControlModifier);
     EXPECT_EQ(editor.Memo->CrLfText(), QStringLiteral("hello"));
-    EXPECT_FALSE(form->State().saved);
+    EXPECT_FALSE(form->UI_Editor->saved);
 
     // Tab leaves the box for invs; the hot key brings the focus back and types three spaces.
     QTest::keyPress(editor.Memo, Qt::Key_Tab);
@@ -570,13 +570,13 @@ TEST(EditorPageTest, AnyChangeOfTheTextMarksTheDocumentUnsaved)
         editor.OpenDocument(0, 0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled(); }));
         const QString before = editor.MemoText();
-        ASSERT_TRUE(form->State().saved) << c.label;
+        ASSERT_TRUE(form->UI_Editor->saved) << c.label;
         c.act(editor);
-        EXPECT_EQ(!form->State().saved, c.changes) << c.label << ": " << editor.MemoText().toStdString();
+        EXPECT_EQ(!form->UI_Editor->saved, c.changes) << c.label << ": " << editor.MemoText().toStdString();
         if (!c.changes) {
             EXPECT_EQ(editor.MemoText(), before) << c.label;
         }
-        form->State().saved = true;
+        form->UI_Editor->saved = true;
         QDir(Documents()).removeRecursively();
     }
 }
@@ -591,7 +591,7 @@ TEST(EditorPageTest, ALongTextArrivingLeavesTheDocumentSaved)
     form->UI_Editor->OpenDocument(0, 0);
     ASSERT_TRUE(form->UI_Editor->Memo->Loading());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form->UI_Editor->Memo->Loading(); }));
-    EXPECT_TRUE(form->State().saved);
+    EXPECT_TRUE(form->UI_Editor->saved);
 }
 
 // A save that fails, however it was asked for, shows one error and changes nothing: the
@@ -635,7 +635,7 @@ TEST(EditorPageTest, AFailedSaveShowsOneErrorAndKeepsEverything)
         } else if (c.way == SaveAs) {
             WriteBytes(target, exported);
         }
-        const QString animtextBefore = form->State().animtext;
+        const QString animtextBefore = form->Notifications->animtext;
         ErrorBoxes errors;
         plat::SetWriteFaultForTesting({c.fixture == DiskFull ? 10 : -1, false, false});
         std::optional<testsupport::ScopeExit> noFault(std::in_place, [] { plat::SetWriteFaultForTesting({}); });
@@ -662,11 +662,11 @@ TEST(EditorPageTest, AFailedSaveShowsOneErrorAndKeepsEverything)
         }
         noFault.reset();
         EXPECT_EQ(errors.messages.size(), 1) << c.label << ": " << errors.messages.join(" | ").toStdString();
-        EXPECT_FALSE(form->State().saved) << c.label;
+        EXPECT_FALSE(form->UI_Editor->saved) << c.label;
         EXPECT_TRUE(form->isVisible()) << c.label;
-        EXPECT_EQ(form->State().openindex, 0) << c.label;
+        EXPECT_EQ(form->UI_Editor->openindex, 0) << c.label;
         EXPECT_EQ(editor.MemoText(), QStringLiteral("new old text")) << c.label;
-        EXPECT_EQ(form->State().animtext, animtextBefore) << c.label;
+        EXPECT_EQ(form->Notifications->animtext, animtextBefore) << c.label;
         if (c.fixture == FolderInPlace) {
             EXPECT_TRUE(QFileInfo(target).isDir()) << c.label;
             EXPECT_TRUE(QDir(target).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) << c.label;
@@ -680,7 +680,7 @@ TEST(EditorPageTest, AFailedSaveShowsOneErrorAndKeepsEverything)
         EXPECT_EQ(ReadBytes(Documents("document2.doc")), QByteArray("Other")) << c.label;
         EXPECT_EQ(QDir(Documents()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList({"document1.doc", "document2.doc"})) << c.label;
-        form->State().saved = true;
+        form->UI_Editor->saved = true;
         QDir(target).removeRecursively();
         QFile::remove(target);
         QDir(Documents()).removeRecursively();
@@ -744,8 +744,8 @@ TEST(EditorPageTest, ASaveAfterTheIndexMovedWritesTheOpenDocumentsOwnFile)
                 name == "document2.doc" ? QByteArray("\xEF\xBB\xBFTwo\r\n5\r\nmy second\r\n") : before.value(name, "<new>");
             EXPECT_EQ(ReadBytes(Documents(name)), expected) << c.label << ": " << name.toStdString();
         }
-        EXPECT_EQ(form->State().docs[form->State().openindex].location, Documents("document2.doc")) << c.label;
-        EXPECT_TRUE(form->State().saved) << c.label;
+        EXPECT_EQ(form->DocumentIndex->docs()[form->UI_Editor->openindex].location, Documents("document2.doc")) << c.label;
+        EXPECT_TRUE(form->UI_Editor->saved) << c.label;
         QDir(Documents()).removeRecursively();
     }
 }
@@ -757,14 +757,14 @@ TEST(EditorPageTest, CancelInTheImportAndSaveAsDialogsChangesNothing)
     auto form = WindowOver({{"document1.doc", "Title\r\n0\r\ntext"}});
     tavrel::TEditorPage& editor = *form->UI_Editor;
     editor.OpenDocument(0, 0);
-    const QString statusBefore = form->State().animtext;
+    const QString statusBefore = form->Notifications->animtext;
     for (kiv::CButton* button : {editor.Tl_Open, editor.Tl_SaveAs}) {
         dialogs->Cancel();
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(dialogs->Unanswered(), 0);
         EXPECT_EQ(editor.MemoText(), QStringLiteral("text"));
-        EXPECT_TRUE(form->State().saved);
-        EXPECT_EQ(form->State().animtext, statusBefore);
+        EXPECT_TRUE(form->UI_Editor->saved);
+        EXPECT_EQ(form->Notifications->animtext, statusBefore);
     }
     EXPECT_EQ(dialogs->Requests().size(), 2);
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("Title\r\n0\r\ntext"));
@@ -792,12 +792,12 @@ TEST(EditorPageTest, ReloadReadsTheFileAgainAndItsCancelKeepsTheText)
         EXPECT_EQ(cancel.windowTitle(), QStringLiteral("Discard Changes?"));
     }
     EXPECT_EQ(editor.MemoText(), QStringLiteral("mine changed outside"));
-    EXPECT_FALSE(form->State().saved);
-    EXPECT_EQ(form->State().openindex, 0);
+    EXPECT_FALSE(form->UI_Editor->saved);
+    EXPECT_EQ(form->UI_Editor->openindex, 0);
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("Title\r\n0\r\nchanged outside"));
 
     // The file gone: the text on screen is the only copy, kept and marked to save.
-    form->State().saved = true;
+    form->UI_Editor->saved = true;
     ASSERT_TRUE(QFile::remove(Documents("document1.doc")));
     {
         testsupport::ModalAnswer ok(QStringLiteral("Ok"));
@@ -805,7 +805,7 @@ TEST(EditorPageTest, ReloadReadsTheFileAgainAndItsCancelKeepsTheText)
         EXPECT_TRUE(ok.answered());
     }
     EXPECT_EQ(editor.MemoText(), QStringLiteral("mine changed outside"));
-    EXPECT_FALSE(form->State().saved);
+    EXPECT_FALSE(form->UI_Editor->saved);
     editor.SaveCurrentDocument();
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("\xEF\xBB\xBFTitle\r\n0\r\nmine changed outside\r\n"));
 }
@@ -882,7 +882,7 @@ TEST(EditorPageTest, LongLinesSaveBackByteForByte)
     const int at = tavrel::CrLfPosition(*editor.Memo->document(), editor.Memo->document()->findBlockByNumber(1).position());
     editor.Memo->SetSelection(at, 0);
     QTest::keyClick(editor.Memo, Qt::Key_Q);
-    EXPECT_FALSE(form->State().saved);
+    EXPECT_FALSE(form->UI_Editor->saved);
     editor.SaveCurrentDocument();
     EXPECT_TRUE(ReadBytes(Documents("document1.doc")) == QByteArray(documents[0]).insert(head.size() + at, 'q'));
 }
@@ -910,6 +910,6 @@ TEST(EditorPageTest, RepeatedKeysMarkAChangeOnlyWhenTheTextChanges)
         editor.Memo->SetSelection(4, 0);
         QKeyEvent repeat(QEvent::KeyPress, c.key, c.modifiers, c.text, true);
         QApplication::sendEvent(editor.Memo, &repeat);
-        EXPECT_EQ(!form->State().saved, c.changes) << c.name;
+        EXPECT_EQ(!form->UI_Editor->saved, c.changes) << c.name;
     }
 }

@@ -32,12 +32,12 @@ TEST(SideMenuTest, CollapseAndExpandTakeTwentyTicksOfTenPixels)
     ASSERT_EQ(widths.size(), 20);
     EXPECT_EQ(widths.first(), 245);
     EXPECT_EQ(widths.last(), 55);
-    EXPECT_FALSE(form.State().dirclose);
+    EXPECT_FALSE(form.MenuBar->dirclose);
 
     menu.Menu_1Click();
     EXPECT_EQ(RunTicks(menu.MenuTg, [&] { menu.MenuTgTimer(); }), 20);
     EXPECT_EQ(menu.Width(), 255);
-    EXPECT_TRUE(form.State().dirclose);
+    EXPECT_TRUE(form.MenuBar->dirclose);
     // The buttons keep their sizes; a collapsed menu only clips them.
     EXPECT_EQ(menu.Home_1->Width(), 230);
 }
@@ -51,7 +51,7 @@ TEST(SideMenuTest, IndicatorSlidesWithItsSpeedAndStopsAtRestHeight)
 
     // Down to Tools (target 248): the first step is 9 pixels and stretches the indicator.
     form.MenuClick(menu.Tools_1);
-    ASSERT_EQ(form.State().angoto, 248);
+    ASSERT_EQ(form.MenuBar->angoto, 248);
     menu.AnimFastTimer();
     EXPECT_EQ(menu.Indic->Top(), 167);
     EXPECT_EQ(menu.Indic->Height(), 9 * 4 + 25);

@@ -231,7 +231,7 @@ TEST_F(ToolsPageFixture, KeyIDClickCopiesTheKeyCodeWithTheBanner)
     picker.ColorDEc->setText(QStringLiteral("8421504"));
     QTest::mouseClick(picker.CopyColorBt, Qt::LeftButton, {}, QPoint(16, 15));
     EXPECT_EQ(clipboard->text(), QStringLiteral("8421504"));
-    EXPECT_EQ(form->State().inimsg, 0);
+    EXPECT_EQ(form->Notifications->inimsg, 0);
 }
 
 TEST_F(ToolsPageFixture, SmallWindowScrollsTheToolInsteadOfCuttingItOff)
