@@ -1,5 +1,6 @@
 #include "tavrel/SideMenu.h"
 
+#include "FakePageHost.h"
 #include "WindowFixture.h"
 #include "kiv/Button.h"
 #include "platform/Label.h"
@@ -79,4 +80,23 @@ TEST(SideMenuTest, EditorButtonsShowOnlyWhileADocumentIsOpen)
     form.MenuBar->SetDocumentOpen(true);
     EXPECT_TRUE(form.MenuBar->Editor_1->isVisible());
     EXPECT_TRUE(form.MenuBar->Editor_Close->isVisible());
+}
+
+TEST(SideMenuTest, ButtonsAskTheHostForTheirPageAndTheCloseButtonClosesTheDocument)
+{
+    FakePageHost host;
+    tavrel::TSideMenu menu(host, nullptr);
+    menu.show();
+    menu.SetDocumentOpen(true);
+    for (kiv::CButton* button : {menu.Home_1, menu.Documents_1, menu.Tools_1, menu.Editor_1, menu.About_1,
+                                 menu.Settings_1, menu.Logo_1, menu.Indic})
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_EQ(host.shown, (QList<tavrel::TPageTag>{tavrel::ptHome, tavrel::ptDocuments, tavrel::ptTools, tavrel::ptEditor,
+                                                   tavrel::ptAbout, tavrel::ptSettings, tavrel::ptHome, tavrel::ptHome}));
+    EXPECT_EQ(host.closes, 0);
+    QTest::mouseClick(menu.Editor_Close, Qt::LeftButton, {}, menu.Editor_Close->rect().center());
+    EXPECT_EQ(host.closes, 1);
+    // The menu button folds the menu and shows no page.
+    QTest::mouseClick(menu.Menu_1, Qt::LeftButton, {}, menu.Menu_1->rect().center());
+    EXPECT_EQ(host.shown.size(), 8);
 }
