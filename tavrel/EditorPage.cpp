@@ -159,6 +159,7 @@ TEditorPage::TEditorPage(TPageHost& host, TDocumentIndex& index, const TWindowSt
     savestat->SetBounds(30, Height() - 30, 200, 16);
     plat::SetAnchors(savestat, plat::akLeft | plat::akBottom);
     savestat->setVisible(false);
+    Status = new TStatusLine(savestat, this);
 
     // The text box first in the page's tab order, invs right after it, then the rest.
     QWidget* const tabOrder[] = {Memo, invs, searchdoc, Tl_Search, Tl_Font1, EditTItle, Tl_Open, Tl_SaveAs, Tl_Refresh, Tl_Save};
@@ -368,7 +369,7 @@ void TEditorPage::SaveCurrentDocument()
     SaveDocument(open, lines);
     outside_->Saved(EncodeDocumentSave(open.name, open.icon, lines));
     openFileGone_ = false;
-    host_.ShowStatut(stSaving);
+    Status->ShowStatut(stSaving);
     saved = true;
     index_.IndexDocuments();
 }
@@ -412,7 +413,7 @@ void TEditorPage::Tl_SaveAsClick()
     if (!path)
         return;
     plat::SaveLines(*path, Memo->Lines(), plat::teUtf8Bom);
-    host_.ShowStatut(stSaving);
+    Status->ShowStatut(stSaving);
 }
 
 void TEditorPage::Tl_OpenClick()
@@ -423,7 +424,7 @@ void TEditorPage::Tl_OpenClick()
     // Bytes that are not UTF-8 raise a clear error before anything changes.
     QString text = plat::LoadTextStrictUtf8(*path);
     SetMemoText(std::move(text));
-    host_.ShowStatut(stLoading);
+    Status->ShowStatut(stLoading);
     saved = false;
     outside_->EditorChanged();
 }
@@ -453,7 +454,7 @@ void TEditorPage::Tl_SearchClick()
     const std::optional<FindNextResult> result =
         FindNext({MemoText(), Memo->SelStart(), Memo->SelLength()}, find);
     Memo->SetSelection(result->selStart, result->selLength);
-    host_.ShowStatut(result->found ? stFound : stNoResults);
+    Status->ShowStatut(result->found ? stFound : stNoResults);
 }
 
 void TEditorPage::Tl_Font1Click()

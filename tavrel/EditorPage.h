@@ -9,6 +9,7 @@
 #include "platform/Fonts.h"
 #include "platform/Panel.h"
 #include "tavrel/PageHost.h"
+#include "tavrel/StatusLine.h"
 
 #include <QString>
 
@@ -53,6 +54,7 @@ public:
     kiv::CButton* Tl_Refresh;
     TMemoBox* Memo;
     plat::Label* savestat;
+    TStatusLine* Status;  // animates savestat
     kiv::CButton* invs;  // zero wide, right after Memo in the tab order
     kiv::CHotKey* CHotKey1;  // Ctrl+S while Memo has the focus
     kiv::CHotKey* CHotKey2;  // Tab while the application is active

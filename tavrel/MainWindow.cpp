@@ -190,7 +190,7 @@ void TForm1::buildRegions()
         plat::SetAlign(page, plat::alClient);
     }
 
-    Notifications = new TNotifications(*this, MainInterface, UI_Editor->savestat);
+    Notifications = new TNotifications(*this, MainInterface);
 
     for (Qt::Edges edges : {Qt::Edges(Qt::LeftEdge), Qt::Edges(Qt::RightEdge), Qt::Edges(Qt::TopEdge),
                             Qt::Edges(Qt::BottomEdge), Qt::LeftEdge | Qt::TopEdge, Qt::RightEdge | Qt::TopEdge,
@@ -487,18 +487,6 @@ void TForm1::InitMessage(const QString& text, plat::TColor color)
 {
     if (Notifications)
         Notifications->InitMessage(text, color);
-}
-
-void TForm1::ShowStatut(TStatutCode code)
-{
-    if (Notifications)
-        Notifications->ShowStatut(code);
-}
-
-void TForm1::ShowNote(const QString& text)
-{
-    if (Notifications)
-        Notifications->ShowNote(text);
 }
 
 void TForm1::ShowMsg(const QString& text)

@@ -107,8 +107,6 @@ public:
     int OpenIndex() const override;
     void ShowPage(TPageTag page) override;
     void InitMessage(const QString& text, plat::TColor color) override;
-    void ShowStatut(TStatutCode code) override;
-    void ShowNote(const QString& text) override;
     void ShowMsg(const QString& text) override;
     plat::TColor DialogColor() const override;
 

@@ -11,32 +11,8 @@
 
 namespace tavrel {
 
-namespace {
-
-struct StatusKind {
-    QString Text;
-    plat::TColor Color;
-    bool Dots;
-};
-
-// Dark orange: not an error, but worth a look.
-constexpr plat::TColor NoteColor = 0x0060C0;
-
-const StatusKind* statusKind(TStatutCode code)
-{
-    static const StatusKind kinds[] = {
-        {QStringLiteral("💾 Saving"), 0x800080, true},
-        {QStringLiteral("🗎 Loading"), 0x008000, true},
-        {QStringLiteral("The search lead to no results"), 0x0000FF, false},
-        {QStringLiteral("Found"), 0x00FF00, false},
-    };
-    return code >= stSaving && code <= stFound ? &kinds[code - stSaving] : nullptr;
-}
-
-}  // namespace
-
-TNotifications::TNotifications(plat::Form& window, plat::Panel* content, plat::Label* statusLabel)
-    : QObject(content), savestat(statusLabel), window_(window), content_(*content)
+TNotifications::TNotifications(plat::Form& window, plat::Panel* content)
+    : QObject(content), window_(window), content_(*content)
 {
     animui = new kiv::CButton(content);
     animui->setObjectName(QStringLiteral("animui"));
@@ -58,10 +34,6 @@ TNotifications::TNotifications(plat::Form& window, plat::Panel* content, plat::L
     MessageClip->SetEnabled(false);
     MessageClip->SetInterval(1);
     MessageClip->SetOnTimer([this] { MessageClipTimer(); });
-    StatAnim = new plat::Timer(this);
-    StatAnim->SetEnabled(false);
-    StatAnim->SetInterval(250);
-    StatAnim->SetOnTimer([this] { StatAnimTimer(); });
 }
 
 void TNotifications::InitMessage(const QString& text, plat::TColor color)
@@ -102,42 +74,6 @@ void TNotifications::placeBanner(int height)
     // The width is held by the maximum-width constraint while the banner grows and shrinks.
     const QWidget* content = animui->parentWidget();
     animui->SetBounds(5, content->height() - 5 - height, content->width() - 10, height);
-}
-
-void TNotifications::ShowStatut(TStatutCode code)
-{
-    if (const StatusKind* kind = statusKind(code)) {
-        animtext = kind->Text;
-        savestat->Font().SetColor(kind->Color);
-        animallowdots = kind->Dots;
-    }
-    savestat->setVisible(true);
-    savestat->SetCaption(animtext);
-    animdot = 0;
-    // Restart a running sequence from its first tick.
-    StatAnim->SetEnabled(false);
-    StatAnim->SetEnabled(true);
-}
-
-void TNotifications::ShowNote(const QString& text)
-{
-    animtext = text;
-    savestat->Font().SetColor(NoteColor);
-    animallowdots = false;
-    ShowStatut(stKeep);
-    // The ten ticks of a status count from here; a note stays fourteen more.
-    animdot = -14;
-}
-
-void TNotifications::StatAnimTimer()
-{
-    ++animdot;
-    if (animallowdots && animdot <= 9)
-        savestat->SetCaption(animtext + QString((animdot - 1) % 3 + 1, u'.'));
-    if (animdot >= 10) {
-        StatAnim->SetEnabled(false);
-        savestat->setVisible(false);
-    }
 }
 
 void TNotifications::ShowMsg(const QString& text)

@@ -91,7 +91,7 @@ TRecoveryRecord TOutsideChanges::record() const
 
 void TOutsideChanges::note(const QString& text)
 {
-    host_.ShowNote(text);
+    editor_.Status->ShowNote(text);
 }
 
 void TOutsideChanges::Opened(const QString& location, const TFileStamp& stamp)

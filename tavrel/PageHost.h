@@ -1,7 +1,7 @@
 #pragma once
 
 // What a page of Tavrel's window uses of the window around it: opening a document at a
-// selection, showing a page, the banner, the status line and the dialogs' colour. The pages
+// selection, showing a page, the banner, the information dialog and the dialogs' colour. The pages
 // never see the window itself, so each can be built and tested on its own.
 
 #include "platform/Color.h"
@@ -22,15 +22,6 @@ enum TPageTag : int {
     ptDocuments = 6,
 };
 
-// What the status line under the editor says.
-enum TStatutCode : int {
-    stKeep = 0,  // the text and colour it has
-    stSaving = 1,
-    stLoading = 2,
-    stNoResults = 3,
-    stFound = 4,
-};
-
 class TPageHost {
 public:
     // Opens docs[index] in the editor with the selection at `memoindex`, `selLength` long.
@@ -42,9 +33,6 @@ public:
     virtual void ShowPage(TPageTag page) = 0;
     // The banner along the bottom of the content with `text` on `color`.
     virtual void InitMessage(const QString& text, plat::TColor color) = 0;
-    virtual void ShowStatut(TStatutCode code) = 0;
-    // A note in the status line without dots.
-    virtual void ShowNote(const QString& text) = 0;
     // The information dialog; waits until closed.
     virtual void ShowMsg(const QString& text) = 0;
     // The background of the dialogs a page opens: the content area's colour.

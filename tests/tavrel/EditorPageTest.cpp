@@ -14,7 +14,6 @@
 #include "tavrel/DocumentsPage.h"
 #include "tavrel/MainWindow.h"
 #include "tavrel/MemoBox.h"
-#include "tavrel/Notifications.h"
 #include "tavrel/SideMenu.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +73,7 @@ TEST(EditorPageTest, TypingMarksAChangeAndSavingWritesTheDocumentFormat)
     EXPECT_TRUE(form->UI_Editor->saved);
     EXPECT_EQ(ReadBytes(Documents("document1.doc")),
               QByteArray("\xEF\xBB\xBFOnly a title\r\n0\r\nline one\r\ntwo\xC2\xA0spaced\r\n"));
-    EXPECT_TRUE(form->Notifications->savestat->Visible());
+    EXPECT_TRUE(form->UI_Editor->savestat->Visible());
     EXPECT_EQ(form->DocumentIndex->docs().first().data.size(), 4);
 }
 
@@ -334,8 +333,8 @@ TEST(EditorPageTest, CtrlSSavesEvenUnchangedAndOncePerPress)
     DeliverPosted();
     countSaves();
     EXPECT_EQ(saves, 1);
-    EXPECT_EQ(form->Notifications->animtext, QStringLiteral("💾 Saving"));
-    EXPECT_TRUE(form->Notifications->savestat->Visible());
+    EXPECT_EQ(form->UI_Editor->Status->animtext, QStringLiteral("💾 Saving"));
+    EXPECT_TRUE(form->UI_Editor->savestat->Visible());
 
     // A second press saves again (the hot key polls, so the keys stay down for a moment).
     QTest::keyPress(form->UI_Editor->Memo, Qt::Key_S, Qt::ControlModifier);
@@ -365,7 +364,7 @@ TEST(EditorPageTest, FindNextIgnoresCaseStepsThroughHitsAndStartsOver)
         QTest::mouseClick(editor.Tl_Search, Qt::LeftButton);
         EXPECT_EQ(editor.Memo->SelStart(), step.selStart);
         EXPECT_EQ(editor.Memo->SelLength(), step.selLength);
-        EXPECT_EQ(form->Notifications->animtext, QString::fromUtf8(step.status));
+        EXPECT_EQ(form->UI_Editor->Status->animtext, QString::fromUtf8(step.status));
     }
     EXPECT_TRUE(form->UI_Editor->saved);
 }
@@ -395,7 +394,7 @@ TEST(EditorPageTest, ImportReplacesTheTextAndLeavingThenAsks)
     QTest::mouseClick(editor.Tl_Open, Qt::LeftButton);
     EXPECT_EQ(editor.Memo->CrLfText(), QStringLiteral("imported\r\nline"));
     EXPECT_FALSE(form->UI_Editor->saved);
-    EXPECT_EQ(form->Notifications->animtext, QStringLiteral("🗎 Loading"));
+    EXPECT_EQ(form->UI_Editor->Status->animtext, QStringLiteral("🗎 Loading"));
     {
         testsupport::ModalAnswer cancel(QStringLiteral("Cancel"));
         QTest::mouseClick(form->MenuBar->Editor_Close, Qt::LeftButton);
@@ -431,7 +430,7 @@ TEST(EditorPageTest, SaveAsWritesTheTextLinesOnlyAndKeepsTheDocument)
     EXPECT_EQ(dialogs->Requests().first().Filter, QString());
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("Title\r\n0\r\nab"));
     EXPECT_FALSE(form->UI_Editor->saved);
-    EXPECT_EQ(form->Notifications->animtext, QStringLiteral("💾 Saving"));
+    EXPECT_EQ(form->UI_Editor->Status->animtext, QStringLiteral("💾 Saving"));
     plat::SetFileDialogProvider(nullptr);
 }
 
@@ -635,7 +634,7 @@ TEST(EditorPageTest, AFailedSaveShowsOneErrorAndKeepsEverything)
         } else if (c.way == SaveAs) {
             WriteBytes(target, exported);
         }
-        const QString animtextBefore = form->Notifications->animtext;
+        const QString animtextBefore = form->UI_Editor->Status->animtext;
         ErrorBoxes errors;
         plat::SetWriteFaultForTesting({c.fixture == DiskFull ? 10 : -1, false, false});
         std::optional<testsupport::ScopeExit> noFault(std::in_place, [] { plat::SetWriteFaultForTesting({}); });
@@ -666,7 +665,7 @@ TEST(EditorPageTest, AFailedSaveShowsOneErrorAndKeepsEverything)
         EXPECT_TRUE(form->isVisible()) << c.label;
         EXPECT_EQ(form->UI_Editor->openindex, 0) << c.label;
         EXPECT_EQ(editor.MemoText(), QStringLiteral("new old text")) << c.label;
-        EXPECT_EQ(form->Notifications->animtext, animtextBefore) << c.label;
+        EXPECT_EQ(form->UI_Editor->Status->animtext, animtextBefore) << c.label;
         if (c.fixture == FolderInPlace) {
             EXPECT_TRUE(QFileInfo(target).isDir()) << c.label;
             EXPECT_TRUE(QDir(target).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) << c.label;
@@ -757,14 +756,14 @@ TEST(EditorPageTest, CancelInTheImportAndSaveAsDialogsChangesNothing)
     auto form = WindowOver({{"document1.doc", "Title\r\n0\r\ntext"}});
     tavrel::TEditorPage& editor = *form->UI_Editor;
     editor.OpenDocument(0, 0);
-    const QString statusBefore = form->Notifications->animtext;
+    const QString statusBefore = form->UI_Editor->Status->animtext;
     for (kiv::CButton* button : {editor.Tl_Open, editor.Tl_SaveAs}) {
         dialogs->Cancel();
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(dialogs->Unanswered(), 0);
         EXPECT_EQ(editor.MemoText(), QStringLiteral("text"));
         EXPECT_TRUE(form->UI_Editor->saved);
-        EXPECT_EQ(form->Notifications->animtext, statusBefore);
+        EXPECT_EQ(form->UI_Editor->Status->animtext, statusBefore);
     }
     EXPECT_EQ(dialogs->Requests().size(), 2);
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("Title\r\n0\r\ntext"));

@@ -17,8 +17,6 @@ struct FakePageHost : tavrel::TPageHost {
     QList<std::tuple<int, int, int>> opened;  // index, memoindex, selLength
     QList<tavrel::TPageTag> shown;
     QStringList banners;
-    QList<tavrel::TStatutCode> statuts;
-    QStringList notes;
     QStringList messages;
     QList<QAbstractScrollArea*> hooked;
     int closes = 0;
@@ -33,8 +31,6 @@ struct FakePageHost : tavrel::TPageHost {
     int OpenIndex() const override { return openIndex; }
     void ShowPage(tavrel::TPageTag page) override { shown << page; }
     void InitMessage(const QString& text, plat::TColor) override { banners << text; }
-    void ShowStatut(tavrel::TStatutCode code) override { statuts << code; }
-    void ShowNote(const QString& text) override { notes << text; }
     void ShowMsg(const QString& text) override { messages << text; }
     plat::TColor DialogColor() const override { return 0xF4F4F4; }
     void HookScrollBox(QAbstractScrollArea* box) override { hooked << box; }

@@ -13,14 +13,14 @@ using namespace windowtest;
 
 namespace {
 
-// The notifications on a bare window: a content panel of the designed size and a status label.
+// The notifications on a bare window with a content panel of the designed size.
 struct NotificationsAlone {
     NotificationsAlone()
     {
         window.SetCaption(QStringLiteral("Tavrel"));
         window.resize(937, 547);
         content->SetBounds(255, 31, 682, 516);
-        n = new tavrel::TNotifications(window, content, new plat::Label(content));
+        n = new tavrel::TNotifications(window, content);
     }
 
     plat::Form window;
@@ -64,37 +64,4 @@ TEST(NotificationsTest, BannerGrowsAsOnePlusKTimesKPlusOneThenShrinksAndHides)
     EXPECT_EQ(n.inimsg, 0);
     n.MessageClipTimer();
     EXPECT_EQ(plat::Constraints(n.animui).MaxWidth, 3);
-}
-
-TEST(NotificationsTest, StatusLineShowsItsDotsAndHidesAfterTenTicks)
-{
-    NotificationsAlone alone;
-    tavrel::TNotifications& n = *alone.n;
-    n.ShowStatut(tavrel::TStatutCode(1));
-    EXPECT_TRUE(n.savestat->Visible());
-    EXPECT_EQ(n.savestat->Font().Color(), 0x800080u);
-    QStringList captions{n.savestat->Caption()};
-    while (n.StatAnim->Enabled() && captions.size() < 20) {
-        n.StatAnimTimer();
-        captions << n.savestat->Caption();
-    }
-    const QString s = QStringLiteral("💾 Saving");
-    EXPECT_EQ(captions, QStringList({s, s + ".", s + "..", s + "...", s + ".", s + "..", s + "...", s + ".", s + "..",
-                                     s + "...", s + "..."}));
-    EXPECT_FALSE(n.savestat->Visible());
-
-    // "Found" shows no dots; an unknown kind repeats the previous text and colour.
-    n.ShowStatut(tavrel::TStatutCode(4));
-    n.StatAnimTimer();
-    EXPECT_EQ(n.savestat->Caption(), QStringLiteral("Found"));
-    n.ShowStatut(tavrel::TStatutCode(5));
-    EXPECT_EQ(n.savestat->Caption(), QStringLiteral("Found"));
-    EXPECT_EQ(n.savestat->Font().Color(), 0x00FF00u);
-
-    // A second status restarts the ten ticks.
-    for (int k = 0; k < 8; ++k)
-        n.StatAnimTimer();
-    n.ShowStatut(tavrel::TStatutCode(3));
-    EXPECT_EQ(n.animdot, 0);
-    EXPECT_EQ(RunTicks(n.StatAnim, [&] { n.StatAnimTimer(); }), 10);
 }

@@ -9,7 +9,6 @@
 #include "tavrel/DocumentsWatch.h"
 #include "tavrel/EditorPage.h"
 #include "tavrel/MemoBox.h"
-#include "tavrel/Notifications.h"
 #include "tavrel/Recovery.h"
 
 #include <gtest/gtest.h>
@@ -85,8 +84,8 @@ TEST(OutsideChangesTest, AnOpenDocumentWithoutEditsShowsTheNewTextKeepingTheCare
     EXPECT_EQ(memo->SelStart(), 9);
     EXPECT_TRUE(form->UI_Editor->saved);
     EXPECT_EQ(form->UI_Editor->DocumentTitle->Caption(), QStringLiteral("New title"));
-    EXPECT_TRUE(form->Notifications->savestat->Visible());
-    EXPECT_TRUE(form->Notifications->savestat->Caption().startsWith(QStringLiteral("Reloaded")));
+    EXPECT_TRUE(form->UI_Editor->savestat->Visible());
+    EXPECT_TRUE(form->UI_Editor->savestat->Caption().startsWith(QStringLiteral("Reloaded")));
     // The list follows without Refresh.
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->DocumentIndex->docs().first().name == QStringLiteral("New title"); }, 10000));
 }
@@ -191,7 +190,7 @@ TEST(OutsideChangesTest, ADocumentDeletedOutsideKeepsItsTextMarkedUnsavedAndASav
     QFile::remove(Documents("document1.doc"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form->UI_Editor->saved; }, 10000));
     EXPECT_EQ(form->UI_Editor->MemoText(), QStringLiteral("alpha\r\nbeta\r\ngamma"));
-    EXPECT_TRUE(form->Notifications->savestat->Caption().startsWith(QStringLiteral("Deleted outside")));
+    EXPECT_TRUE(form->UI_Editor->savestat->Caption().startsWith(QStringLiteral("Deleted outside")));
     form->UI_Editor->SaveCurrentDocument();
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), Mine);
 }
@@ -272,7 +271,7 @@ TEST(OutsideChangesTest, TheSessionsEndKeepsTheTextWithoutAQuestionAndTheNextSta
     EXPECT_EQ(next->UI_Editor->MemoText(), QStringLiteral("unsaved alpha\r\nbeta\r\ngamma"));
     EXPECT_FALSE(next->UI_Editor->saved);
     EXPECT_TRUE(next->UI_Editor->isVisible());
-    EXPECT_EQ(next->Notifications->savestat->Caption(), QStringLiteral("Recovered unsaved text"));
+    EXPECT_EQ(next->UI_Editor->savestat->Caption(), QStringLiteral("Recovered unsaved text"));
     // The file did not change meanwhile: the save asks nothing and the recovery file goes.
     testsupport::ModalAnswer unexpected(QStringLiteral("Cancel"), {}, 1000);
     next->UI_Editor->SaveCurrentDocument();
@@ -294,7 +293,7 @@ TEST(OutsideChangesTest, RecoveredTextOverAFileChangedMeanwhileAsksAtSave)
     auto next = WindowOver({});
     EXPECT_TRUE(QTest::qWaitFor([&] { return next->UI_Editor->openindex >= 0; }, 10000));
     EXPECT_EQ(next->UI_Editor->MemoText(), QStringLiteral("unsaved alpha\r\nbeta\r\ngamma"));
-    EXPECT_TRUE(next->Notifications->savestat->Caption().contains(QStringLiteral("changed since")));
+    EXPECT_TRUE(next->UI_Editor->savestat->Caption().contains(QStringLiteral("changed since")));
     testsupport::ModalAnswer answer(QStringLiteral("Save mine as new"));
     next->UI_Editor->SaveCurrentDocument();
     EXPECT_TRUE(answer.answered());
