@@ -3,7 +3,7 @@
 // The editor page: the open document's title and rename, find in the document, the font
 // options, import, save as, save, reload, and the text box with its editing conveniences.
 // Opening, closing and saving a document go through here. The text rules live in EditorText.h
-// and MemoBox.h; this page only wires keys, buttons and the window state to them.
+// and MemoBox.h; this page only wires keys, buttons and the open document's state to them.
 
 #include "platform/Control.h"
 #include "platform/Fonts.h"

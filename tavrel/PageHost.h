@@ -1,8 +1,8 @@
 #pragma once
 
 // What a page of Tavrel's window uses of the window around it: opening a document at a
-// selection, showing a page, the banner, the information dialog and the dialogs' colour. The pages
-// never see the window itself, so each can be built and tested on its own.
+// selection, showing a page, the banner, the information dialog and the dialogs' colour. The
+// pages never see the window itself, so each can be built and tested on its own.
 
 #include "platform/Color.h"
 
