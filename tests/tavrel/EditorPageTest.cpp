@@ -1,5 +1,6 @@
 #include "tavrel/EditorPage.h"
 
+#include "FakePageHost.h"
 #include "WindowFixture.h"
 #include "kiv/Button.h"
 #include "kiv/HotKey.h"
@@ -28,6 +29,7 @@
 #include <QMap>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -38,6 +40,34 @@
 
 using namespace windowtest;
 using tavrel::TForm1;
+
+namespace {
+
+// The editor page alone on a fake host, as large as the window shows it; named as the window
+// names it, so a test reads the same on either.
+struct EditorAlone {
+    FakePageHost host;
+    tavrel::TDocumentIndex index;
+    tavrel::TWindowState state;
+    std::unique_ptr<tavrel::TEditorPage> page;
+    tavrel::TEditorPage* UI_Editor = nullptr;
+    tavrel::TDocumentIndex* DocumentIndex = &index;
+};
+
+// The editor page alone over a documents folder holding `files` (name, bytes), its index built.
+std::unique_ptr<EditorAlone> EditorOver(const QList<std::pair<QString, QByteArray>>& files)
+{
+    auto alone = std::make_unique<EditorAlone>();
+    alone->state.AppData = AppData();
+    FillIndex(alone->index, files);
+    alone->page = std::make_unique<tavrel::TEditorPage>(alone->host, alone->index, alone->state, nullptr);
+    alone->UI_Editor = alone->page.get();
+    alone->page->resize(682, 441);
+    alone->page->show();
+    return alone;
+}
+
+}  // namespace
 
 TEST(EditorPageTest, OpenShowsTheTextFromTheThirdLineAndSelectsFromTheGivenPosition)
 {
@@ -54,7 +84,7 @@ TEST(EditorPageTest, OpenShowsTheTextFromTheThirdLineAndSelectsFromTheGivenPosit
 
 TEST(EditorPageTest, TypingMarksAChangeAndSavingWritesTheDocumentFormat)
 {
-    auto form = WindowOver({{"document1.doc", "Only a title"}});
+    auto form = EditorOver({{"document1.doc", "Only a title"}});
     form->UI_Editor->OpenDocument(0, 0);
     form->UI_Editor->SaveCurrentDocument();
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("\xEF\xBB\xBFOnly a title\r\n0\r\n"));
@@ -84,7 +114,7 @@ TEST(EditorPageTest, ALongDocumentSavedAsSoonAsItOpensKeepsEveryLine)
     QByteArray bytes("Long\r\n0\r\n");
     for (int i = 0; i < 20000; ++i)
         bytes += "line " + QByteArray::number(i) + " of a long document, caf\xC3\xA9\r\n";
-    auto form = WindowOver({{"document1.doc", bytes}});
+    auto form = EditorOver({{"document1.doc", bytes}});
     form->UI_Editor->OpenDocument(0, 0);
     ASSERT_TRUE(form->UI_Editor->Memo->Loading());
     form->UI_Editor->SaveCurrentDocument();
@@ -207,7 +237,7 @@ TEST(EditorPageTest, AnUnreadableDocumentIsRefusedAndItsFileKept)
 // such under an icon line 0; from then on the file is the program's own and saves unchanged.
 TEST(EditorPageTest, ANoteWrittenElsewhereKeepsItsSecondLine)
 {
-    auto form = WindowOver({{"document1.doc", "Shopping\nmilk\neggs\n"}});
+    auto form = EditorOver({{"document1.doc", "Shopping\nmilk\neggs\n"}});
     tavrel::TEditorPage& editor = *form->UI_Editor;
     editor.OpenDocument(0, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled(); }));
@@ -227,7 +257,7 @@ TEST(EditorPageTest, ANoteWrittenElsewhereKeepsItsSecondLine)
 TEST(EditorPageTest, SavingOverAReadOnlyFileAsksFirst)
 {
     const QByteArray bytes("\xEF\xBB\xBFTitle\r\n0\r\nkept\r\n");
-    auto form = WindowOver({{"document1.doc", bytes}});
+    auto form = EditorOver({{"document1.doc", bytes}});
     const QString path = Documents("document1.doc");
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     tavrel::TEditorPage& editor = *form->UI_Editor;
@@ -263,6 +293,18 @@ TEST(EditorPageTest, CloseHidesTheEditorButtonsAndShowsHome)
     EXPECT_EQ(form->PageTitle->Caption(), QStringLiteral("Home"));
 }
 
+TEST(EditorPageTest, OpenAndCloseShowTheirPagesThroughTheHostAndTellTheMenu)
+{
+    auto form = EditorOver({{"document1.doc", "One"}});
+    QSignalSpy opened(form->UI_Editor, &tavrel::TEditorPage::documentOpened);
+    form->UI_Editor->OpenDocument(0, 0);
+    form->UI_Editor->CloseDocument();
+    EXPECT_EQ(form->host.shown, (QList<tavrel::TPageTag>{tavrel::ptEditor, tavrel::ptHome}));
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_TRUE(opened[0][0].toBool());
+    EXPECT_FALSE(opened[1][0].toBool());
+}
+
 TEST(EditorPageTest, LeavingAChangedDocumentAsksYesNoOrCancel)
 {
     struct Case {
@@ -276,7 +318,7 @@ TEST(EditorPageTest, LeavingAChangedDocumentAsksYesNoOrCancel)
         {"Cancel", "First", 0},
     };
     for (const Case& c : cases) {
-        auto form = WindowOver({{"document1.doc", "First"}, {"document2.doc", "Second"}});
+        auto form = EditorOver({{"document1.doc", "First"}, {"document2.doc", "Second"}});
         form->UI_Editor->OpenDocument(0, 0);
         QTest::keyClick(form->UI_Editor->Memo, Qt::Key_X);
         {
@@ -348,7 +390,7 @@ TEST(EditorPageTest, CtrlSSavesEvenUnchangedAndOncePerPress)
 
 TEST(EditorPageTest, FindNextIgnoresCaseStepsThroughHitsAndStartsOver)
 {
-    auto form = WindowOver({{"document1.doc", "T\r\n0\r\nHello\r\nsay hello"}});
+    auto form = EditorOver({{"document1.doc", "T\r\n0\r\nHello\r\nsay hello"}});
     tavrel::TEditorPage& editor = *form->UI_Editor;
     editor.OpenDocument(0, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled(); }));
@@ -419,7 +461,7 @@ TEST(EditorPageTest, SaveAsWritesTheTextLinesOnlyAndKeepsTheDocument)
     plat::SetFileDialogProvider(dialogs);
     const QString target = QDir::temp().filePath(QStringLiteral("exported.txt"));
     QFile::remove(target);
-    auto form = WindowOver({{"document1.doc", "Title\r\n0\r\nab"}});
+    auto form = EditorOver({{"document1.doc", "Title\r\n0\r\nab"}});
     tavrel::TEditorPage& editor = *form->UI_Editor;
     editor.OpenDocument(0, 0);
     QTest::keyClick(editor.Memo, Qt::Key_End);
@@ -564,7 +606,7 @@ TEST(EditorPageTest, AnyChangeOfTheTextMarksTheDocumentUnsaved)
          }, false},
     };
     for (const Case& c : cases) {
-        auto form = WindowOver({{"document1.doc", "Title\r\n0\r\nfirst line\r\ntwo"}});
+        auto form = EditorOver({{"document1.doc", "Title\r\n0\r\nfirst line\r\ntwo"}});
         tavrel::TEditorPage& editor = *form->UI_Editor;
         editor.OpenDocument(0, 0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled(); }));
@@ -586,7 +628,7 @@ TEST(EditorPageTest, ALongTextArrivingLeavesTheDocumentSaved)
     QByteArray bytes("Long\r\n0\r\n");
     for (int i = 0; i < 20000; ++i)
         bytes += "line " + QByteArray::number(i) + " of a long document, caf\xC3\xA9\r\n";
-    auto form = WindowOver({{"document1.doc", bytes}});
+    auto form = EditorOver({{"document1.doc", bytes}});
     form->UI_Editor->OpenDocument(0, 0);
     ASSERT_TRUE(form->UI_Editor->Memo->Loading());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form->UI_Editor->Memo->Loading(); }));
@@ -753,7 +795,7 @@ TEST(EditorPageTest, CancelInTheImportAndSaveAsDialogsChangesNothing)
 {
     auto dialogs = std::make_shared<plat::ScriptedFileDialogs>();
     plat::SetFileDialogProvider(dialogs);
-    auto form = WindowOver({{"document1.doc", "Title\r\n0\r\ntext"}});
+    auto form = EditorOver({{"document1.doc", "Title\r\n0\r\ntext"}});
     tavrel::TEditorPage& editor = *form->UI_Editor;
     editor.OpenDocument(0, 0);
     const QString statusBefore = form->UI_Editor->Status->animtext;
@@ -813,7 +855,7 @@ TEST(EditorPageTest, ReloadReadsTheFileAgainAndItsCancelKeepsTheText)
 TEST(EditorPageTest, OpenAndSaveKeepZeroWidthCharacters)
 {
     const QByteArray bytes("\xEF\xBB\xBF\xEF\xBB\xBFTitle\r\n0\r\n\xEF\xBB\xBFline\r\nend \xE2\x80\x8B\xEF\xBB\xBF\r\n");
-    auto form = WindowOver({{"document1.doc", bytes}});
+    auto form = EditorOver({{"document1.doc", bytes}});
     form->UI_Editor->OpenDocument(0, 0);
     EXPECT_EQ(form->UI_Editor->MemoText(), QStringLiteral("\uFEFFline\r\nend \u200B\uFEFF"));
     form->UI_Editor->SaveCurrentDocument();
@@ -826,7 +868,7 @@ TEST(EditorPageTest, ParagraphSeparatorsAndFrameMarksAreKeptThroughASave)
 {
     // U+2029, U+FDD0 and U+FDD1 in a line, and a character outside the BMP before one.
     const QByteArray text("a\xE2\x80\xA9" "b\xEF\xB7\x90" "c\xEF\xB7\x91" "d \xF0\x9F\x98\x80\xE2\x80\xA9" "end");
-    auto form = WindowOver({{"document1.doc", "\xEF\xBB\xBFTitle\r\n0\r\n" + text + "\r\n"}});
+    auto form = EditorOver({{"document1.doc", "\xEF\xBB\xBFTitle\r\n0\r\n" + text + "\r\n"}});
     tavrel::TEditorPage& editor = *form->UI_Editor;
     editor.OpenDocument(0, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled(); }));
@@ -867,14 +909,14 @@ TEST(EditorPageTest, LongLinesSaveBackByteForByte)
         head + "\xEF\xBB\xBF" + spaceless.left(7000) + "\r\n" + wide + "\r\n\r\n",
     };
     for (const QByteArray& bytes : documents) {
-        auto form = WindowOver({{"document1.doc", bytes}});
+        auto form = EditorOver({{"document1.doc", bytes}});
         tavrel::TEditorPage& editor = *form->UI_Editor;
         editor.OpenDocument(0, 0);
         ASSERT_GT(editor.Memo->document()->blockCount(), 3);
         editor.SaveCurrentDocument();
         EXPECT_TRUE(ReadBytes(Documents("document1.doc")) == bytes) << bytes.size();
     }
-    auto form = WindowOver({{"document1.doc", documents[0]}});
+    auto form = EditorOver({{"document1.doc", documents[0]}});
     tavrel::TEditorPage& editor = *form->UI_Editor;
     editor.OpenDocument(0, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled() && !editor.Memo->Loading(); }));
@@ -903,7 +945,7 @@ TEST(EditorPageTest, RepeatedKeysMarkAChangeOnlyWhenTheTextChanges)
         {"backspace held", Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"), true},
     };
     for (const Case& c : cases) {
-        auto form = WindowOver({{"document1.doc", "Title\r\n0\r\nbody"}});
+        auto form = EditorOver({{"document1.doc", "Title\r\n0\r\nbody"}});
         tavrel::TEditorPage& editor = *form->UI_Editor;
         editor.OpenDocument(0, 0);
         editor.Memo->SetSelection(4, 0);
