@@ -38,6 +38,7 @@
 #include "platform/Application.h"
 #include "platform/Files.h"
 #include "platform/Timer.h"
+#include "tavrel/DocumentIndex.h"
 #include "tavrel/DocumentsPage.h"
 #include "tavrel/EditorPage.h"
 #include "tavrel/HomePage.h"
@@ -91,7 +92,7 @@ void BM_SearchInWindow(benchmark::State& state, const char* keyword)
     benchdocs::UseHome(home, QFileInfo(benchdocs::folder()).absoluteFilePath());
     tavrel::TForm1 form;
     form.show();
-    form.UI_Documents->EnsureIndexed();
+    form.DocumentIndex->EnsureIndexed();
     tavrel::THomePage& home_ = *form.UI_Home;
     const QString word = QString::fromUtf8(keyword);
     const QString last = word.right(1);
@@ -167,7 +168,7 @@ struct BigDocumentWindow {
         benchdocs::UseHome(home, bigDocumentFolder());
         form = std::make_unique<tavrel::TForm1>();
         form->show();
-        form->UI_Documents->EnsureIndexed();
+        form->DocumentIndex->EnsureIndexed();
     }
 
     void open()
@@ -189,7 +190,7 @@ void BM_OpenDocument10MB(benchmark::State& state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    state.counters["lines"] = double(window.form->State().docs.first().data.size());
+    state.counters["lines"] = double(window.form->DocumentIndex->docs().first().data.size());
 }
 BENCHMARK(BM_OpenDocument10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -227,7 +228,7 @@ void BM_OpenDocument10MBAndType(benchmark::State& state)
         if (memo.document()->blockCount() < 134000 || !memo.document()->firstBlock().text().startsWith(u'x'))
             state.SkipWithError("the key did not reach the whole text");
         window.form->UI_Editor->SetMemoText(QString());
-        window.form->State().saved = true;
+        window.form->UI_Editor->saved = true;
         window.form->UI_Editor->CloseDocument();
         QCoreApplication::processEvents();
         state.ResumeTiming();
@@ -292,7 +293,7 @@ struct LongDocumentWindow {
         form = std::make_unique<tavrel::TForm1>();
         form->show();
         form->activateWindow();
-        form->UI_Documents->EnsureIndexed();
+        form->DocumentIndex->EnsureIndexed();
         memo = form->UI_Editor->Memo;
     }
 
@@ -316,7 +317,7 @@ struct LongDocumentWindow {
 
     void close()
     {
-        form->State().saved = true;
+        form->UI_Editor->saved = true;
         form->UI_Editor->CloseDocument();
         form->UI_Editor->SetMemoText(QString());
         QCoreApplication::processEvents();

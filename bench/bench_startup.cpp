@@ -14,6 +14,7 @@
 #include "platform/Application.h"
 #include "platform/Files.h"
 #include "tavrel/Document.h"
+#include "tavrel/DocumentIndex.h"
 #include "tavrel/DocumentsPage.h"
 #include "tavrel/EditorPage.h"
 #include "tavrel/MainWindow.h"
@@ -69,7 +70,7 @@ void BM_StartToFirstPaint(benchmark::State& state)
         showUntilFirstPaint(*form);
         // The index the start leaves for after the paint, and closing, outside the timing.
         state.PauseTiming();
-        form->UI_Documents->EnsureIndexed();
+        form->DocumentIndex->EnsureIndexed();
         form.reset();
         state.ResumeTiming();
     }
@@ -85,8 +86,8 @@ void BM_NewDocumentInWindow(benchmark::State& state)
     const QString folder = form.State().DocumentsFolder();
     for (auto _ : state) {
         const QString path = tavrel::CreateNewDocument(folder, QStringLiteral("A new note"));
-        form.UI_Documents->IndexDocuments();
-        form.UI_Editor->OpenDocument(tavrel::FindDocument(form.State().docs, path), 0);
+        form.DocumentIndex->IndexDocuments();
+        form.UI_Editor->OpenDocument(tavrel::FindDocument(form.DocumentIndex->docs(), path), 0);
         QCoreApplication::processEvents();
         state.PauseTiming();
         form.UI_Editor->CloseDocument();
@@ -110,7 +111,7 @@ int main(int argc, char** argv)
         tavrel::TForm1 form;
         showUntilFirstPaint(form);
         const double painted = double(sinceMain.nsecsElapsed()) / 1e6;
-        while (!form.UI_Documents->Indexed())
+        while (!form.DocumentIndex->Indexed())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         std::printf("%.1f %.1f\n", painted, double(sinceMain.nsecsElapsed()) / 1e6);
         return 0;

@@ -6,8 +6,9 @@
 #include "platform/Shell.h"
 #include "tavrel/Links.h"
 #include "tavrel/Looks.h"
-#include "tavrel/MainWindow.h"
+#include "tavrel/PageHost.h"
 #include "tavrel/PictureBox.h"
+#include "tavrel/Theme.h"
 
 #include <QScrollArea>
 
@@ -28,7 +29,7 @@ plat::Label* addText(QWidget* parent, int left, int top, const QString& caption,
 
 }  // namespace
 
-TAboutPage::TAboutPage(TForm1& form, QWidget* parent) : plat::Panel(parent)
+TAboutPage::TAboutPage(TPageHost& host, QWidget* parent) : plat::Panel(parent)
 {
     setObjectName(QStringLiteral("UI_About"));
     ScrollBox1 = new QScrollArea(this);
@@ -63,7 +64,7 @@ TAboutPage::TAboutPage(TForm1& form, QWidget* parent) : plat::Panel(parent)
     Social_twt = makeSocial(content, 130, 300, 3, QStringLiteral(":/social_profile.png"), QStringLiteral("Profile"));
     Social_email = makeSocial(content, 180, 300, 4, QStringLiteral(":/social_email.png"), QStringLiteral("E-mail"));
 
-    form.HookScrollBox(ScrollBox1);
+    host.HookScrollBox(ScrollBox1);
 }
 
 TPictureBox* TAboutPage::makeSocial(QWidget* parent, int left, int top, int tag, const QString& resource,
@@ -89,6 +90,13 @@ void TAboutPage::SocialClick(QObject* sender)
     // The desktop's failure to open a link is not reported.
     if (!target.isEmpty())
         plat::Shell::OpenDocument(target);
+}
+
+void TAboutPage::UpdateTheme(const TThemeColors& theme, const TThemeExtras& extras)
+{
+    // The scroll box's content sits on the box's viewport, not on the page.
+    ScrollContent->SetColor(theme.ctrlcolor);
+    ThemeControls(this, theme, extras);
 }
 
 }  // namespace tavrel

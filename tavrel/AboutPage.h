@@ -12,13 +12,15 @@ class Label;
 
 namespace tavrel {
 
-class TForm1;
+class TPageHost;
 class TPictureBox;
+struct TThemeColors;
+struct TThemeExtras;
 
 class TAboutPage : public plat::Panel {
     Q_OBJECT
 public:
-    TAboutPage(TForm1& form, QWidget* parent);
+    TAboutPage(TPageHost& host, QWidget* parent);
 
     QScrollArea* ScrollBox1;
     plat::Panel* ScrollContent;  // what the box scrolls
@@ -32,6 +34,8 @@ public:
 
     // Opens the address behind the button's Tag; any other Tag does nothing.
     void SocialClick(QObject* sender);
+    // The theme's colours on the page's controls.
+    void UpdateTheme(const TThemeColors& theme, const TThemeExtras& extras);
 
 private:
     TPictureBox* makeSocial(QWidget* parent, int left, int top, int tag, const QString& resource, const QString& hint);

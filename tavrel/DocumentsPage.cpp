@@ -11,11 +11,9 @@
 #include "platform/Keyboard.h"
 #include "platform/Label.h"
 #include "tavrel/Document.h"
-#include "tavrel/EditorPage.h"
+#include "tavrel/DocumentIndex.h"
 #include "tavrel/Looks.h"
-#include "tavrel/MainWindow.h"
-#include "tavrel/Notifications.h"
-#include "tavrel/WindowState.h"
+#include "tavrel/Theme.h"
 
 #include <QAbstractListModel>
 #include <QDir>
@@ -28,18 +26,18 @@ namespace tavrel {
 
 class TDocumentListModel : public QAbstractListModel {
 public:
-    TDocumentListModel(const TDocumentsPage& page, const TWindowState& state, QObject* parent)
-        : QAbstractListModel(parent), page_(page), state_(state)
+    TDocumentListModel(const TDocumentsPage& page, const TDocumentIndex& index, QObject* parent)
+        : QAbstractListModel(parent), page_(page), index_(index)
     {
     }
 
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(state_.docs.size()); }
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(index_.docs().size()); }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role == Qt::DisplayRole && index.isValid() && index.row() < state_.docs.size())
+        if (role == Qt::DisplayRole && index.isValid() && index.row() < index_.docs().size())
             return page_.DocListBeforeDrawItem(index.row());
         // The painted "×" has no widget of its own: readers learn the key that does the same.
-        if (role == Qt::AccessibleDescriptionRole && index.isValid() && index.row() < state_.docs.size())
+        if (role == Qt::AccessibleDescriptionRole && index.isValid() && index.row() < index_.docs().size())
             return QStringLiteral("Enter opens the document, Delete deletes it");
         return {};
     }
@@ -52,7 +50,7 @@ public:
 
 private:
     const TDocumentsPage& page_;
-    const TWindowState& state_;
+    const TDocumentIndex& index_;
 };
 
 namespace {
@@ -118,13 +116,13 @@ void TDocList::mouseReleaseEvent(QMouseEvent* event)
         plat::RunAtBoundary([&] { OnClearClick(index.row()); });
 }
 
-TDocumentsPage::TDocumentsPage(TForm1& form, TWindowState& state, QWidget* parent)
+TDocumentsPage::TDocumentsPage(TPageHost& host, TDocumentIndex& index, QWidget* parent)
     : plat::Panel(parent),
       DocIcoFont(PixelFont(IconFace, 27)),
       DocNameFont(PixelFont(QStringLiteral("Segoe UI"), 19)),
       ClearFont(PixelFont(IconFace, 16, plat::clWindowText, plat::TFontStyles{plat::fsBold})),
-      form_(form),
-      state_(state)
+      host_(host),
+      index_(index)
 {
     setObjectName(QStringLiteral("UI_Documents"));
     SetBounds(0, 0, 682, 441);
@@ -145,7 +143,7 @@ TDocumentsPage::TDocumentsPage(TForm1& form, TWindowState& state, QWidget* paren
     RefreshDocs->OnClick = [this](QObject*) { RefreshDocsClick(); };
 
     DocList = new TDocList(this);
-    model_ = new TDocumentListModel(*this, state_, this);
+    model_ = new TDocumentListModel(*this, index_, this);
     DocList->setModel(model_);
     DocList->setAccessibleName(QStringLiteral("Documents"));
     DocList->setItemDelegate(new TDocRowDelegate(*this, DocList));
@@ -173,104 +171,27 @@ TDocumentsPage::TDocumentsPage(TForm1& form, TWindowState& state, QWidget* paren
         if (!TDocList::ClearGlyphRect(DocList->visualRect(index)).contains(DocList->viewport()->mapFromGlobal(QCursor::pos())))
             DocListItemClick();
     }));
+    connect(&index_, &TDocumentIndex::rebuilt, this, [this] { indexRebuilt(); });
 }
 
-TDocumentsPage::~TDocumentsPage()
-{
-    // The build's hand-off touches this page: it stops before the page goes.
-    indexTask_.Cancel();
-    indexTask_ = plat::Task();
-}
+TDocumentsPage::~TDocumentsPage() = default;
 
-void TDocumentsPage::IndexDocuments()
-{
-    if (indexTask_.IsValid()) {
-        indexTask_.Cancel();
-        indexTask_ = plat::Task();
-    }
-    QString failure;
-    QList<document> docs = tavrel::IndexDocuments(state_.DocumentsFolder(), plat::CancellationToken(), &failure);
-    applyIndex(std::move(docs), failure);
-}
-
-void TDocumentsPage::StartIndexing()
-{
-    if (indexed_ || indexTask_.Status() == plat::tsRunning)
-        return;
-    indexTask_ = plat::Task::Run([this, folder = state_.DocumentsFolder()](const plat::CancellationToken& token) {
-        QString failure;
-        QList<document> docs = tavrel::IndexDocuments(folder, token, &failure);
-        if (token.Cancelled())
-            return;
-        // Synchronous, so that EnsureIndexed waiting for the task takes the index at once.
-        plat::RunOnUiThreadSync(this, [this, &docs, &failure] { applyIndex(std::move(docs), failure); });
-    });
-}
-
-void TDocumentsPage::RebuildInBackground()
-{
-    if (indexTask_.Status() == plat::tsRunning) {
-        rebuildAgain_ = true;
-        return;
-    }
-    rebuildAgain_ = false;
-    indexTask_ = plat::Task::Run([this, folder = state_.DocumentsFolder()](const plat::CancellationToken& token) {
-        QString failure;
-        QList<document> docs = tavrel::IndexDocuments(folder, token, &failure);
-        if (token.Cancelled())
-            return;
-        plat::RunOnUiThreadSync(this, [this, &docs, &failure] {
-            QList<document> fresh = std::exchange(docs, std::exchange(state_.docs, {}));
-            applyIndex(std::move(fresh), failure);
-        });
-        // `docs` holds the old index now: it is freed here, on the worker.
-    });
-}
-
-void TDocumentsPage::EnsureIndexed()
-{
-    if (indexed_)
-        return;
-    if (indexTask_.Status() == plat::tsRunning)
-        indexTask_.Wait();
-    if (!indexed_)
-        IndexDocuments();
-}
-
-void TDocumentsPage::WhenIndexed(QObject* context, std::function<void()> fn)
-{
-    if (indexed_) {
-        fn();
-        return;
-    }
-    whenIndexed_.append({QPointer<QObject>(context), std::move(fn)});
-    StartIndexing();
-}
-
-void TDocumentsPage::applyIndex(QList<document> docs, const QString& failure)
+void TDocumentsPage::indexRebuilt()
 {
     // An empty list must not pass for an empty folder.
+    const QString failure = index_.Failure();
     DocListProblem->SetCaption(failure.isEmpty() ? QString()
                                                  : QStringLiteral("The Documents folder %1 could not be read (%2), so "
                                                                   "no document can be listed.")
-                                                       .arg(QDir::toNativeSeparators(state_.DocumentsFolder()), failure));
+                                                       .arg(QDir::toNativeSeparators(index_.Folder()), failure));
     DocListProblem->setVisible(!failure.isEmpty());
     DocListProblem->raise();
-    state_.docs = std::move(docs);
-    indexed_ = true;
     model_->Rebuilt();
-    if (std::exchange(rebuildAgain_, false))
-        QTimer::singleShot(0, this, [this] { RebuildInBackground(); });
-    const auto waiting = std::exchange(whenIndexed_, {});
-    for (const auto& [context, fn] : waiting) {
-        if (context)
-            fn();
-    }
 }
 
 QString TDocumentsPage::DocListBeforeDrawItem(int index) const
 {
-    return state_.docs[index].name;
+    return index_.docs()[index].name;
 }
 
 int TDocumentsPage::SelectedRow() const
@@ -291,7 +212,7 @@ void TDocumentsPage::DocListItemClick()
 {
     const int row = SelectedRow();
     if (row >= 0)
-        form_.UI_Editor->OpenDocument(row, 0);
+        host_.OpenDocument(row, 0);
 }
 
 void TDocumentsPage::DocListKeyUp(quint16 key)
@@ -302,47 +223,57 @@ void TDocumentsPage::DocListKeyUp(quint16 key)
         DocListItemClick();
 }
 
+void TDocumentsPage::RefreshDocsClick()
+{
+    index_.IndexDocuments();
+}
+
 void TDocumentsPage::NewDocClick()
 {
     QString name;
     if (!kiv::TavrelInputQuery(QStringLiteral("Create new document"), QStringLiteral("Please give your new document a name"),
-                          name, form_.MainInterface->Color()))
+                          name, host_.DialogColor()))
         return;
     // A line break would make the rest of the title the icon line.
-    const QString path = CreateNewDocument(state_.DocumentsFolder(), OneLineTitle(name));
-    IndexDocuments();
-    const int index = FindDocument(state_.docs, path);
+    const QString path = CreateNewDocument(index_.Folder(), OneLineTitle(name));
+    index_.IndexDocuments();
+    const int index = FindDocument(index_.docs(), path);
     if (index >= 0)
-        form_.UI_Editor->OpenDocument(index, 0);
+        host_.OpenDocument(index, 0);
 }
 
 void TDocumentsPage::dop_clearClick()
 {
     const int row = SelectedRow();
-    if (row < 0 || row >= state_.docs.size())
+    if (row < 0 || row >= index_.docs().size())
         return;
     // The path is taken before closing the open document, which rebuilds the index.
-    const QString location = state_.docs[row].location;
+    const QString location = index_.docs()[row].location;
     if (location.isEmpty()) {
         // A file whose name is not text: no path of ours names it.
-        form_.Notifications->ShowMsg(
+        host_.ShowMsg(
             QStringLiteral("This file's name is not valid UTF-8, so it cannot be deleted here. The file stays as it is."));
         return;
     }
-    if (row == state_.openindex)
-        form_.UI_Editor->CloseDocument();
+    if (row == host_.OpenIndex())
+        host_.CloseDocument();
     try {
         const int answer = kiv::TavrelDialog(QStringLiteral("Are you sure?"),
                                         QStringLiteral("Are you sure you want to delete this document?"), kiv::akQuestion,
-                                        kiv::abYesNo, form_.MainInterface->Color(), true);
+                                        kiv::abYesNo, host_.DialogColor(), true);
         if (answer == plat::mrYes && !plat::DeleteFile(location))
             throw plat::EInOutError(QStringLiteral("The document could not be deleted"));
     } catch (const plat::EAbort&) {
         throw;
     } catch (const std::exception&) {
-        form_.Notifications->ShowMsg(QStringLiteral("The document could not be deleted"));
+        host_.ShowMsg(QStringLiteral("The document could not be deleted"));
     }
-    IndexDocuments();
+    index_.IndexDocuments();
+}
+
+void TDocumentsPage::UpdateTheme(const TThemeColors& theme, const TThemeExtras& extras)
+{
+    ThemeControls(this, theme, extras);
 }
 
 }  // namespace tavrel

@@ -7,17 +7,13 @@
 
 #include "platform/Fonts.h"
 #include "platform/Panel.h"
-#include "platform/Threading.h"
-#include "tavrel/Document.h"
+#include "tavrel/PageHost.h"
 #include "tavrel/RowList.h"
 
-#include <QList>
 #include <QListView>
-#include <QPointer>
 #include <QRect>
 
 #include <functional>
-#include <utility>
 
 namespace kiv {
 class CButton;
@@ -28,8 +24,9 @@ class Label;
 
 namespace tavrel {
 
-struct TWindowState;
-class TForm1;
+class TDocumentIndex;
+struct TThemeColors;
+struct TThemeExtras;
 class TDocumentListModel;
 
 // The list of documents.
@@ -53,7 +50,7 @@ protected:
 class TDocumentsPage : public plat::Panel {
     Q_OBJECT
 public:
-    TDocumentsPage(TForm1& form, TWindowState& state, QWidget* parent);
+    TDocumentsPage(TPageHost& host, TDocumentIndex& index, QWidget* parent);
     ~TDocumentsPage() override;
 
     kiv::CButton* NewDoc;
@@ -67,24 +64,8 @@ public:
     plat::TFont DocNameFont;
     plat::TFont ClearFont;
 
-    // Rebuilds the index from the Documents folder and the list from the index, now. A build
-    // running in the background is cancelled: this one is newer.
-    void IndexDocuments();
-    // Builds the index in the background unless it is built or being built; the index and the
-    // list are replaced on the user-interface thread when the build is done, so the window
-    // answers meanwhile.
-    void StartIndexing();
-    // Builds the index again in the background after the folder changed outside; a change during
-    // a build brings one more build after it. The old index is freed off the window's thread.
-    void RebuildInBackground();
-    // Builds the index unless it has been built since the start, waiting for a background build.
-    void EnsureIndexed();
-    bool Indexed() const { return indexed_; }
-    // Runs `fn` once the index is built: now when it is, else when the build ends (starting one).
-    // Dropped when `context` is gone by then.
-    void WhenIndexed(QObject* context, std::function<void()> fn);
     void NewDocClick();
-    void RefreshDocsClick() { IndexDocuments(); }
+    void RefreshDocsClick();
     // The caption of a row's title.
     QString DocListBeforeDrawItem(int index) const;
     void DocListItemClick();
@@ -93,18 +74,16 @@ public:
     // The selected row, -1 for none.
     int SelectedRow() const;
     void SelectRow(int row);
+    // The theme's colours on the page's controls.
+    void UpdateTheme(const TThemeColors& theme, const TThemeExtras& extras);
 
 private:
-    TForm1& form_;
-    TWindowState& state_;
-    // `failure`: why the folder could not be read, empty when it could.
-    void applyIndex(QList<document> docs, const QString& failure);
+    // The list and the problem line follow every build of the index.
+    void indexRebuilt();
 
+    TPageHost& host_;
+    TDocumentIndex& index_;
     TDocumentListModel* model_;
-    bool indexed_ = false;
-    bool rebuildAgain_ = false;  // the folder changed while a background build ran
-    plat::Task indexTask_;  // the background build
-    QList<std::pair<QPointer<QObject>, std::function<void()>>> whenIndexed_;
 };
 
 }  // namespace tavrel

@@ -15,16 +15,14 @@
 #include "platform/TextFiles.h"
 #include "platform/Timer.h"
 #include "platform/Windowing.h"
-#include "tavrel/DocumentsPage.h"
+#include "tavrel/DocumentIndex.h"
 #include "tavrel/EditorText.h"
 #include "tavrel/FontPicker.h"
 #include "tavrel/Looks.h"
-#include "tavrel/MainWindow.h"
 #include "tavrel/MemoBox.h"
-#include "tavrel/Notifications.h"
 #include "tavrel/OutsideChanges.h"
-#include "tavrel/SideMenu.h"
 #include "tavrel/WindowState.h"
+#include "tavrel/Theme.h"
 
 #include <QDir>
 #include <QCursor>
@@ -53,8 +51,8 @@ kiv::CButton* makeToolButton(QWidget* parent, const char* name, int left, int to
 
 }  // namespace
 
-TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
-    : plat::Panel(parent), form_(form), state_(state), memoFont_(PixelFont(QStringLiteral("Segoe UI"), 15))
+TEditorPage::TEditorPage(TPageHost& host, TDocumentIndex& index, const TWindowState& state, QWidget* parent)
+    : plat::Panel(parent), host_(host), index_(index), memoFont_(PixelFont(QStringLiteral("Segoe UI"), 15))
 {
     setObjectName(QStringLiteral("UI_Editor"));
     SetBounds(0, 0, 682, 441);
@@ -94,12 +92,12 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
     plat::SetMargins(Memo, {30, 90, 30, 40});
     plat::SetAlignWithMargins(Memo, true);
     plat::SetAlign(Memo, plat::alClient);
-    Memo->OnCharacterKey = [this] { state_.saved = false; };
+    Memo->OnCharacterKey = [this] { saved = false; };
     // Any change of the text, whether typed or not (Delete, cut, paste, drop, undo, redo),
     // leaves something to save; a text the editor puts in place, or a long one arriving, does not.
     connect(Memo, &QPlainTextEdit::textChanged, this, [this] {
         if (!puttingText_ && !Memo->FinishingLoad()) {
-            state_.saved = false;
+            saved = false;
             if (outside_)
                 outside_->EditorChanged();
         }
@@ -161,6 +159,7 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
     savestat->SetBounds(30, Height() - 30, 200, 16);
     plat::SetAnchors(savestat, plat::akLeft | plat::akBottom);
     savestat->setVisible(false);
+    Status = new TStatusLine(savestat, this);
 
     // The text box first in the page's tab order, invs right after it, then the rest.
     QWidget* const tabOrder[] = {Memo, invs, searchdoc, Tl_Search, Tl_Font1, EditTItle, Tl_Open, Tl_SaveAs, Tl_Refresh, Tl_Save};
@@ -203,10 +202,9 @@ TEditorPage::TEditorPage(TForm1& form, TWindowState& state, QWidget* parent)
 
     // Every rebuild of the index (a save, a refresh, a new or deleted document) may move the
     // open document to another row.
-    connect(form_.UI_Documents->DocList->model(), &QAbstractItemModel::modelReset, this,
-            [this] { followOpenDocument(); });
+    connect(&index_, &TDocumentIndex::rebuilt, this, [this] { followOpenDocument(); });
 
-    outside_ = std::make_unique<TOutsideChanges>(form_, state_, *this);
+    outside_ = std::make_unique<TOutsideChanges>(host_, index_, state, *this);
 }
 
 TEditorPage::~TEditorPage() = default;
@@ -261,12 +259,12 @@ void TEditorPage::resizeEvent(QResizeEvent* event)
 
 void TEditorPage::followOpenDocument()
 {
-    if (state_.openindex < 0 || openLocation_.isEmpty())
+    if (openindex < 0 || openLocation_.isEmpty())
         return;
-    const int index = FindDocument(state_.docs, openLocation_);
+    const int index = FindDocument(index_.docs(), openLocation_);
     openFileGone_ = index < 0;
     if (index >= 0) {
-        state_.openindex = index;
+        openindex = index;
         return;
     }
     // The file went away outside Tavrel (Tavrel's own delete closes the document first). The
@@ -275,22 +273,22 @@ void TEditorPage::followOpenDocument()
     gone.location = openLocation_;
     gone.name = openTitle_;
     gone.icon = openIcon_;
-    state_.docs.append(gone);
-    state_.openindex = int(state_.docs.size()) - 1;
+    index_.docs().append(gone);
+    openindex = int(index_.docs().size()) - 1;
 }
 
 void TEditorPage::OpenDocument(int index, int memoindex, int selLength)
 {
-    form_.CheckSave(true);
-    form_.UI_Documents->EnsureIndexed();
-    if (index < 0 || index >= state_.docs.size())
+    CheckSave(true);
+    index_.EnsureIndexed();
+    if (index < 0 || index >= index_.docs().size())
         return;
     // The file as it stands now, with the stamp a later save compares with.
     TFileStamp stamp;
-    const document doc = ReadFreshDocument(state_.docs[index], stamp);
+    const document doc = ReadFreshDocument(index_.docs()[index], stamp);
     if (doc.unreadable) {
         // An entry without a location is a file whose name cannot be told as text.
-        form_.Notifications->ShowMsg(
+        host_.ShowMsg(
             doc.location.isEmpty()
                 ? QStringLiteral("This file's name is not valid UTF-8, so it cannot be opened. The file stays as it is.")
                 : QStringLiteral("The document %1 could not be read, so it cannot be opened. Its file stays as it is.")
@@ -299,34 +297,57 @@ void TEditorPage::OpenDocument(int index, int memoindex, int selLength)
     }
     DocumentTitle->SetCaption(doc.name);
     layoutTitle();
-    form_.MenuBar->SetDocumentOpen(true);
-    state_.openindex = index;
+    emit documentOpened(true);
+    openindex = index;
     openLocation_ = doc.location;
     openTitle_ = doc.name;
     openIcon_ = doc.icon;
     openFileGone_ = false;
     SetMemoText(doc.data.JoinedFrom(2));
-    state_.saved = true;
+    saved = true;
     outside_->Opened(doc.location, stamp);
     SetMemoSel->SetEnabled(true);
-    state_.memogoindex = memoindex;
+    memogoindex = memoindex;
     openSelLength_ = selLength;
-    form_.MenuClick(form_.MenuBar->Editor_1);
+    host_.ShowPage(ptEditor);
+}
+
+bool TEditorPage::CheckSave(bool alsoabort)
+{
+    if (saved)
+        return true;
+    const int answer = kiv::TavrelDialog(QStringLiteral("Discard Changes?"), QStringLiteral("Would you like to save changes?"),
+                                    kiv::akQuestion, kiv::abYesNoCancel, host_.DialogColor());
+    switch (answer) {
+    case plat::mrYes:
+        SaveCurrentDocument();
+        return true;
+    case plat::mrNo:
+        saved = true;
+        outside_->Discarded();
+        return false;
+    case plat::mrCancel:
+        if (alsoabort)
+            throw plat::EAbort();
+        return false;
+    default:
+        return false;
+    }
 }
 
 void TEditorPage::SetMemoSelTimer()
 {
     SetMemoSel->SetEnabled(false);
-    if (state_.openindex < 0)
+    if (openindex < 0)
         return;
     Memo->setFocus();
-    Memo->SetSelection(state_.memogoindex, openSelLength_);
+    Memo->SetSelection(memogoindex, openSelLength_);
     Memo->ensureCursorVisible();
 }
 
 void TEditorPage::SaveCurrentDocument()
 {
-    if (state_.openindex < 0 || state_.openindex >= state_.docs.size())
+    if (openindex < 0 || openindex >= index_.docs().size())
         return;
     // The editor's own document, not whatever row openindex names after the folder changed.
     const QStringList lines = Memo->Lines();
@@ -343,42 +364,42 @@ void TEditorPage::SaveCurrentDocument()
         kiv::TavrelDialog(QStringLiteral("Read-only document"),
                           QStringLiteral("The document's file %1 is read-only. Save over it all the same?")
                               .arg(QDir::toNativeSeparators(openLocation_)),
-                          kiv::akQuestion, kiv::abYesNo, form_.MainInterface->Color()) != plat::mrYes)
+                          kiv::akQuestion, kiv::abYesNo, host_.DialogColor()) != plat::mrYes)
         throw plat::EAbort();
     SaveDocument(open, lines);
     outside_->Saved(EncodeDocumentSave(open.name, open.icon, lines));
     openFileGone_ = false;
-    form_.Notifications->ShowStatut(1);
-    state_.saved = true;
-    form_.UI_Documents->IndexDocuments();
+    Status->ShowStatut(stSaving);
+    saved = true;
+    index_.IndexDocuments();
 }
 
 void TEditorPage::CloseDocument()
 {
-    form_.CheckSave(true);
+    CheckSave(true);
     outside_->Closed();
-    form_.MenuBar->SetDocumentOpen(false);
-    form_.MenuClick(form_.MenuBar->Home_1);
-    state_.openindex = -1;
+    emit documentOpened(false);
+    host_.ShowPage(ptHome);
+    openindex = -1;
     openLocation_.clear();
     SetMemoSel->SetEnabled(false);
-    form_.UI_Documents->IndexDocuments();
+    index_.IndexDocuments();
 }
 
 void TEditorPage::EditTItleClick()
 {
-    if (state_.openindex < 0 || state_.openindex >= state_.docs.size())
+    if (openindex < 0 || openindex >= index_.docs().size())
         return;
     QString name = openTitle_;
     if (kiv::TavrelInputQuery(QStringLiteral("Change Name"), QStringLiteral("Change the document name"), name,
-                              form_.MainInterface->Color())) {
+                              host_.DialogColor())) {
         // A title is one line: a pasted line break would shift every line of the file at the save.
         name = OneLineTitle(name);
         if (name != openTitle_) {
             // The new title reaches the file with the next save, so leaving without one asks first.
             openTitle_ = name;
-            state_.docs[state_.openindex].name = name;
-            state_.saved = false;
+            index_.docs()[openindex].name = name;
+            saved = false;
             outside_->EditorChanged();
         }
     }
@@ -392,7 +413,7 @@ void TEditorPage::Tl_SaveAsClick()
     if (!path)
         return;
     plat::SaveLines(*path, Memo->Lines(), plat::teUtf8Bom);
-    form_.Notifications->ShowStatut(1);
+    Status->ShowStatut(stSaving);
 }
 
 void TEditorPage::Tl_OpenClick()
@@ -403,25 +424,25 @@ void TEditorPage::Tl_OpenClick()
     // Bytes that are not UTF-8 raise a clear error before anything changes.
     QString text = plat::LoadTextStrictUtf8(*path);
     SetMemoText(std::move(text));
-    form_.Notifications->ShowStatut(2);
-    state_.saved = false;
+    Status->ShowStatut(stLoading);
+    saved = false;
     outside_->EditorChanged();
 }
 
 void TEditorPage::Tl_RefreshClick()
 {
-    form_.UI_Documents->IndexDocuments();
-    if (state_.openindex < 0)
+    index_.IndexDocuments();
+    if (openindex < 0)
         return;
     if (openFileGone_) {
         // Nothing to reload from: the text on screen is now the only copy.
-        state_.saved = false;
+        saved = false;
         outside_->EditorChanged();
-        form_.Notifications->ShowMsg(QStringLiteral("The document's file is no longer there. Its text stays in the "
+        host_.ShowMsg(QStringLiteral("The document's file is no longer there. Its text stays in the "
                                                     "editor, and saving writes the file again."));
         return;
     }
-    OpenDocument(state_.openindex, 0);
+    OpenDocument(openindex, 0);
 }
 
 void TEditorPage::Tl_SearchClick()
@@ -433,7 +454,7 @@ void TEditorPage::Tl_SearchClick()
     const std::optional<FindNextResult> result =
         FindNext({MemoText(), Memo->SelStart(), Memo->SelLength()}, find);
     Memo->SetSelection(result->selStart, result->selLength);
-    form_.Notifications->ShowStatut(result->found ? 4 : 3);
+    Status->ShowStatut(result->found ? stFound : stNoResults);
 }
 
 void TEditorPage::Tl_Font1Click()
@@ -447,7 +468,7 @@ void TEditorPage::MemoKeyUp(quint16& key, plat::TShiftState shift)
 {
     const TMemoKeyRule rule = tavrel::MemoKeyUp(*Memo, key, shift);
     if (rule == mkrDeleteLine || rule == mkrDeleteWord)
-        state_.saved = false;
+        saved = false;
 }
 
 void TEditorPage::CHotKey1Execute()
@@ -463,6 +484,11 @@ void TEditorPage::CHotKey2Execute()
     Memo->setFocus();
     for (int i = 0; i < 3; ++i)
         plat::SynthesizeKeyPress(plat::VK_SPACE);
+}
+
+void TEditorPage::UpdateTheme(const TThemeColors& theme, const TThemeExtras& extras)
+{
+    ThemeControls(this, theme, extras);
 }
 
 }  // namespace tavrel

@@ -3,11 +3,13 @@
 // The editor page: the open document's title and rename, find in the document, the font
 // options, import, save as, save, reload, and the text box with its editing conveniences.
 // Opening, closing and saving a document go through here. The text rules live in EditorText.h
-// and MemoBox.h; this page only wires keys, buttons and the window state to them.
+// and MemoBox.h; this page only wires keys, buttons and the open document's state to them.
 
 #include "platform/Control.h"
 #include "platform/Fonts.h"
 #include "platform/Panel.h"
+#include "tavrel/PageHost.h"
+#include "tavrel/StatusLine.h"
 
 #include <QString>
 
@@ -28,7 +30,9 @@ class CHotKey;
 namespace tavrel {
 
 struct TWindowState;
-class TForm1;
+class TDocumentIndex;
+struct TThemeColors;
+struct TThemeExtras;
 class TForm2;
 class TMemoBox;
 class TOutsideChanges;
@@ -36,7 +40,7 @@ class TOutsideChanges;
 class TEditorPage : public plat::Panel {
     Q_OBJECT
 public:
-    TEditorPage(TForm1& form, TWindowState& state, QWidget* parent);
+    TEditorPage(TPageHost& host, TDocumentIndex& index, const TWindowState& state, QWidget* parent);
     ~TEditorPage() override;
 
     plat::Label* DocumentTitle;
@@ -50,10 +54,15 @@ public:
     kiv::CButton* Tl_Refresh;
     TMemoBox* Memo;
     plat::Label* savestat;
+    TStatusLine* Status;  // animates savestat
     kiv::CButton* invs;  // zero wide, right after Memo in the tab order
     kiv::CHotKey* CHotKey1;  // Ctrl+S while Memo has the focus
     kiv::CHotKey* CHotKey2;  // Tab while the application is active
     plat::Timer* SetMemoSel;  // applies the selection after opening
+
+    int openindex = -1;   // entry of the index open here, -1 for none
+    bool saved = true;    // the editor holds no unsaved change
+    int memogoindex = 0;  // selection start applied when a document opens
 
     // The font picker popup, created hidden with the page and reused.
     TForm2& FontPicker() const { return *fontPicker_; }
@@ -70,6 +79,9 @@ public:
     // message, so its file is never replaced by the empty text it would show.
     void OpenDocument(int index, int memoindex, int selLength = 0);
     void SaveCurrentDocument();
+    // The unsaved-changes question: true when nothing is left to save or the user saved.
+    // Cancel raises plat::EAbort when `alsoabort`.
+    bool CheckSave(bool alsoabort);
     void CloseDocument();
     // The side menu's close button: CloseDocument, a Cancel in the question ending it silently.
     void Editor_CloseClick() { CloseDocument(); }
@@ -85,6 +97,8 @@ public:
     void CHotKey1Execute();
     void CHotKey2Execute();
     void SetMemoSelTimer();
+    // The theme's colours on the page's controls.
+    void UpdateTheme(const TThemeColors& theme, const TThemeExtras& extras);
 
     // Changes made outside Tavrel to the open document, and its recovery file.
     TOutsideChanges& Outside() const { return *outside_; }
@@ -92,6 +106,10 @@ public:
     // The text box's text with CR LF line breaks, and setting it from such a text.
     QString MemoText() const;
     void SetMemoText(QString crlfText);
+
+signals:
+    // A document was opened (true) or closed (false).
+    void documentOpened(bool open);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -105,8 +123,8 @@ private:
     void followOpenDocument();
     void layoutTitle();
 
-    TForm1& form_;
-    TWindowState& state_;
+    TPageHost& host_;
+    TDocumentIndex& index_;
     plat::TFont memoFont_;
     // The open document as the editor holds it: a save writes these, whatever row the index
     // gives the file after a rebuild, and a rename waits here for the save.

@@ -8,11 +8,9 @@
 #include "platform/Keyboard.h"
 #include "platform/Label.h"
 #include "tavrel/DocumentSearch.h"
-#include "tavrel/DocumentsPage.h"
-#include "tavrel/EditorPage.h"
+#include "tavrel/DocumentIndex.h"
 #include "tavrel/Looks.h"
-#include "tavrel/MainWindow.h"
-#include "tavrel/WindowState.h"
+#include "tavrel/Theme.h"
 
 #include <QAbstractListModel>
 #include <QKeyEvent>
@@ -132,13 +130,13 @@ TSearchList::TSearchList(QWidget* parent) : TRowList(QStringLiteral("searchreq")
     viewport()->setAutoFillBackground(false);
 }
 
-THomePage::THomePage(TForm1& form, QWidget* parent)
+THomePage::THomePage(TPageHost& host, TDocumentIndex& index, QWidget* parent)
     : plat::Panel(parent),
       searchficoFont(PixelFont(IconFace, 27)),
       searchdoctitleFont(PixelFont(QStringLiteral("Segoe UI"), 19)),
       searchfoundfromFont(PixelFont(QStringLiteral("Segoe UI"), 16)),
-      form_(form),
-      state_(form.State()),
+      host_(host),
+      index_(index),
       SearchThread(std::make_unique<DocumentSearchTask>())
 {
     setObjectName(QStringLiteral("UI_Home"));
@@ -151,13 +149,13 @@ THomePage::THomePage(TForm1& form, QWidget* parent)
     ViewTools = new kiv::CButton(this);
     ViewTools->setObjectName(QStringLiteral("ViewTools"));
     ViewTools->SetBounds(30, ToolsTop + 45, 180, 40);
-    ViewTools->SetTag(5);
+    ViewTools->SetTag(ptTools);
     ViewTools->SetText(QStringLiteral("✦ View Tools"));
     ViewTools->SetFont(PixelFont(QStringLiteral("Segoe UI"), 16));
     ViewTools->Preset()->SetKind(kiv::cbprFluent);
     ViewTools->Preset()->SetColor(DialogButtonColor);
     ViewTools->UnderLine()->SetEnable(false);
-    ViewTools->OnClick = [&form](QObject* sender) { form.MenuClick(sender); };
+    ViewTools->OnClick = [this](QObject*) { host_.ShowPage(ptTools); };
 
     searchbox = new QLineEdit(this);
     searchbox->setObjectName(QStringLiteral("searchbox"));
@@ -312,8 +310,8 @@ void THomePage::SearchFor(const QString& keyword)
 {
     ++searchTicket_;  // a search still waiting for the index is replaced
     searchedKeyword_ = keyword;
-    state_.memgoleng = int(keyword.size());
-    state_.searchresult.clear();
+    memgoleng = int(keyword.size());
+    searchresult.clear();
     model_->SetRowCount(0);
     searchprog->Animations()->SetAnimations(false);
     searchprog->SetPosition(0);
@@ -330,7 +328,7 @@ void THomePage::SearchFor(const QString& keyword)
     // A search typed while the index is still being built waits for it, then runs; the
     // button stays disabled meanwhile, as for a running search.
     const quint64 ticket = ++searchTicket_;
-    form_.UI_Documents->WhenIndexed(this, [this, ticket] {
+    index_.WhenIndexed(this, [this, ticket] {
         if (ticket == searchTicket_)
             startSearchTask();
     });
@@ -341,8 +339,8 @@ void THomePage::startSearchTask()
     const QString keyword = searchedKeyword_;
     if (!followingIndex_) {
         // Every rebuild of the index may move, rename or remove the documents of the results.
-        // (The Documents page is made after this one, so this is done with the first search.)
-        connect(form_.UI_Documents->DocList->model(), &QAbstractItemModel::modelReset, this, [this] { followIndex(); });
+        // Followed from the first search on, after the editor has found its document again.
+        connect(&index_, &TDocumentIndex::rebuilt, this, [this] { followIndex(); });
         followingIndex_ = true;
     }
     DocumentSearchTask::Handlers handlers;
@@ -354,11 +352,11 @@ void THomePage::startSearchTask()
         tied.location = searchLocations_.value(item.mainindex);
         tied.mainindex = currentIndexOf(tied.location);
         if (tied.mainindex >= 0)
-            state_.searchresult.append(tied);
+            searchresult.append(tied);
     };
-    handlers.rowCount = [this](int) { model_->SetRowCount(int(state_.searchresult.size())); };
+    handlers.rowCount = [this](int) { model_->SetRowCount(int(searchresult.size())); };
     handlers.finished = [this] { searchEnded(); };
-    DocumentIndexSnapshot snapshot = TakeSnapshot(state_.docs);
+    DocumentIndexSnapshot snapshot = TakeSnapshot(index_.docs());
     searchLocations_.clear();
     searchLocations_.reserve(snapshot.size());
     for (const SearchEntry& entry : snapshot)
@@ -368,13 +366,13 @@ void THomePage::startSearchTask()
 
 int THomePage::currentIndexOf(const QString& location)
 {
-    if (indexedCount_ != state_.docs.size()) {
+    if (indexedCount_ != index_.docs().size()) {
         positions_.clear();
-        positions_.reserve(state_.docs.size());
+        positions_.reserve(index_.docs().size());
         // The first entry of a location wins, as FindDocument finds it.
-        for (int i = int(state_.docs.size()) - 1; i >= 0; --i)
-            positions_.insert(state_.docs[i].location, i);
-        indexedCount_ = state_.docs.size();
+        for (int i = int(index_.docs().size()) - 1; i >= 0; --i)
+            positions_.insert(index_.docs()[i].location, i);
+        indexedCount_ = index_.docs().size();
     }
     return positions_.value(location, -1);
 }
@@ -383,17 +381,17 @@ void THomePage::followIndex()
 {
     indexedCount_ = -1;
     QList<searchitem> kept;
-    kept.reserve(state_.searchresult.size());
-    for (searchitem item : std::as_const(state_.searchresult)) {
+    kept.reserve(searchresult.size());
+    for (searchitem item : std::as_const(searchresult)) {
         item.mainindex = currentIndexOf(item.location);
         if (item.mainindex >= 0)
             kept.append(item);
     }
-    const bool dropped = kept.size() != state_.searchresult.size();
-    state_.searchresult = std::move(kept);
+    const bool dropped = kept.size() != searchresult.size();
+    searchresult = std::move(kept);
     if (dropped) {
         model_->SetRowCount(0);
-        model_->SetRowCount(int(state_.searchresult.size()));
+        model_->SetRowCount(int(searchresult.size()));
         if (RowCount() == 0 && !Searching())
             showResults(false);
     }
@@ -417,9 +415,9 @@ void THomePage::searchEnded()
 
 THomePage::TResultRow THomePage::searchreqBeforeDrawItem(int index) const
 {
-    const searchitem& item = state_.searchresult[index];
+    const searchitem& item = searchresult[index];
     TResultRow row;
-    row.searchdoctitle = item.mainindex >= 0 && item.mainindex < state_.docs.size() ? state_.docs[item.mainindex].name
+    row.searchdoctitle = item.mainindex >= 0 && item.mainindex < index_.docs().size() ? index_.docs()[item.mainindex].name
                                                                                       : QString();
     if (item.fromname) {
         row.searchfoundfrom = QStringLiteral("Found From: Document Name");
@@ -434,16 +432,21 @@ THomePage::TResultRow THomePage::searchreqBeforeDrawItem(int index) const
 void THomePage::searchreqItemDblClick()
 {
     const int row = SelectedRow();
-    if (row < 0 || row >= state_.searchresult.size())
+    if (row < 0 || row >= searchresult.size())
         return;
-    const searchitem item = state_.searchresult[row];
-    form_.UI_Editor->OpenDocument(item.mainindex, item.positioninmemo, state_.memgoleng);
+    const searchitem item = searchresult[row];
+    host_.OpenDocument(item.mainindex, item.positioninmemo, memgoleng);
 }
 
 void THomePage::searchreqKeyUp(quint16 key)
 {
     if (key == plat::VK_RETURN)
         searchreqItemDblClick();
+}
+
+void THomePage::UpdateTheme(const TThemeColors& theme, const TThemeExtras& extras)
+{
+    ThemeControls(this, theme, extras);
 }
 
 }  // namespace tavrel

@@ -10,6 +10,8 @@
 
 #include "platform/Fonts.h"
 #include "platform/Panel.h"
+#include "tavrel/DocumentSearch.h"
+#include "tavrel/PageHost.h"
 #include "tavrel/RowList.h"
 
 #include <QHash>
@@ -32,8 +34,9 @@ class CProgress;
 
 namespace tavrel {
 
-class TForm1;
-struct TWindowState;
+class TDocumentIndex;
+struct TThemeColors;
+struct TThemeExtras;
 class DocumentSearchTask;
 class TSearchResultModel;
 
@@ -50,7 +53,7 @@ public:
 class THomePage : public plat::Panel {
     Q_OBJECT
 public:
-    THomePage(TForm1& form, QWidget* parent);
+    THomePage(TPageHost& host, TDocumentIndex& index, QWidget* parent);
     ~THomePage() override;
 
     plat::Label* WelcomeText;
@@ -62,6 +65,9 @@ public:
     kiv::CButton* StartSearch;
     kiv::CProgress* searchprog;
     TSearchList* searchreq;
+
+    QList<searchitem> searchresult;  // the rows of the result list
+    int memgoleng = 0;  // the searched keyword's length: the selection of an opened result
 
     // The row templates: searchfico, searchdoctitle, searchfoundfrom.
     plat::TFont searchficoFont;
@@ -81,6 +87,8 @@ public:
     TResultRow searchreqBeforeDrawItem(int index) const;
     void searchreqItemDblClick();
     void searchreqKeyUp(quint16 key);
+    // The theme's colours on the page's controls.
+    void UpdateTheme(const TThemeColors& theme, const TThemeExtras& extras);
 
     // True from the start of a search until its end step has run.
     bool Searching() const;
@@ -109,8 +117,8 @@ private:
     // file is gone are dropped.
     void followIndex();
 
-    TForm1& form_;
-    TWindowState& state_;
+    TPageHost& host_;
+    TDocumentIndex& index_;
     TSearchResultModel* model_;
     std::unique_ptr<DocumentSearchTask> SearchThread;
     QString searchedKeyword_;

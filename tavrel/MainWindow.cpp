@@ -14,6 +14,7 @@
 #include "platform/Panel.h"
 #include "platform/Windowing.h"
 #include "tavrel/AboutPage.h"
+#include "tavrel/DocumentIndex.h"
 #include "tavrel/DocumentsPage.h"
 #include "tavrel/EditorPage.h"
 #include "tavrel/HomePage.h"
@@ -150,11 +151,15 @@ TForm1::~TForm1()
 void TForm1::buildRegions()
 {
     frameKeeper_ = new TFrameKeeper(this);
-    TitleBar = new TTitleBar(*this, state_, this);
+    // The index comes first: the pages read it and follow its builds.
+    DocumentIndex = new TDocumentIndex(this);
+
+    TitleBar = new TTitleBar(*this, *this, this);
     plat::SetAlign(TitleBar, plat::alTop);
 
-    MenuBar = new TSideMenu(*this, state_, this);
+    MenuBar = new TSideMenu(*this, this);
     plat::SetAlign(MenuBar, plat::alLeft);
+    connect(MenuBar, &TSideMenu::menuWidthSet, TitleBar, [this](int width) { TitleBar->Titlebar_Menu->SetWidth(width); });
 
     MainInterface = new plat::Panel(this);
     MainInterface->setObjectName(QStringLiteral("MainInterface"));
@@ -173,18 +178,19 @@ void TForm1::buildRegions()
     PageTitle->SetBounds(24, 22, 200, 40);
     PageTitle->SetCaption(QStringLiteral("Home"));
 
-    UI_Home = new THomePage(*this, MainInterface);
-    UI_Documents = new TDocumentsPage(*this, state_, MainInterface);
-    UI_Editor = new TEditorPage(*this, state_, MainInterface);
+    UI_Home = new THomePage(*this, *DocumentIndex, MainInterface);
+    UI_Documents = new TDocumentsPage(*this, *DocumentIndex, MainInterface);
+    UI_Editor = new TEditorPage(*this, *DocumentIndex, state_, MainInterface);
     UI_Tools = new TToolsPage(*this, MainInterface);
     UI_About = new TAboutPage(*this, MainInterface);
     UI_Settings = new TSettingsPage(*this, MainInterface);
+    connect(UI_Editor, &TEditorPage::documentOpened, MenuBar, &TSideMenu::SetDocumentOpen);
     for (plat::Panel* page : Pages()) {
         page->setVisible(false);
         plat::SetAlign(page, plat::alClient);
     }
 
-    Notifications = new TNotifications(*this, state_, MainInterface, UI_Editor->savestat);
+    Notifications = new TNotifications(*this, MainInterface);
 
     for (Qt::Edges edges : {Qt::Edges(Qt::LeftEdge), Qt::Edges(Qt::RightEdge), Qt::Edges(Qt::TopEdge),
                             Qt::Edges(Qt::BottomEdge), Qt::LeftEdge | Qt::TopEdge, Qt::RightEdge | Qt::TopEdge,
@@ -215,6 +221,7 @@ void TForm1::FormCreate()
         startFailed_ = true;
         return;
     }
+    DocumentIndex->SetFolder(state_.DocumentsFolder());
     kiv::SetTheme(kiv::ctLight);
     // A folder that cannot be made (a file in its way) is reported and the start goes on: the
     // tools still work, and what needs the folder reports its own error.
@@ -227,12 +234,12 @@ void TForm1::FormCreate()
         });
     }
 
-    state_.MENU_EXTEND = MenuBar->Width();
-    state_.MENU_COMPACT = int(state_.MENU_EXTEND * 0.25);
+    MenuBar->MENU_EXTEND = MenuBar->Width();
+    MenuBar->MENU_COMPACT = int(MenuBar->MENU_EXTEND * 0.25);
 
     const QString settings = state_.SettingsFolder();
     if (ReadFlag(settings, sfMinimiseMenu)) {
-        state_.dirclose = false;
+        MenuBar->dirclose = false;
         MenuBar->SetMenuWidth(65);
     }
     if (ReadFlag(settings, sfThemeToggle)) {
@@ -249,7 +256,7 @@ void TForm1::FormCreate()
     // index in the background from its first paint on (or earlier, when something needs it), so
     // it shows at once and answers while the lists fill.
     if (isVisible()) {
-        UI_Documents->IndexDocuments();
+        DocumentIndex->IndexDocuments();
     } else {
         indexAfterFirstPaint_ = true;
         qApp->installEventFilter(this);
@@ -258,7 +265,7 @@ void TForm1::FormCreate()
     // the designed defaults, after a message.
     reportAndGoOn([this] { FormSizes(true); });
     reportAndGoOn([this] { FontOptions(true); });
-    MenuClick(MenuBar->Home_1);
+    ShowPage(ptHome);
     // Changes made outside reach the index and the editor; unsaved text a crash or a kill left
     // behind comes back.
     UI_Editor->Outside().Start();
@@ -285,7 +292,7 @@ bool TForm1::FormCloseQuery()
             failures.append(error.Message());
         }
     };
-    attempt([&] { WriteFlag(settings, sfMinimiseMenu, !state_.dirclose); });
+    attempt([&] { WriteFlag(settings, sfMinimiseMenu, !MenuBar->dirclose); });
     attempt([&] { WriteFlag(settings, sfThemeToggle, !UI_Settings->ThemeOpt->Checked()); });
     attempt([&] { WriteFlag(settings, sfLegacyTitlebar, !UI_Settings->CustomTitleBarToggle->Checked()); });
     attempt([this] { FormSizes(false); });
@@ -397,25 +404,7 @@ void TForm1::EndSession()
 
 bool TForm1::CheckSave(bool alsoabort)
 {
-    if (state_.saved)
-        return true;
-    const int answer = kiv::TavrelDialog(QStringLiteral("Discard Changes?"), QStringLiteral("Would you like to save changes?"),
-                                    kiv::akQuestion, kiv::abYesNoCancel, MainInterface->Color());
-    switch (answer) {
-    case plat::mrYes:
-        UI_Editor->SaveCurrentDocument();
-        return true;
-    case plat::mrNo:
-        state_.saved = true;
-        UI_Editor->Outside().Discarded();
-        return false;
-    case plat::mrCancel:
-        if (alsoabort)
-            throw plat::EAbort();
-        return false;
-    default:
-        return false;
-    }
+    return UI_Editor->CheckSave(alsoabort);
 }
 
 void TForm1::HideAllPages()
@@ -426,29 +415,32 @@ void TForm1::HideAllPages()
 
 void TForm1::MenuClick(QObject* sender)
 {
-    const auto* control = qobject_cast<plat::Control*>(sender);
-    if (!control)
-        return;
+    if (const auto* control = qobject_cast<plat::Control*>(sender))
+        ShowPage(TPageTag(control->Tag()));
+}
+
+void TForm1::ShowPage(TPageTag page)
+{
     struct PageEntry {
-        int Tag;
+        TPageTag Tag;
         const char* Title;
         plat::Panel* Page;
         kiv::CButton* Button;
         plat::TAnchors Anchors;
     };
     const PageEntry entries[] = {
-        {1, "Home", UI_Home, MenuBar->Home_1, plat::akLeft | plat::akTop},
-        {2, "About", UI_About, MenuBar->About_1, plat::akLeft | plat::akBottom},
-        {3, "Settings", UI_Settings, MenuBar->Settings_1, plat::akLeft | plat::akBottom},
-        {4, "Editor", UI_Editor, MenuBar->Editor_1, plat::akLeft | plat::akTop},
-        {5, "Tools", UI_Tools, MenuBar->Tools_1, plat::akLeft | plat::akTop},
-        {6, "Documents", UI_Documents, MenuBar->Documents_1, plat::akLeft | plat::akTop},
+        {ptHome, "Home", UI_Home, MenuBar->Home_1, plat::akLeft | plat::akTop},
+        {ptAbout, "About", UI_About, MenuBar->About_1, plat::akLeft | plat::akBottom},
+        {ptSettings, "Settings", UI_Settings, MenuBar->Settings_1, plat::akLeft | plat::akBottom},
+        {ptEditor, "Editor", UI_Editor, MenuBar->Editor_1, plat::akLeft | plat::akTop},
+        {ptTools, "Tools", UI_Tools, MenuBar->Tools_1, plat::akLeft | plat::akTop},
+        {ptDocuments, "Documents", UI_Documents, MenuBar->Documents_1, plat::akLeft | plat::akTop},
     };
     for (const PageEntry& entry : entries) {
-        if (entry.Tag != control->Tag())
+        if (entry.Tag != page)
             continue;
         if (entry.Page == UI_Documents)
-            UI_Documents->StartIndexing();  // the list fills when it is built
+            DocumentIndex->StartIndexing();  // the list fills when it is built
         HideAllPages();
         PageTitle->SetCaption(QString::fromUtf8(entry.Title));
         entry.Page->setVisible(true);
@@ -459,7 +451,53 @@ void TForm1::MenuClick(QObject* sender)
 
 void TForm1::SetTheme(bool light)
 {
-    ApplyTheme(*this, light);
+    const TThemeColors theme = ThemeColors(light);
+    const TThemeExtras extras = ThemeExtras(light);
+    MainInterface->SetColor(theme.ctrlcolor);
+    MenuBar->UpdateTheme(theme, extras);
+    TitleBar->UpdateTheme(theme, extras);
+    ThemeControls(Info, theme, extras);
+    UI_Home->UpdateTheme(theme, extras);
+    UI_Documents->UpdateTheme(theme, extras);
+    UI_Editor->UpdateTheme(theme, extras);
+    UI_About->UpdateTheme(theme, extras);
+    UI_Settings->UpdateTheme(theme, extras);
+    UI_Tools->UpdateTheme(theme, extras);
+    kiv::SetTheme(light ? kiv::ctLight : kiv::ctDark);
+    update();
+}
+
+void TForm1::OpenDocument(int index, int memoindex, int selLength)
+{
+    UI_Editor->OpenDocument(index, memoindex, selLength);
+}
+
+void TForm1::CloseDocument()
+{
+    UI_Editor->Editor_CloseClick();
+}
+
+int TForm1::OpenIndex() const
+{
+    return UI_Editor->openindex;
+}
+
+// The pages are made before the notifications: what they ask for meanwhile is not shown.
+void TForm1::InitMessage(const QString& text, plat::TColor color)
+{
+    if (Notifications)
+        Notifications->InitMessage(text, color);
+}
+
+void TForm1::ShowMsg(const QString& text)
+{
+    if (Notifications)
+        Notifications->ShowMsg(text);
+}
+
+plat::TColor TForm1::DialogColor() const
+{
+    return MainInterface->Color();
 }
 
 void TForm1::CustomTitleBarToggleClick(QObject*)
@@ -508,7 +546,7 @@ void TForm1::Menu_LogoDblClick()
 
 void TForm1::About1Click()
 {
-    MenuClick(MenuBar->About_1);
+    ShowPage(ptAbout);
 }
 
 void TForm1::Riddle1Click()
@@ -535,7 +573,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         static_cast<QWidget*>(watched)->window() == this) {
         indexAfterFirstPaint_ = false;
         qApp->removeEventFilter(this);
-        QTimer::singleShot(0, UI_Documents, [this] { UI_Documents->StartIndexing(); });
+        QTimer::singleShot(0, DocumentIndex, [this] { DocumentIndex->StartIndexing(); });
     }
     if (event->type() == QEvent::Wheel) {
         auto* viewport = qobject_cast<QWidget*>(watched);

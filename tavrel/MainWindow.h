@@ -2,9 +2,12 @@
 
 // Tavrel's main window: a frameless form with its own caption strip, the side menu, the
 // content area with the page header and one visible page at a time. It runs the start and the
-// close sequence, keeps the window-wide state and owns the page objects.
+// close sequence, keeps the window-wide state, and builds the document index and the page
+// objects, each on the narrow interface it uses (TPageHost, TWindowActions).
 
 #include "platform/Form.h"
+#include "tavrel/PageHost.h"
+#include "tavrel/WindowActions.h"
 #include "tavrel/WindowState.h"
 
 #include <QList>
@@ -22,6 +25,7 @@ class Panel;
 
 namespace tavrel {
 
+class TDocumentIndex;
 class TTitleBar;
 class TSideMenu;
 class TNotifications;
@@ -34,7 +38,7 @@ class TAboutPage;
 class TSettingsPage;
 class TResizeGrip;
 
-class TForm1 : public plat::Form {
+class TForm1 : public plat::Form, public TPageHost, public TWindowActions {
     Q_OBJECT
 public:
     static constexpr int DesignedClientWidth = 937;
@@ -46,6 +50,7 @@ public:
 
     TWindowState& State() { return state_; }
 
+    TDocumentIndex* DocumentIndex = nullptr;
     TTitleBar* TitleBar = nullptr;
     TSideMenu* MenuBar = nullptr;
     plat::Panel* MainInterface = nullptr;
@@ -71,34 +76,45 @@ public:
     // the close button would, without the question; unsaved text stays in its recovery file.
     void EndSession();
     bool EndingSession() const { return endingSession_; }
-    // The unsaved-changes question: true when nothing is left to save or the user saved.
-    // Cancel raises plat::EAbort when `alsoabort`.
+    // The editor's unsaved-changes question (TEditorPage::CheckSave).
     bool CheckSave(bool alsoabort);
 
     // Pages.
+    // Shows the page of the clicked control's Tag.
     void MenuClick(QObject* sender);
     void HideAllPages();
     QList<plat::Panel*> Pages() const;
 
-    void SetTheme(bool light);
+    // Recolours every part of the window for the light (true) or dark (false) theme, each
+    // page and region through its UpdateTheme, and tells the kit.
+    void SetTheme(bool light) override;
     // Our caption strip on a frameless window when the check box is on, the system's
     // title bar otherwise; the window stays open.
-    void CustomTitleBarToggleClick(QObject* sender);
+    void CustomTitleBarToggleClick(QObject* sender) override;
     bool CustomTitleBar() const { return customTitleBar_; }
 
     // Window actions.
-    void AppClose();
-    void AppMaximize();
-    void AppMinimise();
-    void Menu_LogoDblClick();
-    void About1Click();
-    void Riddle1Click();
+    void AppClose() override;
+    void AppMaximize() override;
+    void AppMinimise() override;
+    void Menu_LogoDblClick() override;
+    void About1Click() override;
+    void Riddle1Click() override;
+
+    // TPageHost
+    void OpenDocument(int index, int memoindex, int selLength = 0) override;
+    void CloseDocument() override;
+    int OpenIndex() const override;
+    void ShowPage(TPageTag page) override;
+    void InitMessage(const QString& text, plat::TColor color) override;
+    void ShowMsg(const QString& text) override;
+    plat::TColor DialogColor() const override;
 
     // The wheel over a scroll box: Shift alone scrolls horizontally, anything else
     // vertically, by the wheel's delta.
     static void ScrollBox1MouseWheel(QAbstractScrollArea* box, Qt::KeyboardModifiers shift, int wheelDelta);
     // Lets `box` scroll with ScrollBox1MouseWheel.
-    void HookScrollBox(QAbstractScrollArea* box);
+    void HookScrollBox(QAbstractScrollArea* box) override;
 
     // The screens' areas the window may be restored onto; tests replace them.
     void SetScreenAreasForTesting(QList<QRect> areas) { screenAreasForTesting_ = std::move(areas); }

@@ -3,41 +3,16 @@
 #include "kiv/Button.h"
 #include "kiv/KitDialogs.h"
 #include "platform/Align.h"
+#include "platform/Form.h"
 #include "platform/Label.h"
 #include "platform/Panel.h"
 #include "platform/Timer.h"
 #include "tavrel/Looks.h"
-#include "tavrel/MainWindow.h"
-#include "tavrel/WindowState.h"
 
 namespace tavrel {
 
-namespace {
-
-struct StatusKind {
-    QString Text;
-    plat::TColor Color;
-    bool Dots;
-};
-
-// Dark orange: not an error, but worth a look.
-constexpr plat::TColor NoteColor = 0x0060C0;
-
-const StatusKind* statusKind(int index)
-{
-    static const StatusKind kinds[] = {
-        {QStringLiteral("💾 Saving"), 0x800080, true},
-        {QStringLiteral("🗎 Loading"), 0x008000, true},
-        {QStringLiteral("The search lead to no results"), 0x0000FF, false},
-        {QStringLiteral("Found"), 0x00FF00, false},
-    };
-    return index >= 1 && index <= 4 ? &kinds[index - 1] : nullptr;
-}
-
-}  // namespace
-
-TNotifications::TNotifications(TForm1& form, TWindowState& state, QWidget* content, plat::Label* statusLabel)
-    : QObject(content), savestat(statusLabel), form_(form), state_(state)
+TNotifications::TNotifications(plat::Form& window, plat::Panel* content)
+    : QObject(content), window_(window), content_(*content)
 {
     animui = new kiv::CButton(content);
     animui->setObjectName(QStringLiteral("animui"));
@@ -59,10 +34,6 @@ TNotifications::TNotifications(TForm1& form, TWindowState& state, QWidget* conte
     MessageClip->SetEnabled(false);
     MessageClip->SetInterval(1);
     MessageClip->SetOnTimer([this] { MessageClipTimer(); });
-    StatAnim = new plat::Timer(this);
-    StatAnim->SetEnabled(false);
-    StatAnim->SetInterval(250);
-    StatAnim->SetOnTimer([this] { StatAnimTimer(); });
 }
 
 void TNotifications::InitMessage(const QString& text, plat::TColor color)
@@ -77,21 +48,21 @@ void TNotifications::InitMessage(const QString& text, plat::TColor color)
     placeBanner(40);
     animui->raise();
     animui->SetText(text);
-    state_.inimsg = 0;
+    inimsg = 0;
     MessageClip->SetEnabled(true);
 }
 
 void TNotifications::MessageClipTimer()
 {
-    ++state_.inimsg;
+    ++inimsg;
     plat::TSizeConstraints limits = plat::Constraints(animui);
-    if (state_.inimsg <= 100)
-        limits.MaxWidth += 2 * state_.inimsg;
+    if (inimsg <= 100)
+        limits.MaxWidth += 2 * inimsg;
     else
-        limits.MaxWidth -= 2 * (200 - state_.inimsg);
+        limits.MaxWidth -= 2 * (200 - inimsg);
     plat::SetConstraints(animui, limits);
     placeBanner(animui->Height());
-    if (state_.inimsg >= 200) {
+    if (inimsg >= 200) {
         MessageClip->SetEnabled(false);
         animui->setVisible(false);
         placeBanner(0);
@@ -105,45 +76,9 @@ void TNotifications::placeBanner(int height)
     animui->SetBounds(5, content->height() - 5 - height, content->width() - 10, height);
 }
 
-void TNotifications::ShowStatut(int index)
-{
-    if (const StatusKind* kind = statusKind(index)) {
-        state_.animtext = kind->Text;
-        savestat->Font().SetColor(kind->Color);
-        state_.animallowdots = kind->Dots;
-    }
-    savestat->setVisible(true);
-    savestat->SetCaption(state_.animtext);
-    state_.animdot = 0;
-    // Restart a running sequence from its first tick.
-    StatAnim->SetEnabled(false);
-    StatAnim->SetEnabled(true);
-}
-
-void TNotifications::ShowNote(const QString& text)
-{
-    state_.animtext = text;
-    savestat->Font().SetColor(NoteColor);
-    state_.animallowdots = false;
-    ShowStatut(0);
-    // The ten ticks of a status count from here; a note stays fourteen more.
-    state_.animdot = -14;
-}
-
-void TNotifications::StatAnimTimer()
-{
-    ++state_.animdot;
-    if (state_.animallowdots && state_.animdot <= 9)
-        savestat->SetCaption(state_.animtext + QString((state_.animdot - 1) % 3 + 1, u'.'));
-    if (state_.animdot >= 10) {
-        StatAnim->SetEnabled(false);
-        savestat->setVisible(false);
-    }
-}
-
 void TNotifications::ShowMsg(const QString& text)
 {
-    kiv::TavrelDialog(form_.Caption(), text, kiv::akInformation, kiv::abOk, form_.MainInterface->Color());
+    kiv::TavrelDialog(window_.Caption(), text, kiv::akInformation, kiv::abOk, content_.Color());
 }
 
 }  // namespace tavrel

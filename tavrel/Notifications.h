@@ -1,8 +1,8 @@
 #pragma once
 
-// The window's three ways to tell the user something: the banner that grows in along the
-// bottom of the content, the status line under the editor with its dots, and the information
-// dialog.
+// Two of the window's ways to tell the user something: the banner that grows in along the
+// bottom of the content, and the information dialog. (The status line under the editor is the
+// editor's, StatusLine.h.)
 
 #include "platform/Color.h"
 
@@ -10,7 +10,9 @@
 #include <QString>
 
 namespace plat {
+class Form;
 class Label;
+class Panel;
 class Timer;
 }
 namespace kiv {
@@ -19,26 +21,19 @@ class CButton;
 
 namespace tavrel {
 
-struct TWindowState;
-class TForm1;
-
 class TNotifications : public QObject {
 public:
-    // The banner is made on `content`; `statusLabel` is the editor page's status line.
-    TNotifications(TForm1& form, TWindowState& state, QWidget* content, plat::Label* statusLabel);
+    // The banner is made on `content`; the information dialog takes `window`'s caption as its
+    // title.
+    TNotifications(plat::Form& window, plat::Panel* content);
 
     kiv::CButton* animui;     // the banner
-    plat::Label* savestat;    // the status line
     plat::Timer* MessageClip;
-    plat::Timer* StatAnim;
+
+    int inimsg = 0;  // banner step
 
     void InitMessage(const QString& text, plat::TColor color);
     void MessageClipTimer();
-    void ShowStatut(int index);
-    void StatAnimTimer();
-    // A note in the status line without dots, shown six seconds: what happened to the open
-    // document without the user's doing (reloaded, recovered, deleted outside).
-    void ShowNote(const QString& text);
     // The kit's information dialog with the window's caption as title; waits until closed.
     void ShowMsg(const QString& text);
 
@@ -46,8 +41,8 @@ private:
     // The banner at the bottom of the content area, `height` high.
     void placeBanner(int height);
 
-    TForm1& form_;
-    TWindowState& state_;
+    plat::Form& window_;
+    plat::Panel& content_;
 };
 
 }  // namespace tavrel

@@ -7,12 +7,10 @@
 #include "platform/Form.h"
 #include "platform/Label.h"
 #include "platform/Panel.h"
-#include "tavrel/DocumentsPage.h"
+#include "tavrel/DocumentIndex.h"
 #include "tavrel/DocumentsWatch.h"
 #include "tavrel/EditorPage.h"
-#include "tavrel/MainWindow.h"
 #include "tavrel/MemoBox.h"
-#include "tavrel/Notifications.h"
 #include "tavrel/WindowState.h"
 
 #include <QDateTime>
@@ -45,8 +43,9 @@ document ReadFreshDocument(const document& indexed, TFileStamp& stamp)
     }
 }
 
-TOutsideChanges::TOutsideChanges(TForm1& form, TWindowState& state, TEditorPage& editor)
-    : form_(form),
+TOutsideChanges::TOutsideChanges(TPageHost& host, TDocumentIndex& index, const TWindowState& state, TEditorPage& editor)
+    : host_(host),
+      index_(index),
       state_(state),
       editor_(editor),
       watch_(new TDocumentsWatch(this)),
@@ -56,7 +55,7 @@ TOutsideChanges::TOutsideChanges(TForm1& form, TWindowState& state, TEditorPage&
     connect(&recoveryTimer_, &QTimer::timeout, this, plat::AtBoundary([this] { RecoveryTimer(); }));
     watch_->OnSettled = [this](bool folderChanged) {
         if (folderChanged)
-            form_.UI_Documents->RebuildInBackground();
+            index_.RebuildInBackground();
         CheckSoon();
     };
 }
@@ -66,12 +65,12 @@ TOutsideChanges::~TOutsideChanges() = default;
 
 void TOutsideChanges::Start()
 {
-    watch_->WatchFolder(plat::ExcludeTrailingPathDelimiter(state_.DocumentsFolder()));
+    watch_->WatchFolder(plat::ExcludeTrailingPathDelimiter(index_.Folder()));
 }
 
 QString TOutsideChanges::location() const
 {
-    return state_.openindex >= 0 ? editor_.openLocation_ : QString();
+    return editor_.openindex >= 0 ? editor_.openLocation_ : QString();
 }
 
 QString TOutsideChanges::RecoveryFolder() const
@@ -92,7 +91,7 @@ TRecoveryRecord TOutsideChanges::record() const
 
 void TOutsideChanges::note(const QString& text)
 {
-    form_.Notifications->ShowNote(text);
+    editor_.Status->ShowNote(text);
 }
 
 void TOutsideChanges::Opened(const QString& location, const TFileStamp& stamp)
@@ -141,7 +140,7 @@ void TOutsideChanges::EditorChanged()
 void TOutsideChanges::RecoveryTimer()
 {
     recoveryTimer_.stop();
-    if (state_.saved || location().isEmpty())
+    if (editor_.saved || location().isEmpty())
         return;
     writer_->Write(RecoveryPath(), record());
 }
@@ -149,7 +148,7 @@ void TOutsideChanges::RecoveryTimer()
 void TOutsideChanges::KeepForNextStart()
 {
     recoveryTimer_.stop();
-    if (!state_.saved && !location().isEmpty())
+    if (!editor_.saved && !location().isEmpty())
         writer_->Write(RecoveryPath(), record());
     writer_->Flush();
 }
@@ -192,13 +191,13 @@ void TOutsideChanges::applyCheck(const TFileStamp&, const TOutsideCheck& check)
             return;
         goneNoted_ = true;
         // The text on screen is the only copy now.
-        state_.saved = false;
+        editor_.saved = false;
         EditorChanged();
         note(QStringLiteral("Deleted outside; Save writes it again"));
         return;
     case ocChanged:
         goneNoted_ = false;
-        if (state_.saved) {
+        if (editor_.saved) {
             if (reload(check))
                 note(QStringLiteral("Reloaded: changed outside Tavrel"));
             return;
@@ -230,7 +229,7 @@ bool TOutsideChanges::reload(const TOutsideCheck& check)
     memo->SetSelection(caret, 0);
     memo->verticalScrollBar()->setValue(top);
     forgetRecovery();
-    state_.saved = true;
+    editor_.saved = true;
     stamp_ = check.stamp;
     changeNoted_.clear();
     return true;
@@ -246,7 +245,7 @@ bool TOutsideChanges::ConfirmSave(const QStringList& mine)
     if (check.change != ocChanged)
         return true;
     // Nothing of mine to keep: the newer text is the file's, and the editor shows it.
-    if (state_.saved) {
+    if (editor_.saved) {
         if (reload(check))
             note(QStringLiteral("Reloaded: changed outside Tavrel"));
         return false;
@@ -259,7 +258,7 @@ bool TOutsideChanges::ConfirmSave(const QStringList& mine)
          {TakeTheirs, QStringLiteral("Take theirs"), kiv::cicDownload},
          {SaveMineAsNew, QStringLiteral("Save mine as new"), kiv::cicUpload},
          {plat::mrCancel, QStringLiteral("Cancel"), kiv::cicNo}},
-        form_.MainInterface->Color());
+        host_.DialogColor());
     switch (answer) {
     case KeepMine:
         return true;
@@ -290,15 +289,15 @@ void TOutsideChanges::takeTheirs(const TOutsideCheck& check, const QStringList& 
 
 void TOutsideChanges::saveMineAsNew(const QStringList& mine)
 {
-    const QString path = FirstFreeDocumentPath(state_.DocumentsFolder());
+    const QString path = FirstFreeDocumentPath(index_.Folder());
     const QByteArray bytes = EncodeDocumentSave(editor_.openTitle_, editor_.openIcon_, mine);
     plat::WriteFileAtomic(path, bytes);
     // The old file keeps the other program's text; the editor goes on with the new one.
     forgetRecovery();
     editor_.openLocation_ = path;
     Opened(path, StampOf(path, bytes));
-    state_.saved = true;
-    form_.UI_Documents->IndexDocuments();
+    editor_.saved = true;
+    index_.IndexDocuments();
     note(QStringLiteral("Saved as a new document"));
 }
 
@@ -314,7 +313,7 @@ bool TOutsideChanges::RestoreAtStart()
         // A file that is not ours stays where it is, untouched.
         if (!found)
             continue;
-        form_.UI_Documents->WhenIndexed(this, [this, record = *found] { restore(record); });
+        index_.WhenIndexed(this, [this, record = *found] { restore(record); });
         return true;
     }
     return false;
@@ -322,15 +321,15 @@ bool TOutsideChanges::RestoreAtStart()
 
 void TOutsideChanges::restore(const TRecoveryRecord& record)
 {
-    int index = FindDocument(state_.docs, record.location);
+    int index = FindDocument(index_.docs(), record.location);
     if (index < 0) {
         // Its file is gone: the text comes back all the same, and a save writes the file again.
         document gone;
         gone.location = record.location;
         gone.name = record.title;
         gone.icon = record.icon;
-        state_.docs.append(gone);
-        index = int(state_.docs.size()) - 1;
+        index_.docs().append(gone);
+        index = int(index_.docs().size()) - 1;
     }
     editor_.OpenDocument(index, 0);
     if (location() != record.location)
@@ -342,7 +341,7 @@ void TOutsideChanges::restore(const TRecoveryRecord& record)
     editor_.SetMemoText(record.text);
     // The recovered text was made from the file as it was then: a save compares with that.
     stamp_ = record.loaded;
-    state_.saved = false;
+    editor_.saved = false;
     const TOutsideCheck check = CheckOutside(record.loaded, record.location);
     const TOutsideChange since = check.change;
     goneNoted_ = since == ocDeleted;

@@ -20,7 +20,8 @@
 namespace tavrel {
 
 struct TWindowState;
-class TForm1;
+class TDocumentIndex;
+class TPageHost;
 class TEditorPage;
 class TDocumentsWatch;
 
@@ -34,7 +35,7 @@ public:
     // The recovery file trails the last change by at most this much (plus the write).
     static constexpr int RecoveryDelayMs = 1000;
 
-    TOutsideChanges(TForm1& form, TWindowState& state, TEditorPage& editor);
+    TOutsideChanges(TPageHost& host, TDocumentIndex& index, const TWindowState& state, TEditorPage& editor);
     ~TOutsideChanges() override;
 
     // Starts watching the Documents folder.
@@ -87,8 +88,9 @@ private:
     void forgetRecovery();
     void note(const QString& text);
 
-    TForm1& form_;
-    TWindowState& state_;
+    TPageHost& host_;
+    TDocumentIndex& index_;
+    const TWindowState& state_;
     TEditorPage& editor_;
     TDocumentsWatch* watch_;
     std::unique_ptr<TRecoveryWriter> writer_;

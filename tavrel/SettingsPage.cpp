@@ -6,7 +6,8 @@
 #include "platform/Shell.h"
 #include "tavrel/Links.h"
 #include "tavrel/Looks.h"
-#include "tavrel/MainWindow.h"
+#include "tavrel/Theme.h"
+#include "tavrel/WindowActions.h"
 
 namespace tavrel {
 
@@ -35,14 +36,14 @@ kiv::CCheckBox* addCheckBox(QWidget* parent, int top, const QString& caption, co
 
 }  // namespace
 
-TSettingsPage::TSettingsPage(TForm1& form, QWidget* parent) : plat::Panel(parent), form_(form)
+TSettingsPage::TSettingsPage(TWindowActions& actions, QWidget* parent) : plat::Panel(parent), actions_(actions)
 {
     setObjectName(QStringLiteral("UI_Settings"));
     addHeading(this, 10, QStringLiteral("Theme"));
     ThemeOpt = addCheckBox(this, 42, QStringLiteral("Light Theme"), QStringLiteral("ThemeOpt"));
     CustomTitleBarToggle = addCheckBox(this, 76, QStringLiteral("Custom Title Bar"), QStringLiteral("CustomTitleBarToggle"));
     ThemeOpt->OnChange = [this](kiv::CCheckBox*, plat::TCheckBoxState) { ThemeOptChange(); };
-    CustomTitleBarToggle->OnClick = [this](QObject* sender) { form_.CustomTitleBarToggleClick(sender); };
+    CustomTitleBarToggle->OnClick = [this](QObject* sender) { actions_.CustomTitleBarToggleClick(sender); };
 
     addHeading(this, 130, QStringLiteral("Feedback"));
     BtFeedback = new kiv::CButton(this);
@@ -58,13 +59,17 @@ TSettingsPage::TSettingsPage(TForm1& form, QWidget* parent) : plat::Panel(parent
 
 void TSettingsPage::ThemeOptChange()
 {
-    form_.SetTheme(ThemeOpt->Checked());
-    form_.update();
+    actions_.SetTheme(ThemeOpt->Checked());
 }
 
 void TSettingsPage::BtFeedbackClick()
 {
     plat::Shell::OpenDocument(Links::AuthorMail);
+}
+
+void TSettingsPage::UpdateTheme(const TThemeColors& theme, const TThemeExtras& extras)
+{
+    ThemeControls(this, theme, extras);
 }
 
 }  // namespace tavrel

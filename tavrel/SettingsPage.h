@@ -11,12 +11,14 @@ class CCheckBox;
 
 namespace tavrel {
 
-class TForm1;
+class TWindowActions;
+struct TThemeColors;
+struct TThemeExtras;
 
 class TSettingsPage : public plat::Panel {
     Q_OBJECT
 public:
-    TSettingsPage(TForm1& form, QWidget* parent);
+    TSettingsPage(TWindowActions& actions, QWidget* parent);
 
     kiv::CCheckBox* ThemeOpt;
     kiv::CCheckBox* CustomTitleBarToggle;
@@ -25,9 +27,11 @@ public:
     void ThemeOptChange();
     // Opens a new e-mail to the author.
     void BtFeedbackClick();
+    // The theme's colours on the page's controls.
+    void UpdateTheme(const TThemeColors& theme, const TThemeExtras& extras);
 
 private:
-    TForm1& form_;
+    TWindowActions& actions_;
 };
 
 }  // namespace tavrel

@@ -5,12 +5,9 @@
 #include "kiv/FocusMark.h"
 #include "platform/Label.h"
 #include "platform/Timer.h"
-#include "tavrel/EditorPage.h"
 #include "tavrel/Looks.h"
-#include "tavrel/MainWindow.h"
+#include "tavrel/PageHost.h"
 #include "tavrel/Theme.h"
-#include "tavrel/TitleBar.h"
-#include "tavrel/WindowState.h"
 
 #include <QFile>
 
@@ -34,8 +31,7 @@ void loadLogo(kiv::CButton* button)
 
 }  // namespace
 
-TSideMenu::TSideMenu(TForm1& form, TWindowState& state, QWidget* parent)
-    : plat::Panel(parent), form_(form), state_(state)
+TSideMenu::TSideMenu(TPageHost& host, QWidget* parent) : plat::Panel(parent), host_(host)
 {
     setObjectName(QStringLiteral("MenuBar"));
     // Sized as designed before the anchored buttons are placed.
@@ -59,7 +55,7 @@ TSideMenu::TSideMenu(TForm1& form, TWindowState& state, QWidget* parent)
                                   QStringLiteral("Close the document"));
     Editor_Close->SetCursor(plat::crHandPoint);
     Editor_Close->setVisible(false);
-    Editor_Close->OnClick = [this](QObject*) { form_.UI_Editor->Editor_CloseClick(); };
+    Editor_Close->OnClick = [this](QObject*) { host_.CloseDocument(); };
 
     Indic = new kiv::CButton(this);
     Indic->setObjectName(QStringLiteral("Indic"));
@@ -67,8 +63,8 @@ TSideMenu::TSideMenu(TForm1& form, TWindowState& state, QWidget* parent)
     Indic->SetRoundAmount(5);
     Indic->SetShowCaption(false);
     Indic->UnderLine()->SetEnable(false);
-    Indic->SetTag(1);
-    Indic->OnClick = [this](QObject* sender) { form_.MenuClick(sender); };
+    Indic->SetTag(ptHome);
+    Indic->OnClick = [this](QObject*) { host_.ShowPage(TPageTag(Indic->Tag())); };
     // It only marks the page: the menu buttons are the way there by keyboard.
     Indic->SetTabStop(false);
     kiv::SetAccessibleLabel(Indic, QStringLiteral("Current page marker"));
@@ -109,7 +105,7 @@ kiv::CButton* TSideMenu::makeButton(int top, int height, int tag, const QString&
     button->SetText(text);
     button->setObjectName(text.trimmed() + QStringLiteral("_1"));
     if (tag != 0)
-        button->OnClick = [this](QObject* sender) { form_.MenuClick(sender); };
+        button->OnClick = [this, button](QObject*) { host_.ShowPage(TPageTag(button->Tag())); };
     return button;
 }
 
@@ -126,14 +122,14 @@ void TSideMenu::Menu_1Click()
 void TSideMenu::SetMenuWidth(int width)
 {
     SetWidth(width);
-    form_.TitleBar->Titlebar_Menu->SetWidth(width);
+    emit menuWidthSet(width);
 }
 
 void TSideMenu::MenuTgTimer()
 {
-    SetMenuWidth(state_.dirclose ? Width() - 10 : Width() + 10);
-    if (Width() <= state_.MENU_COMPACT || Width() >= state_.MENU_EXTEND) {
-        state_.dirclose = !state_.dirclose;
+    SetMenuWidth(dirclose ? Width() - 10 : Width() + 10);
+    if (Width() <= MENU_COMPACT || Width() >= MENU_EXTEND) {
+        dirclose = !dirclose;
         MenuTg->SetEnabled(false);
     }
 }
@@ -141,25 +137,25 @@ void TSideMenu::MenuTgTimer()
 void TSideMenu::SlideIndicatorTo(const kiv::CButton* button, plat::TAnchors anchors)
 {
     plat::SetAnchors(Indic, anchors);
-    state_.angoto = button->Top() + button->Height() / 2 - Indic->Height() / 2;
+    angoto = button->Top() + button->Height() / 2 - Indic->Height() / 2;
     Indic->SetLeft(button->Left() - 10);
     AnimFast->SetEnabled(true);
 }
 
 void TSideMenu::AnimFastTimer()
 {
-    int step = (state_.angoto - Indic->Top()) / 10;
+    int step = (angoto - Indic->Top()) / 10;
     const int sign = step < 0 ? -1 : 1;
     if (step == 0)
-        step = state_.angoto < Indic->Top() ? -1 : 1;
+        step = angoto < Indic->Top() ? -1 : 1;
     int top = Indic->Top() + step;
     const int oldHeight = Indic->Height();
     const int newHeight = step * sign * 4 + IndicatorRestHeight;
     // Moving up, the indicator stretches upward.
-    if (top > state_.angoto && newHeight > oldHeight)
+    if (top > angoto && newHeight > oldHeight)
         top -= newHeight - oldHeight;
     Indic->SetBounds(Indic->Left(), top, Indic->Width(), newHeight);
-    if (Indic->Top() == state_.angoto) {
+    if (Indic->Top() == angoto) {
         AnimFast->SetEnabled(false);
         Indic->SetHeight(IndicatorRestHeight);
     }
@@ -169,6 +165,20 @@ void TSideMenu::SetDocumentOpen(bool open)
 {
     Editor_1->setVisible(open);
     Editor_Close->setVisible(open);
+}
+
+void TSideMenu::UpdateTheme(const TThemeColors& theme, const TThemeExtras& extras)
+{
+    SetColor(theme.buttoncolor);
+    // The design names only the pressed colour of the page buttons; their glyph and caption
+    // take the glyph colours.
+    for (kiv::CButton* button : MenuButtons()) {
+        button->Colors()->SetDown(theme.menuitempress);
+        button->Colors()->SetLeave(extras.glyph);
+        button->Colors()->SetEnter(extras.glyphHover);
+        button->Invalidate();
+    }
+    ThemeControls(this, theme, extras);
 }
 
 }  // namespace tavrel

@@ -17,13 +17,14 @@ class CButton;
 
 namespace tavrel {
 
-struct TWindowState;
-class TForm1;
+class TPageHost;
+struct TThemeColors;
+struct TThemeExtras;
 
 class TSideMenu : public plat::Panel {
     Q_OBJECT
 public:
-    TSideMenu(TForm1& form, TWindowState& state, QWidget* parent);
+    TSideMenu(TPageHost& host, QWidget* parent);
     ~TSideMenu() override;
 
     kiv::CButton* Menu_1;
@@ -40,6 +41,11 @@ public:
     plat::Timer* AnimFast;  // indicator slide
     plat::Timer* MenuTg;    // menu width
 
+    bool dirclose = true;  // menu expanded: the next toggle collapses it
+    int MENU_EXTEND = 255;
+    int MENU_COMPACT = 65;
+    int angoto = 0;  // target top of the indicator
+
     // The eight page buttons, in their order on the menu.
     QList<kiv::CButton*> MenuButtons() const;
 
@@ -52,12 +58,17 @@ public:
     void SetDocumentOpen(bool open);
     // Sets the menu and the title strip above it to `width` at once.
     void SetMenuWidth(int width);
+    // The theme's colour behind the menu and the colours of the page buttons.
+    void UpdateTheme(const TThemeColors& theme, const TThemeExtras& extras);
+
+signals:
+    // The menu's width changed: the title strip above it follows.
+    void menuWidthSet(int width);
 
 private:
     kiv::CButton* makeButton(int top, int height, int tag, const QString& text, char16_t glyph);
 
-    TForm1& form_;
-    TWindowState& state_;
+    TPageHost& host_;
 };
 
 }  // namespace tavrel

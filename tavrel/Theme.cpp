@@ -2,16 +2,8 @@
 
 #include "kiv/Button.h"
 #include "kiv/CheckBox.h"
-#include "kiv/Components.h"
-#include "platform/Exceptions.h"
 #include "platform/Label.h"
-#include "platform/Panel.h"
-#include "tavrel/AboutPage.h"
 #include "tavrel/Looks.h"
-#include "tavrel/MainWindow.h"
-#include "tavrel/SideMenu.h"
-#include "tavrel/TitleBar.h"
-#include "tavrel/ToolsPage.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -26,55 +18,11 @@ namespace tavrel {
 
 namespace {
 
-// An error inside a guarded step ends that step only; the theme goes on with the next.
-template <typename Step>
-void guarded(Step step)
-{
-    try {
-        step();
-    } catch (const plat::Exception&) {
-    }
-}
-
 void setPaletteColor(QWidget* widget, QPalette::ColorRole role, plat::TColor color)
 {
     QPalette palette = widget->palette();
     palette.setColor(role, plat::ToQColor(plat::ColorToRGB(color)));
     widget->setPalette(palette);
-}
-
-void themeTitleBar(TForm1& form, const TThemeColors& theme)
-{
-    TTitleBar& bar = *form.TitleBar;
-    bar.Titlebar_Menu->SetColor(form.MenuBar->Color());
-    bar.Titlebar_Fill->SetColor(theme.ctrlcolor);
-    bar.update();
-    for (plat::Label* label : {bar.Menu_M, bar.Menu_MA, bar.Menu_C})
-        label->SetColor(theme.ctrlcolor);
-}
-
-void themeMenuButtons(TForm1& form, const TThemeColors& theme)
-{
-    for (auto* button : form.MenuBar->findChildren<kiv::CButton*>(Qt::FindDirectChildrenOnly)) {
-        if (button->objectName().contains(u'1'))
-            button->Colors()->SetDown(theme.menuitempress);
-    }
-}
-
-// The grey glyph buttons (the editor's tools, search, refresh, the menu's close button) and
-// the side menu's page buttons draw their glyph and caption in their Colors; the design names
-// only the pressed colour of the menu buttons.
-void themeGreyButtons(TForm1& form, const TThemeExtras& extras)
-{
-    for (auto* button : form.findChildren<kiv::CButton*>()) {
-        const bool menuButton = button->parentWidget() == form.MenuBar && button->objectName().contains(u'1');
-        const bool glyphButton = button->FlatButton() && !button->ShowCaption() && button->ButtonIcon() == kiv::cicSegoeFluent;
-        if (!menuButton && !glyphButton)
-            continue;
-        button->Colors()->SetLeave(extras.glyph);
-        button->Colors()->SetEnter(extras.glyphHover);
-        button->Invalidate();
-    }
 }
 
 void themeScrollBar(QScrollBar* bar, const TThemeExtras& extras)
@@ -163,26 +111,19 @@ double ContrastRatio(plat::TColor a, plat::TColor b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-void ApplyTheme(TForm1& form, bool light)
+void ThemeControls(QWidget* root, const TThemeColors& theme, const TThemeExtras& extras)
 {
-    const TThemeColors theme = ThemeColors(light);
-    form.MainInterface->SetColor(theme.ctrlcolor);
-    // The scroll box's content sits on the box's viewport, not on the content panel.
-    form.UI_About->ScrollContent->SetColor(theme.ctrlcolor);
-    form.MenuBar->SetColor(theme.buttoncolor);
-
-    guarded([&] { themeTitleBar(form, theme); });
-    themeMenuButtons(form, theme);
-
-    const TThemeExtras extras = ThemeExtras(light);
-    themeGreyButtons(form, extras);
-    for (QObject* component : form.findChildren<QObject*>())
+    // The grey glyph buttons (the editor's tools, search, refresh, the menu's close button) draw
+    // their glyph in their Colors.
+    for (auto* button : root->findChildren<kiv::CButton*>()) {
+        if (!button->FlatButton() || button->ShowCaption() || button->ButtonIcon() != kiv::cicSegoeFluent)
+            continue;
+        button->Colors()->SetLeave(extras.glyph);
+        button->Colors()->SetEnter(extras.glyphHover);
+        button->Invalidate();
+    }
+    for (QObject* component : root->findChildren<QObject*>())
         themeComponent(component, theme, extras);
-    // Last, so the colours the tools are given by name win over the grey-glyph and by-kind passes.
-    guarded([&] { form.UI_Tools->UpdateTheme(theme); });
-
-    kiv::SetTheme(light ? kiv::ctLight : kiv::ctDark);
-    form.update();
 }
 
 }  // namespace tavrel

@@ -1,14 +1,14 @@
 #pragma once
 
-// The light and dark theme of Tavrel's window: the values each theme uses and SetTheme, which
-// recolours the whole window with them. The desktop's colorization changes are not followed:
+// The light and dark theme of Tavrel's window: the values each theme uses, and the colouring of
+// controls by their kind, which every page and region applies to itself in its UpdateTheme. The desktop's colorization changes are not followed:
 // the window has no message for them, and the theme changes only through SetTheme.
 
 #include "platform/Color.h"
 
-namespace tavrel {
+class QWidget;
 
-class TForm1;
+namespace tavrel {
 
 struct TThemeColors {
     plat::TColor ctrlcolor;      // content, edits, memos, lists, title-bar fill and labels
@@ -38,8 +38,8 @@ double ContrastRatio(plat::TColor a, plat::TColor b);
 // The colour of a memo's flat bevel.
 constexpr plat::TColor MemoBevelColor = plat::clBtnShadow;
 
-// Recolours every part of `form` for the light (true) or dark (false) theme and tells the kit.
-// The Tools page recolours its own controls (TToolsPage::UpdateTheme).
-void ApplyTheme(TForm1& form, bool light);
+// Colours every control below `root` by its kind: labels, edits, memos, lists, check boxes,
+// scroll bars, and the flat buttons that show only a glyph.
+void ThemeControls(QWidget* root, const TThemeColors& theme, const TThemeExtras& extras);
 
 }  // namespace tavrel

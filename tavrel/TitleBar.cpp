@@ -3,12 +3,13 @@
 #include "kiv/Accessible.h"
 #include "kiv/ColorUtilities.h"
 #include "platform/Align.h"
+#include "platform/Form.h"
 #include "platform/Label.h"
 #include "platform/Timer.h"
 #include "tavrel/Looks.h"
-#include "tavrel/MainWindow.h"
 #include "tavrel/PictureBox.h"
-#include "tavrel/WindowState.h"
+#include "tavrel/Theme.h"
+#include "tavrel/WindowActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,8 +27,8 @@ constexpr plat::TColor FadeRed = 0x0000FF;
 
 }  // namespace
 
-TTitleBar::TTitleBar(TForm1& form, TWindowState& state, QWidget* parent)
-    : plat::Panel(parent), form_(form), state_(state)
+TTitleBar::TTitleBar(plat::Form& form, TWindowActions& actions, QWidget* parent)
+    : plat::Panel(parent), form_(form), actions_(actions)
 {
     setObjectName(QStringLiteral("TitleBar"));
     SetColor(plat::clWhite);
@@ -52,7 +53,7 @@ TTitleBar::TTitleBar(TForm1& form, TWindowState& state, QWidget* parent)
     plat::SetAlign(Menu_Logo, plat::alLeft);
     Menu_Logo->SetCursor(plat::crHandPoint);
     Menu_Logo->OnClick = [this](QObject*) { Menu_LogoClick(); };
-    Menu_Logo->OnDblClick = [this](QObject*) { form_.Menu_LogoDblClick(); };
+    Menu_Logo->OnDblClick = [this](QObject*) { actions_.Menu_LogoDblClick(); };
 
     Menu_M = makeCaptionLabel(802, 0xE738, 16, QStringLiteral("Minimise"));
     Menu_M->setObjectName(QStringLiteral("Menu_M"));
@@ -61,9 +62,9 @@ TTitleBar::TTitleBar(TForm1& form, TWindowState& state, QWidget* parent)
     Menu_MA->setObjectName(QStringLiteral("Menu_MA"));
     Menu_C = makeCaptionLabel(891, 0xE711, 19, QStringLiteral("Close"));
     Menu_C->setObjectName(QStringLiteral("Menu_C"));
-    Menu_M->OnClick = [this](QObject*) { form_.AppMinimise(); };
-    Menu_MA->OnClick = [this](QObject*) { form_.AppMaximize(); };
-    Menu_C->OnClick = [this](QObject*) { form_.AppClose(); };
+    Menu_M->OnClick = [this](QObject*) { actions_.AppMinimise(); };
+    Menu_MA->OnClick = [this](QObject*) { actions_.AppMaximize(); };
+    Menu_C->OnClick = [this](QObject*) { actions_.AppClose(); };
     Menu_M->OnMouseEnter = [this](QObject*) { MenuToLight(Menu_M); };
     Menu_MA->OnMouseEnter = [this](QObject*) { MenuToLight(Menu_MA); };
     Menu_C->OnMouseEnter = [this](QObject*) { MenuToRed(Menu_C); };
@@ -77,13 +78,13 @@ TTitleBar::TTitleBar(TForm1& form, TWindowState& state, QWidget* parent)
 
     CornerAbout = new QMenu(this);
     CornerAbout->setObjectName(QStringLiteral("CornerAbout"));
-    MaximiseItem = CornerAbout->addAction(QStringLiteral("Maximise"), [this] { form_.AppMaximize(); });
-    CornerAbout->addAction(QStringLiteral("Minimise"), [this] { form_.AppMinimise(); });
+    MaximiseItem = CornerAbout->addAction(QStringLiteral("Maximise"), [this] { actions_.AppMaximize(); });
+    CornerAbout->addAction(QStringLiteral("Minimise"), [this] { actions_.AppMinimise(); });
     CornerAbout->addSeparator();
-    CornerAbout->addAction(QStringLiteral("About"), [this] { form_.About1Click(); });
-    CornerAbout->addAction(QStringLiteral("Riddle"), [this] { form_.Riddle1Click(); });
+    CornerAbout->addAction(QStringLiteral("About"), [this] { actions_.About1Click(); });
+    CornerAbout->addAction(QStringLiteral("Riddle"), [this] { actions_.Riddle1Click(); });
     CornerAbout->addSeparator();
-    CornerAbout->addAction(QStringLiteral("╳ Close"), [this] { form_.AppClose(); });
+    CornerAbout->addAction(QStringLiteral("╳ Close"), [this] { actions_.AppClose(); });
     // The menu opens with the first click of a double click and takes the second: it watches
     // for that second click on the logo.
     CornerAbout->installEventFilter(this);
@@ -208,8 +209,8 @@ void TTitleBar::MenuToRed(plat::Label* label)
 
 void TTitleBar::MenuToTitle(plat::Label* label)
 {
-    if (state_.newcolor == FadeRed)
-        label->Font().SetColor(form_.PageTitle->Font().Color());
+    if (newcolor == FadeRed)
+        label->Font().SetColor(titleColor_);
     BlendLabelColor(label, label->Color(), Titlebar_Fill->Color());
 }
 
@@ -217,23 +218,34 @@ void TTitleBar::BlendLabelColor(plat::Label* labelcomp, plat::TColor fromcolor, 
 {
     if (Blender->Enabled()) {
         Blender->SetEnabled(false);
-        if (state_.toblend)
-            state_.toblend->SetColor(state_.newcolor);
+        if (toblend)
+            toblend->SetColor(newcolor);
     }
-    state_.toblend = labelcomp;
-    state_.blendprg = 0;
-    state_.orgcolor = fromcolor;
-    state_.newcolor = tocolor;
+    toblend = labelcomp;
+    blendprg = 0;
+    orgcolor = fromcolor;
+    newcolor = tocolor;
     Blender->SetEnabled(true);
 }
 
 void TTitleBar::BlenderTimer()
 {
-    state_.blendprg += 10;
-    if (state_.toblend)
-        state_.toblend->SetColor(kiv::ColorBlend(state_.newcolor, state_.orgcolor, quint8(state_.blendprg)));
-    if (state_.blendprg >= 100)
+    blendprg += 10;
+    if (toblend)
+        toblend->SetColor(kiv::ColorBlend(newcolor, orgcolor, quint8(blendprg)));
+    if (blendprg >= 100)
         Blender->SetEnabled(false);
+}
+
+void TTitleBar::UpdateTheme(const TThemeColors& theme, const TThemeExtras& extras)
+{
+    Titlebar_Menu->SetColor(theme.buttoncolor);
+    Titlebar_Fill->SetColor(theme.ctrlcolor);
+    for (plat::Label* label : {Menu_M, Menu_MA, Menu_C})
+        label->SetColor(theme.ctrlcolor);
+    ThemeControls(this, theme, extras);
+    titleColor_ = theme.fontcolor;
+    update();
 }
 
 }  // namespace tavrel

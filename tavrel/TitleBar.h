@@ -4,6 +4,7 @@
 // the logo with its menu, and the minimise, maximise-or-restore and close labels. Dragging the
 // strip moves the window.
 
+#include "platform/Color.h"
 #include "platform/Panel.h"
 
 #include <QElapsedTimer>
@@ -14,14 +15,16 @@ class QMenu;
 class QAction;
 
 namespace plat {
+class Form;
 class Label;
 class Timer;
 }
 
 namespace tavrel {
 
-struct TWindowState;
-class TForm1;
+class TWindowActions;
+struct TThemeColors;
+struct TThemeExtras;
 class TPictureBox;
 
 class TTitleBar : public plat::Panel {
@@ -29,7 +32,7 @@ class TTitleBar : public plat::Panel {
 public:
     static constexpr int BarHeight = 31;
 
-    TTitleBar(TForm1& form, TWindowState& state, QWidget* parent);
+    TTitleBar(plat::Form& form, TWindowActions& actions, QWidget* parent);
     ~TTitleBar() override;
 
     plat::Label* Titlebar_Fill;
@@ -41,6 +44,12 @@ public:
     QMenu* CornerAbout;
     QAction* MaximiseItem;  // the logo menu's first item
     plat::Timer* Blender;   // label colour fade
+
+    // The label colour fade.
+    plat::Label* toblend = nullptr;
+    plat::TColor orgcolor = 0;
+    plat::TColor newcolor = 0;
+    int blendprg = 0;
 
     // The resize check: adapts the maximise label and the logo to the window's state.
     void FormCanResize();
@@ -57,6 +66,9 @@ public:
     void MenuToTitle(plat::Label* label);
     void BlendLabelColor(plat::Label* labelcomp, plat::TColor fromcolor, plat::TColor tocolor);
     void BlenderTimer();
+    // The theme's colours on the fills and the caption labels; the strip above the side menu
+    // takes the menu's colour.
+    void UpdateTheme(const TThemeColors& theme, const TThemeExtras& extras);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,8 +77,9 @@ private:
     plat::Label* makeCaptionLabel(int left, char16_t glyph, int pixels, const QString& hint);
     void hookMouse(plat::Label* label);
 
-    TForm1& form_;
-    TWindowState& state_;
+    plat::Form& form_;
+    TWindowActions& actions_;
+    plat::TColor titleColor_ = plat::clWindowText;  // the page title's, which a caption label takes back
     // Dragging by hand where the desktop cannot move the window itself.
     bool dragging_ = false;
     QPoint dragStart_;

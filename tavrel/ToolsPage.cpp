@@ -9,8 +9,7 @@
 #include "platform/Label.h"
 #include "platform/Timer.h"
 #include "tavrel/Looks.h"
-#include "tavrel/MainWindow.h"
-#include "tavrel/Notifications.h"
+#include "tavrel/PageHost.h"
 #include "tavrel/Theme.h"
 #include "tavrel/tools/ColorPicker.h"
 #include "tavrel/tools/FileSize.h"
@@ -103,7 +102,7 @@ QScrollArea* fillingScrollBox(QWidget* parent, const char* name, plat::Panel*& c
 
 }  // namespace
 
-TToolsPage::TToolsPage(TForm1& form, QWidget* parent) : plat::Panel(parent), form_(form)
+TToolsPage::TToolsPage(TPageHost& host, QWidget* parent) : plat::Panel(parent), host_(host)
 {
     setObjectName(QStringLiteral("UI_Tools"));
     buildGrid();
@@ -118,10 +117,10 @@ TToolsPage::TToolsPage(TForm1& form, QWidget* parent) : plat::Panel(parent), for
     ToolBackAnim->SetInterval(10);
     ToolBackAnim->SetOnTimer([this] { ToolBackAnimTimer(); });
 
-    form_.HookScrollBox(ToolsMenu);
-    form_.HookScrollBox(ToolsHolder);
+    host_.HookScrollBox(ToolsMenu);
+    host_.HookScrollBox(ToolsHolder);
     for (TToolPanel* panel : ToolPanels())
-        form_.HookScrollBox(panel);
+        host_.HookScrollBox(panel);
 }
 
 void TToolsPage::buildGrid()
@@ -295,8 +294,7 @@ void TToolsPage::ToolBackAnimTimer()
 
 void TToolsPage::InitMessage(const QString& text, plat::TColor color)
 {
-    if (form_.Notifications)
-        form_.Notifications->InitMessage(text, color);
+    host_.InitMessage(text, color);
 }
 
 void TToolsPage::CopyToClipboard(const QString& text)
@@ -312,12 +310,13 @@ void TToolsPage::CopyToClipboard(const QString& text)
 
 void TToolsPage::KeyIDClick(QObject*)
 {
-    CopyToClipboard(KeyCodeFromCaption(KeyPress->KeyID->Caption()));
+    CopyToClipboard(KeyPress->KeyCode());
     InitMessage(CopiedMessage, CopiedColor);
 }
 
-void TToolsPage::UpdateTheme(const TThemeColors& theme)
+void TToolsPage::UpdateTheme(const TThemeColors& theme, const TThemeExtras& extras)
 {
+    ThemeControls(this, theme, extras);
     menuContent_->SetColor(theme.ctrlcolor);
     holderContent_->SetColor(theme.ctrlcolor);
     SetThemeShades(toolback->Colors(), theme.fontcolor);

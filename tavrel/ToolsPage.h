@@ -24,7 +24,7 @@ class CButton;
 
 namespace tavrel {
 
-class TForm1;
+class TPageHost;
 class TToolPanel;
 class TColorPickerTool;
 class TIconConverterTool;
@@ -33,11 +33,12 @@ class TTextReplaceTool;
 class TKeyPressTool;
 class TTimeConverterTool;
 struct TThemeColors;
+struct TThemeExtras;
 
 class TToolsPage : public plat::Panel, public TToolHost {
     Q_OBJECT
 public:
-    TToolsPage(TForm1& form, QWidget* parent);
+    TToolsPage(TPageHost& host, QWidget* parent);
 
     // The grid.
     QScrollArea* ToolsMenu;
@@ -82,15 +83,16 @@ public:
     void CopyToClipboard(const QString& text) override;
     void KeyIDClick(QObject* sender) override;
 
-    // The theme's colours for the back button, the tools' own controls and the tool buttons.
-    void UpdateTheme(const TThemeColors& theme);
+    // The theme's colours on the page's controls by kind, then on the back button, the tools'
+    // own controls and the tool buttons.
+    void UpdateTheme(const TThemeColors& theme, const TThemeExtras& extras);
 
 private:
     void buildGrid();
     void buildHolder();
     void setHolderLeftMargin(int left);
 
-    TForm1& form_;
+    TPageHost& host_;
     QPointer<plat::Control> openedBy_;  // the grid button of the open tool
     plat::Panel* menuContent_;
     plat::Panel* holderContent_;

@@ -91,6 +91,11 @@ QString KeyCodeFromCaption(const QString& caption)
     return at < 0 ? QString() : caption.mid(at + 2, 4);
 }
 
+QString TKeyPressTool::KeyCode() const
+{
+    return KeyCodeFromCaption(KeyID->Caption());
+}
+
 TKeyPressTool::TKeyPressTool(QWidget* parent, TToolHost& host)
     : TToolPanel(parent, QStringLiteral("KeyPress"), QSize(300, 160)), host_(host)
 {

@@ -39,6 +39,8 @@ public:
     void KeyTestReadKeyDown(QObject* sender, quint16& key, plat::TShiftState shift);
     // The box never shows what was typed.
     void KeyTestReadChange(QObject* sender);
+    // The key code KeyID shows, for the copy.
+    QString KeyCode() const;
 
 private:
     void leaveBox();

@@ -113,13 +113,6 @@ QString ReplaceInLine(const QString& line, const QString& search, QString& repla
     return result;
 }
 
-QStringList ReplaceInLines(QStringList lines, const QString& search, QString& replacement, TIncrementMode mode)
-{
-    for (QString& line : lines)
-        line = ReplaceInLine(line, search, replacement, mode);
-    return lines;
-}
-
 QString LineCounterCaption(int line)
 {
     return Glyph(0xE71D) + u' ' + QString::number(line);
@@ -193,11 +186,6 @@ int TTextReplaceTool::MemoLineCount() const
 void TTextReplaceTool::showLine()
 {
     ReplStatut->SetCaption(LineCounterCaption(ReplaceLine));
-}
-
-void TTextReplaceTool::AdvanceReplace()
-{
-    ToolReplace_New->setText(tavrel::AdvanceReplace(ToolReplace_New->text()));
 }
 
 void TTextReplaceTool::ReplaceLineBtClick(QObject*)

@@ -43,9 +43,6 @@ QString AdvanceReplace(const QString& replacement);
 // replaced once, left to right; a replacement is never searched again.
 QString ReplaceInLine(const QString& line, const QString& search, QString& replacement, TIncrementMode mode);
 
-// Every line processed once from the first, the replacement carried from line to line.
-QStringList ReplaceInLines(QStringList lines, const QString& search, QString& replacement, TIncrementMode mode);
-
 // The width a left-aligned check box needs to show its whole caption.
 int CheckBoxWidthFor(kiv::CCheckBox& box);
 
@@ -81,7 +78,6 @@ public:
     void NextLineClick(QObject* sender);
     void ResetReplaceCountClick(QObject* sender);
     void ToolReplace_AllClick(QObject* sender);
-    void AdvanceReplace();
 
 private:
     void showLine();

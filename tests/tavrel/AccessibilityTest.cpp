@@ -8,6 +8,7 @@
 #include "kiv/FocusMark.h"
 #include "platform/Label.h"
 #include "support/EventLoop.h"
+#include "tavrel/DocumentIndex.h"
 #include "tavrel/EditorPage.h"
 #include "tavrel/FontPicker.h"
 #include "tavrel/HomePage.h"
@@ -207,8 +208,8 @@ TEST_F(AccessibilityTest, CaptionButtonsAndRowsAreNamedForReaders)
     QListView* list = form->UI_Documents->DocList;
     QAccessibleInterface* listFace = QAccessible::queryAccessibleInterface(list);
     ASSERT_NE(listFace, nullptr);
-    ASSERT_EQ(form->State().docs.size(), 1);
-    const QString title = form->State().docs[0].name;
+    ASSERT_EQ(form->DocumentIndex->docs().size(), 1);
+    const QString title = form->DocumentIndex->docs()[0].name;
     ASSERT_FALSE(title.isEmpty());
     bool rowNamed = false;
     for (int i = 0; i < listFace->childCount(); ++i) {

@@ -1,5 +1,6 @@
 #include "tavrel/DocumentsPage.h"
 
+#include "FakePageHost.h"
 #include "WindowFixture.h"
 #include "kiv/Button.h"
 #include "platform/Label.h"
@@ -38,7 +39,7 @@ struct DocumentsWindow {
         form->show();
         form->MenuClick(form->MenuBar->Documents_1);
         // The index is built in the background; the list fills when it is done.
-        EXPECT_TRUE(QTest::qWaitFor([this] { return form->UI_Documents->Indexed(); }));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return form->DocumentIndex->Indexed(); }));
         QCoreApplication::processEvents();
     }
 
@@ -57,11 +58,37 @@ struct DocumentsWindow {
     std::unique_ptr<TForm1> form;
 };
 
+// The Documents page alone on a fake host, over an index of the given document files.
+struct DocumentsAlone {
+    explicit DocumentsAlone(std::initializer_list<std::pair<QString, QByteArray>> files = {})
+    {
+        FillIndex(index, files);
+        page_.show();
+    }
+
+    tavrel::TDocumentsPage& page() { return page_; }
+    QStringList files() const { return QDir(Documents()).entryList(QDir::Files); }
+    QStringList titles()
+    {
+        QStringList result;
+        for (int row = 0; row < page_.DocList->model()->rowCount(); ++row)
+            result << page_.DocList->model()->index(row, 0).data().toString();
+        return result;
+    }
+    void keyClick(Qt::Key key) { QTest::keyClick(page_.DocList, key); }
+
+    FakePageHost host;
+    tavrel::TDocumentIndex index;
+
+private:
+    tavrel::TDocumentsPage page_{host, index, nullptr};
+};
+
 }  // namespace
 
 TEST(DocumentsPageTest, ListShowsEveryFileInListingOrderWithItsTitle)
 {
-    DocumentsWindow w({{"document2.doc", "Second"},
+    DocumentsAlone w({{"document2.doc", "Second"},
                        {"document10.doc", "Tenth\r\n3\r\ntext"},
                        {"empty.doc", ""},
                        {"broken.doc", "bad \xFF bytes"}});
@@ -78,7 +105,7 @@ TEST(DocumentsPageTest, NewDocumentWritesTheNameAndOpensIt)
     ASSERT_TRUE(ok.answered());
     EXPECT_EQ(ok.windowTitle(), QStringLiteral("Create new document"));
     EXPECT_EQ(ReadBytes(Documents("document2.doc")), QStringLiteral("Grocery list").toUtf8());
-    EXPECT_EQ(w.form->State().openindex, 1);
+    EXPECT_EQ(w.form->UI_Editor->openindex, 1);
     EXPECT_EQ(w.form->PageTitle->Caption(), QStringLiteral("Editor"));
     EXPECT_EQ(w.form->UI_Editor->DocumentTitle->Caption(), QStringLiteral("Grocery list"));
     EXPECT_TRUE(w.form->MenuBar->Editor_1->isVisible());
@@ -87,7 +114,7 @@ TEST(DocumentsPageTest, NewDocumentWritesTheNameAndOpensIt)
 
 TEST(DocumentsPageTest, NewDocumentWithAnEmptyNameAndWithCancel)
 {
-    DocumentsWindow w;
+    DocumentsAlone w;
     {
         testsupport::ModalAnswer cancel(QStringLiteral("Cancel"), QStringLiteral("never"));
         w.page().NewDocClick();
@@ -99,12 +126,14 @@ TEST(DocumentsPageTest, NewDocumentWithAnEmptyNameAndWithCancel)
     ASSERT_TRUE(ok.answered());
     EXPECT_EQ(w.files(), QStringList({"document1.doc"}));
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray());
-    EXPECT_EQ(w.form->State().docs.first().name, QStringLiteral("Unnamed"));
+    EXPECT_EQ(w.index.docs().first().name, QStringLiteral("Unnamed"));
+    // The new document opens in the editor.
+    EXPECT_EQ(w.host.opened, (QList<std::tuple<int, int, int>>{{0, 0, 0}}));
 }
 
 TEST(DocumentsPageTest, DeleteKeyAsksAndDeletesOnlyOnYes)
 {
-    DocumentsWindow w({{"document1.doc", "One"}, {"document2.doc", "Two"}});
+    DocumentsAlone w({{"document1.doc", "One"}, {"document2.doc", "Two"}});
     w.page().SelectRow(1);
     {
         testsupport::ModalAnswer no(QStringLiteral("No"));
@@ -123,7 +152,7 @@ TEST(DocumentsPageTest, DeleteKeyAsksAndDeletesOnlyOnYes)
 
 TEST(DocumentsPageTest, ClickingARowsDeleteGlyphDeletesThatRow)
 {
-    DocumentsWindow w({{"document1.doc", "One"}, {"document2.doc", "Two"}, {"document3.doc", "Three"}});
+    DocumentsAlone w({{"document1.doc", "One"}, {"document2.doc", "Two"}, {"document3.doc", "Three"}});
     const QRect row = w.page().DocList->visualRect(w.page().DocList->model()->index(1, 0));
     testsupport::ModalAnswer yes(QStringLiteral("Yes"));
     QTest::mouseClick(w.page().DocList->viewport(), Qt::LeftButton, {}, tavrel::TDocList::ClearGlyphRect(row).center());
@@ -133,7 +162,7 @@ TEST(DocumentsPageTest, ClickingARowsDeleteGlyphDeletesThatRow)
 
 TEST(DocumentsPageTest, KeysWithoutASelectedRowDoNothing)
 {
-    DocumentsWindow w({{"document1.doc", "One"}});
+    DocumentsAlone w({{"document1.doc", "One"}});
     // A question would come up inside the key's handler or from a call it queued.
     testsupport::ModalAnswer unexpected(QStringLiteral("Yes"));
     w.keyClick(Qt::Key_Delete);
@@ -142,7 +171,7 @@ TEST(DocumentsPageTest, KeysWithoutASelectedRowDoNothing)
     EXPECT_FALSE(unexpected.answered());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(w.files().size(), 1);
-    EXPECT_EQ(w.form->State().openindex, -1);
+    EXPECT_TRUE(w.host.opened.isEmpty());
 }
 
 TEST(DocumentsPageTest, EnterAndDoubleClickOpenTheSelectedDocument)
@@ -150,14 +179,14 @@ TEST(DocumentsPageTest, EnterAndDoubleClickOpenTheSelectedDocument)
     DocumentsWindow w({{"document1.doc", "One\r\n0\r\nfirst line\r\nsecond"}, {"document2.doc", "Two"}});
     w.page().SelectRow(0);
     w.keyClick(Qt::Key_Return);
-    EXPECT_EQ(w.form->State().openindex, 0);
+    EXPECT_EQ(w.form->UI_Editor->openindex, 0);
     EXPECT_EQ(w.form->UI_Editor->Memo->toPlainText(), QStringLiteral("first line\nsecond"));
 
     w.form->MenuClick(w.form->MenuBar->Documents_1);
     const QRect row = w.page().DocList->visualRect(w.page().DocList->model()->index(1, 0));
     QTest::mouseClick(w.page().DocList->viewport(), Qt::LeftButton, {}, row.center());
     QTest::mouseDClick(w.page().DocList->viewport(), Qt::LeftButton, {}, row.center());
-    EXPECT_EQ(w.form->State().openindex, 1);
+    EXPECT_EQ(w.form->UI_Editor->openindex, 1);
     EXPECT_EQ(w.form->UI_Editor->DocumentTitle->Caption(), QStringLiteral("Two"));
 }
 
@@ -190,7 +219,7 @@ TEST(DocumentsPageTest, EnterOnTheCouldNotBeReadMessageAnswersItOnce)
     ASSERT_EQ(shown, 1);
     QTest::keyRelease(w.page().DocList, Qt::Key_Return);
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(w.form->State().openindex, -1);
+    EXPECT_EQ(w.form->UI_Editor->openindex, -1);
 }
 
 // A Documents folder that cannot be read says so over the empty list, until it can again.
@@ -199,7 +228,7 @@ TEST(DocumentsPageTest, AnUnreadableDocumentsFolderSaysSo)
     RUN_WITHOUT_PRIVILEGES();
     WriteBytes(Documents("document1.doc"), "One");
     ASSERT_TRUE(QFile::setPermissions(Documents(), QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    DocumentsWindow w;
+    DocumentsAlone w;
     QFile::setPermissions(Documents(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_TRUE(w.titles().isEmpty());
     EXPECT_TRUE(w.page().DocListProblem->isVisible());
@@ -260,13 +289,13 @@ TEST(DocumentsPageTest, NamesThatAreNotUtf8PointAtNoOtherFile)
             w.keyClick(Qt::Key_Return);
             ASSERT_TRUE(ok.answered()) << row;
         }
-        EXPECT_EQ(w.form->State().openindex, -1) << row;
+        EXPECT_EQ(w.form->UI_Editor->openindex, -1) << row;
         EXPECT_EQ(contents(), before) << row;
     }
     const int third = int(w.titles().indexOf("Third"));
     w.page().SelectRow(third);
     w.keyClick(Qt::Key_Return);
-    ASSERT_EQ(w.form->State().openindex, third);
+    ASSERT_EQ(w.form->UI_Editor->openindex, third);
     QTest::mouseClick(w.form->UI_Editor->Tl_Save, Qt::LeftButton);
     EXPECT_EQ(contents(), (QList<QByteArray>{"First", "Second", "\xEF\xBB\xBFThird\r\n0\r\n"}));
 }
@@ -291,7 +320,7 @@ TEST(DocumentsPageTest, CancelWhenDeletingTheOpenDocumentLeavesEverything)
     DocumentsWindow w({{"document1.doc", "One\r\n0\r\nbody"}});
     w.form->UI_Editor->OpenDocument(0, 0);
     QTest::keyClick(w.form->UI_Editor->Memo, Qt::Key_Z);
-    ASSERT_FALSE(w.form->State().saved);
+    ASSERT_FALSE(w.form->UI_Editor->saved);
     w.form->MenuClick(w.form->MenuBar->Documents_1);
     w.page().SelectRow(0);
     testsupport::ModalAnswer cancel(QStringLiteral("Cancel"));
@@ -311,10 +340,10 @@ TEST(DocumentsPageTest, CancelWhenDeletingTheOpenDocumentLeavesEverything)
     EXPECT_EQ(cancel.windowTitle(), QStringLiteral("Discard Changes?"));
     EXPECT_FALSE(deleteAsked);
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("One\r\n0\r\nbody"));
-    EXPECT_EQ(w.form->State().openindex, 0);
-    EXPECT_FALSE(w.form->State().saved);
+    EXPECT_EQ(w.form->UI_Editor->openindex, 0);
+    EXPECT_FALSE(w.form->UI_Editor->saved);
     EXPECT_EQ(w.form->UI_Editor->Memo->toPlainText(), QStringLiteral("zbody"));
-    w.form->State().saved = true;
+    w.form->UI_Editor->saved = true;
 }
 
 TEST(DocumentsPageTest, DeletingTheOpenSavedDocumentClosesItFirst)
@@ -326,6 +355,6 @@ TEST(DocumentsPageTest, DeletingTheOpenSavedDocumentClosesItFirst)
     w.page().dop_clearClick();
     ASSERT_TRUE(yes.answered());
     EXPECT_EQ(w.files(), QStringList({"document1.doc"}));
-    EXPECT_EQ(w.form->State().openindex, -1);
+    EXPECT_EQ(w.form->UI_Editor->openindex, -1);
     EXPECT_FALSE(w.form->MenuBar->Editor_1->isVisible());
 }

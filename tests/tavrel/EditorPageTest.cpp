@@ -1,5 +1,6 @@
 #include "tavrel/EditorPage.h"
 
+#include "FakePageHost.h"
 #include "WindowFixture.h"
 #include "kiv/Button.h"
 #include "kiv/HotKey.h"
@@ -14,7 +15,6 @@
 #include "tavrel/DocumentsPage.h"
 #include "tavrel/MainWindow.h"
 #include "tavrel/MemoBox.h"
-#include "tavrel/Notifications.h"
 #include "tavrel/SideMenu.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +29,7 @@
 #include <QMap>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -40,6 +41,34 @@
 using namespace windowtest;
 using tavrel::TForm1;
 
+namespace {
+
+// The editor page alone on a fake host, as large as the window shows it; named as the window
+// names it, so a test reads the same on either.
+struct EditorAlone {
+    FakePageHost host;
+    tavrel::TDocumentIndex index;
+    tavrel::TWindowState state;
+    std::unique_ptr<tavrel::TEditorPage> page;
+    tavrel::TEditorPage* UI_Editor = nullptr;
+    tavrel::TDocumentIndex* DocumentIndex = &index;
+};
+
+// The editor page alone over a documents folder holding `files` (name, bytes), its index built.
+std::unique_ptr<EditorAlone> EditorOver(const QList<std::pair<QString, QByteArray>>& files)
+{
+    auto alone = std::make_unique<EditorAlone>();
+    alone->state.AppData = AppData();
+    FillIndex(alone->index, files);
+    alone->page = std::make_unique<tavrel::TEditorPage>(alone->host, alone->index, alone->state, nullptr);
+    alone->UI_Editor = alone->page.get();
+    alone->page->resize(682, 441);
+    alone->page->show();
+    return alone;
+}
+
+}  // namespace
+
 TEST(EditorPageTest, OpenShowsTheTextFromTheThirdLineAndSelectsFromTheGivenPosition)
 {
     auto form = WindowOver({{"document1.doc", "\xEF\xBB\xBFTitle\r\n4\r\nab\r\ncd\r\nef"}});
@@ -48,14 +77,14 @@ TEST(EditorPageTest, OpenShowsTheTextFromTheThirdLineAndSelectsFromTheGivenPosit
     // The selection follows on the timer's first tick.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form->UI_Editor->SetMemoSel->Enabled(); }));
     EXPECT_EQ(form->UI_Editor->Memo->textCursor().selectedText(), QStringLiteral("cd"));
-    EXPECT_TRUE(form->State().saved);
+    EXPECT_TRUE(form->UI_Editor->saved);
     EXPECT_TRUE(form->MenuBar->Editor_Close->isVisible());
     EXPECT_EQ(form->PageTitle->Caption(), QStringLiteral("Editor"));
 }
 
 TEST(EditorPageTest, TypingMarksAChangeAndSavingWritesTheDocumentFormat)
 {
-    auto form = WindowOver({{"document1.doc", "Only a title"}});
+    auto form = EditorOver({{"document1.doc", "Only a title"}});
     form->UI_Editor->OpenDocument(0, 0);
     form->UI_Editor->SaveCurrentDocument();
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("\xEF\xBB\xBFOnly a title\r\n0\r\n"));
@@ -63,19 +92,19 @@ TEST(EditorPageTest, TypingMarksAChangeAndSavingWritesTheDocumentFormat)
     // Keys that type nothing leave the document unchanged, as far as the flag goes.
     QTest::keyClick(form->UI_Editor->Memo, Qt::Key_Right);
     QTest::keyClick(form->UI_Editor->Memo, Qt::Key_Delete);
-    EXPECT_TRUE(form->State().saved);
+    EXPECT_TRUE(form->UI_Editor->saved);
     QTest::keyClicks(form->UI_Editor->Memo, QStringLiteral("line one"));
     QTest::keyClick(form->UI_Editor->Memo, Qt::Key_Return);
     QTest::keyClicks(form->UI_Editor->Memo, QStringLiteral("two"));
     // A non-breaking space stays one in the file.
     form->UI_Editor->Memo->insertPlainText(QStringLiteral("\u00A0spaced"));
-    EXPECT_FALSE(form->State().saved);
+    EXPECT_FALSE(form->UI_Editor->saved);
     QTest::mouseClick(form->UI_Editor->Tl_Save, Qt::LeftButton);
-    EXPECT_TRUE(form->State().saved);
+    EXPECT_TRUE(form->UI_Editor->saved);
     EXPECT_EQ(ReadBytes(Documents("document1.doc")),
               QByteArray("\xEF\xBB\xBFOnly a title\r\n0\r\nline one\r\ntwo\xC2\xA0spaced\r\n"));
-    EXPECT_TRUE(form->Notifications->savestat->Visible());
-    EXPECT_EQ(form->State().docs.first().data.size(), 4);
+    EXPECT_TRUE(form->UI_Editor->savestat->Visible());
+    EXPECT_EQ(form->DocumentIndex->docs().first().data.size(), 4);
 }
 
 // A long document reaches the editor in two steps; a save in between still writes all of it.
@@ -85,7 +114,7 @@ TEST(EditorPageTest, ALongDocumentSavedAsSoonAsItOpensKeepsEveryLine)
     QByteArray bytes("Long\r\n0\r\n");
     for (int i = 0; i < 20000; ++i)
         bytes += "line " + QByteArray::number(i) + " of a long document, caf\xC3\xA9\r\n";
-    auto form = WindowOver({{"document1.doc", bytes}});
+    auto form = EditorOver({{"document1.doc", bytes}});
     form->UI_Editor->OpenDocument(0, 0);
     ASSERT_TRUE(form->UI_Editor->Memo->Loading());
     form->UI_Editor->SaveCurrentDocument();
@@ -104,8 +133,8 @@ TEST(EditorPageTest, RenameWaitsForTheNextSaveAndLeavingAsks)
         form->UI_Editor->EditTItleClick();
         ASSERT_TRUE(cancel.answered());
     }
-    EXPECT_EQ(form->State().docs[0].name, QStringLiteral("Old"));
-    EXPECT_TRUE(form->State().saved);
+    EXPECT_EQ(form->DocumentIndex->docs()[0].name, QStringLiteral("Old"));
+    EXPECT_TRUE(form->UI_Editor->saved);
     {
         testsupport::ModalAnswer ok(QStringLiteral("Ok"), QStringLiteral("New"));
         QTest::mouseClick(form->UI_Editor->EditTItle, Qt::LeftButton);
@@ -113,12 +142,12 @@ TEST(EditorPageTest, RenameWaitsForTheNextSaveAndLeavingAsks)
         EXPECT_EQ(ok.windowTitle(), QStringLiteral("Change Name"));
     }
     EXPECT_EQ(form->UI_Editor->DocumentTitle->Caption(), QStringLiteral("New"));
-    EXPECT_EQ(form->State().docs[0].name, QStringLiteral("New"));
-    EXPECT_FALSE(form->State().saved);
+    EXPECT_EQ(form->DocumentIndex->docs()[0].name, QStringLiteral("New"));
+    EXPECT_FALSE(form->UI_Editor->saved);
 
     // The list shows the stored title again; the editor keeps the new one for its save.
     form->UI_Documents->RefreshDocsClick();
-    EXPECT_EQ(form->State().docs[0].name, QStringLiteral("Old"));
+    EXPECT_EQ(form->DocumentIndex->docs()[0].name, QStringLiteral("Old"));
     EXPECT_EQ(form->UI_Editor->DocumentTitle->Caption(), QStringLiteral("New"));
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("Old"));
     {
@@ -127,7 +156,7 @@ TEST(EditorPageTest, RenameWaitsForTheNextSaveAndLeavingAsks)
         ASSERT_TRUE(yes.answered());
     }
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("\xEF\xBB\xBFNew\r\n0\r\n"));
-    EXPECT_EQ(form->State().docs[0].name, QStringLiteral("New"));
+    EXPECT_EQ(form->DocumentIndex->docs()[0].name, QStringLiteral("New"));
 }
 
 namespace {
@@ -192,13 +221,13 @@ TEST(EditorPageTest, AnUnreadableDocumentIsRefusedAndItsFileKept)
 {
     const QByteArray bytes("Title\r\n0\r\n\xC3\x28 broken");
     auto form = WindowOver({{"document1.doc", bytes}});
-    ASSERT_TRUE(form->State().docs[0].unreadable);
+    ASSERT_TRUE(form->DocumentIndex->docs()[0].unreadable);
     testsupport::ModalAnswer ok(QStringLiteral("Ok"));
     form->UI_Editor->OpenDocument(0, 0);
     ASSERT_TRUE(ok.answered());
     // The message names the file, so the user knows which one to look at.
     EXPECT_TRUE(ok.windowText().contains(QStringLiteral("document1.doc"))) << ok.windowText().toStdString();
-    EXPECT_EQ(form->State().openindex, -1);
+    EXPECT_EQ(form->UI_Editor->openindex, -1);
     EXPECT_FALSE(form->MenuBar->Editor_1->isVisible());
     form->UI_Editor->SaveCurrentDocument();
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), bytes);
@@ -208,7 +237,7 @@ TEST(EditorPageTest, AnUnreadableDocumentIsRefusedAndItsFileKept)
 // such under an icon line 0; from then on the file is the program's own and saves unchanged.
 TEST(EditorPageTest, ANoteWrittenElsewhereKeepsItsSecondLine)
 {
-    auto form = WindowOver({{"document1.doc", "Shopping\nmilk\neggs\n"}});
+    auto form = EditorOver({{"document1.doc", "Shopping\nmilk\neggs\n"}});
     tavrel::TEditorPage& editor = *form->UI_Editor;
     editor.OpenDocument(0, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled(); }));
@@ -228,7 +257,7 @@ TEST(EditorPageTest, ANoteWrittenElsewhereKeepsItsSecondLine)
 TEST(EditorPageTest, SavingOverAReadOnlyFileAsksFirst)
 {
     const QByteArray bytes("\xEF\xBB\xBFTitle\r\n0\r\nkept\r\n");
-    auto form = WindowOver({{"document1.doc", bytes}});
+    auto form = EditorOver({{"document1.doc", bytes}});
     const QString path = Documents("document1.doc");
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     tavrel::TEditorPage& editor = *form->UI_Editor;
@@ -242,7 +271,7 @@ TEST(EditorPageTest, SavingOverAReadOnlyFileAsksFirst)
         EXPECT_TRUE(no.windowText().contains("read-only")) << no.windowText().toStdString();
     }
     EXPECT_EQ(ReadBytes(path), bytes);
-    EXPECT_FALSE(form->State().saved);
+    EXPECT_FALSE(form->UI_Editor->saved);
     EXPECT_EQ(editor.MemoText(), QStringLiteral("xkept"));
     {
         testsupport::ModalAnswer yes(QStringLiteral("Yes"));
@@ -250,7 +279,7 @@ TEST(EditorPageTest, SavingOverAReadOnlyFileAsksFirst)
         ASSERT_TRUE(yes.answered());
     }
     EXPECT_EQ(ReadBytes(path), QByteArray("\xEF\xBB\xBFTitle\r\n0\r\nxkept\r\n"));
-    EXPECT_TRUE(form->State().saved);
+    EXPECT_TRUE(form->UI_Editor->saved);
 }
 
 TEST(EditorPageTest, CloseHidesTheEditorButtonsAndShowsHome)
@@ -258,10 +287,22 @@ TEST(EditorPageTest, CloseHidesTheEditorButtonsAndShowsHome)
     auto form = WindowOver({{"document1.doc", "One"}});
     form->UI_Editor->OpenDocument(0, 0);
     QTest::mouseClick(form->MenuBar->Editor_Close, Qt::LeftButton);
-    EXPECT_EQ(form->State().openindex, -1);
+    EXPECT_EQ(form->UI_Editor->openindex, -1);
     EXPECT_FALSE(form->MenuBar->Editor_1->isVisible());
     EXPECT_FALSE(form->MenuBar->Editor_Close->isVisible());
     EXPECT_EQ(form->PageTitle->Caption(), QStringLiteral("Home"));
+}
+
+TEST(EditorPageTest, OpenAndCloseShowTheirPagesThroughTheHostAndTellTheMenu)
+{
+    auto form = EditorOver({{"document1.doc", "One"}});
+    QSignalSpy opened(form->UI_Editor, &tavrel::TEditorPage::documentOpened);
+    form->UI_Editor->OpenDocument(0, 0);
+    form->UI_Editor->CloseDocument();
+    EXPECT_EQ(form->host.shown, (QList<tavrel::TPageTag>{tavrel::ptEditor, tavrel::ptHome}));
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_TRUE(opened[0][0].toBool());
+    EXPECT_FALSE(opened[1][0].toBool());
 }
 
 TEST(EditorPageTest, LeavingAChangedDocumentAsksYesNoOrCancel)
@@ -277,7 +318,7 @@ TEST(EditorPageTest, LeavingAChangedDocumentAsksYesNoOrCancel)
         {"Cancel", "First", 0},
     };
     for (const Case& c : cases) {
-        auto form = WindowOver({{"document1.doc", "First"}, {"document2.doc", "Second"}});
+        auto form = EditorOver({{"document1.doc", "First"}, {"document2.doc", "Second"}});
         form->UI_Editor->OpenDocument(0, 0);
         QTest::keyClick(form->UI_Editor->Memo, Qt::Key_X);
         {
@@ -291,10 +332,10 @@ TEST(EditorPageTest, LeavingAChangedDocumentAsksYesNoOrCancel)
             EXPECT_EQ(answer.windowTitle(), QStringLiteral("Discard Changes?"));
         }
         EXPECT_EQ(ReadBytes(Documents("document1.doc")), c.firstFileAfter) << c.answer;
-        EXPECT_EQ(form->State().openindex, c.openAfter) << c.answer;
+        EXPECT_EQ(form->UI_Editor->openindex, c.openAfter) << c.answer;
         EXPECT_EQ(form->UI_Editor->DocumentTitle->Caption(), c.openAfter == 1 ? "Second" : "First") << c.answer;
         EXPECT_EQ(form->UI_Editor->Memo->CrLfText(), c.openAfter == 1 ? "" : "x") << c.answer;
-        EXPECT_EQ(form->State().saved, c.openAfter == 1) << c.answer;
+        EXPECT_EQ(form->UI_Editor->saved, c.openAfter == 1) << c.answer;
         QDir(Documents()).removeRecursively();
     }
 }
@@ -334,8 +375,8 @@ TEST(EditorPageTest, CtrlSSavesEvenUnchangedAndOncePerPress)
     DeliverPosted();
     countSaves();
     EXPECT_EQ(saves, 1);
-    EXPECT_EQ(form->State().animtext, QStringLiteral("💾 Saving"));
-    EXPECT_TRUE(form->Notifications->savestat->Visible());
+    EXPECT_EQ(form->UI_Editor->Status->animtext, QStringLiteral("💾 Saving"));
+    EXPECT_TRUE(form->UI_Editor->savestat->Visible());
 
     // A second press saves again (the hot key polls, so the keys stay down for a moment).
     QTest::keyPress(form->UI_Editor->Memo, Qt::Key_S, Qt::ControlModifier);
@@ -344,12 +385,12 @@ TEST(EditorPageTest, CtrlSSavesEvenUnchangedAndOncePerPress)
         return saves == 2;
     }));
     QTest::keyRelease(form->UI_Editor->Memo, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(form->State().saved);
+    EXPECT_TRUE(form->UI_Editor->saved);
 }
 
 TEST(EditorPageTest, FindNextIgnoresCaseStepsThroughHitsAndStartsOver)
 {
-    auto form = WindowOver({{"document1.doc", "T\r\n0\r\nHello\r\nsay hello"}});
+    auto form = EditorOver({{"document1.doc", "T\r\n0\r\nHello\r\nsay hello"}});
     tavrel::TEditorPage& editor = *form->UI_Editor;
     editor.OpenDocument(0, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled(); }));
@@ -365,9 +406,9 @@ TEST(EditorPageTest, FindNextIgnoresCaseStepsThroughHitsAndStartsOver)
         QTest::mouseClick(editor.Tl_Search, Qt::LeftButton);
         EXPECT_EQ(editor.Memo->SelStart(), step.selStart);
         EXPECT_EQ(editor.Memo->SelLength(), step.selLength);
-        EXPECT_EQ(form->State().animtext, QString::fromUtf8(step.status));
+        EXPECT_EQ(form->UI_Editor->Status->animtext, QString::fromUtf8(step.status));
     }
-    EXPECT_TRUE(form->State().saved);
+    EXPECT_TRUE(form->UI_Editor->saved);
 }
 
 TEST(EditorPageTest, ImportReplacesTheTextAndLeavingThenAsks)
@@ -389,25 +430,25 @@ TEST(EditorPageTest, ImportReplacesTheTextAndLeavingThenAsks)
     QTest::mouseClick(editor.Tl_Open, Qt::LeftButton);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(editor.Memo->CrLfText(), QStringLiteral("old"));
-    EXPECT_TRUE(form->State().saved);
+    EXPECT_TRUE(form->UI_Editor->saved);
 
     dialogs->Answer(good);
     QTest::mouseClick(editor.Tl_Open, Qt::LeftButton);
     EXPECT_EQ(editor.Memo->CrLfText(), QStringLiteral("imported\r\nline"));
-    EXPECT_FALSE(form->State().saved);
-    EXPECT_EQ(form->State().animtext, QStringLiteral("🗎 Loading"));
+    EXPECT_FALSE(form->UI_Editor->saved);
+    EXPECT_EQ(form->UI_Editor->Status->animtext, QStringLiteral("🗎 Loading"));
     {
         testsupport::ModalAnswer cancel(QStringLiteral("Cancel"));
         QTest::mouseClick(form->MenuBar->Editor_Close, Qt::LeftButton);
         ASSERT_TRUE(cancel.answered());
     }
-    EXPECT_EQ(form->State().openindex, 0);
+    EXPECT_EQ(form->UI_Editor->openindex, 0);
     {
         testsupport::ModalAnswer yes(QStringLiteral("Yes"));
         QTest::mouseClick(form->MenuBar->Editor_Close, Qt::LeftButton);
         ASSERT_TRUE(yes.answered());
     }
-    EXPECT_EQ(form->State().openindex, -1);
+    EXPECT_EQ(form->UI_Editor->openindex, -1);
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("\xEF\xBB\xBFTitle\r\n0\r\nimported\r\nline\r\n"));
     EXPECT_TRUE(errors.size() == 1);
     static_cast<plat::Application*>(qApp)->SetErrorBox({});
@@ -420,7 +461,7 @@ TEST(EditorPageTest, SaveAsWritesTheTextLinesOnlyAndKeepsTheDocument)
     plat::SetFileDialogProvider(dialogs);
     const QString target = QDir::temp().filePath(QStringLiteral("exported.txt"));
     QFile::remove(target);
-    auto form = WindowOver({{"document1.doc", "Title\r\n0\r\nab"}});
+    auto form = EditorOver({{"document1.doc", "Title\r\n0\r\nab"}});
     tavrel::TEditorPage& editor = *form->UI_Editor;
     editor.OpenDocument(0, 0);
     QTest::keyClick(editor.Memo, Qt::Key_End);
@@ -430,8 +471,8 @@ TEST(EditorPageTest, SaveAsWritesTheTextLinesOnlyAndKeepsTheDocument)
     EXPECT_EQ(ReadBytes(target), QByteArray("\xEF\xBB\xBF" "abc\r\n"));
     EXPECT_EQ(dialogs->Requests().first().Filter, QString());
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("Title\r\n0\r\nab"));
-    EXPECT_FALSE(form->State().saved);
-    EXPECT_EQ(form->State().animtext, QStringLiteral("💾 Saving"));
+    EXPECT_FALSE(form->UI_Editor->saved);
+    EXPECT_EQ(form->UI_Editor->Status->animtext, QStringLiteral("💾 Saving"));
     plat::SetFileDialogProvider(nullptr);
 }
 
@@ -444,7 +485,7 @@ TEST(EditorPageTest, TabTypesThreeSpacesAndCtrlBackspaceMarksAChange)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled() && editor.Memo->hasFocus(); }));
     QTest::keyClick(editor.Memo, Qt::Key_Backspace, Qt::ControlModifier);
     EXPECT_EQ(editor.Memo->CrLfText(), QStringLiteral("hello"));
-    EXPECT_FALSE(form->State().saved);
+    EXPECT_FALSE(form->UI_Editor->saved);
 
     // Tab leaves the box for invs; the hot key brings the focus back and types three spaces.
     QTest::keyPress(editor.Memo, Qt::Key_Tab);
@@ -565,18 +606,18 @@ TEST(EditorPageTest, AnyChangeOfTheTextMarksTheDocumentUnsaved)
          }, false},
     };
     for (const Case& c : cases) {
-        auto form = WindowOver({{"document1.doc", "Title\r\n0\r\nfirst line\r\ntwo"}});
+        auto form = EditorOver({{"document1.doc", "Title\r\n0\r\nfirst line\r\ntwo"}});
         tavrel::TEditorPage& editor = *form->UI_Editor;
         editor.OpenDocument(0, 0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled(); }));
         const QString before = editor.MemoText();
-        ASSERT_TRUE(form->State().saved) << c.label;
+        ASSERT_TRUE(form->UI_Editor->saved) << c.label;
         c.act(editor);
-        EXPECT_EQ(!form->State().saved, c.changes) << c.label << ": " << editor.MemoText().toStdString();
+        EXPECT_EQ(!form->UI_Editor->saved, c.changes) << c.label << ": " << editor.MemoText().toStdString();
         if (!c.changes) {
             EXPECT_EQ(editor.MemoText(), before) << c.label;
         }
-        form->State().saved = true;
+        form->UI_Editor->saved = true;
         QDir(Documents()).removeRecursively();
     }
 }
@@ -587,11 +628,11 @@ TEST(EditorPageTest, ALongTextArrivingLeavesTheDocumentSaved)
     QByteArray bytes("Long\r\n0\r\n");
     for (int i = 0; i < 20000; ++i)
         bytes += "line " + QByteArray::number(i) + " of a long document, caf\xC3\xA9\r\n";
-    auto form = WindowOver({{"document1.doc", bytes}});
+    auto form = EditorOver({{"document1.doc", bytes}});
     form->UI_Editor->OpenDocument(0, 0);
     ASSERT_TRUE(form->UI_Editor->Memo->Loading());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form->UI_Editor->Memo->Loading(); }));
-    EXPECT_TRUE(form->State().saved);
+    EXPECT_TRUE(form->UI_Editor->saved);
 }
 
 // A save that fails, however it was asked for, shows one error and changes nothing: the
@@ -635,7 +676,7 @@ TEST(EditorPageTest, AFailedSaveShowsOneErrorAndKeepsEverything)
         } else if (c.way == SaveAs) {
             WriteBytes(target, exported);
         }
-        const QString animtextBefore = form->State().animtext;
+        const QString animtextBefore = form->UI_Editor->Status->animtext;
         ErrorBoxes errors;
         plat::SetWriteFaultForTesting({c.fixture == DiskFull ? 10 : -1, false, false});
         std::optional<testsupport::ScopeExit> noFault(std::in_place, [] { plat::SetWriteFaultForTesting({}); });
@@ -662,11 +703,11 @@ TEST(EditorPageTest, AFailedSaveShowsOneErrorAndKeepsEverything)
         }
         noFault.reset();
         EXPECT_EQ(errors.messages.size(), 1) << c.label << ": " << errors.messages.join(" | ").toStdString();
-        EXPECT_FALSE(form->State().saved) << c.label;
+        EXPECT_FALSE(form->UI_Editor->saved) << c.label;
         EXPECT_TRUE(form->isVisible()) << c.label;
-        EXPECT_EQ(form->State().openindex, 0) << c.label;
+        EXPECT_EQ(form->UI_Editor->openindex, 0) << c.label;
         EXPECT_EQ(editor.MemoText(), QStringLiteral("new old text")) << c.label;
-        EXPECT_EQ(form->State().animtext, animtextBefore) << c.label;
+        EXPECT_EQ(form->UI_Editor->Status->animtext, animtextBefore) << c.label;
         if (c.fixture == FolderInPlace) {
             EXPECT_TRUE(QFileInfo(target).isDir()) << c.label;
             EXPECT_TRUE(QDir(target).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) << c.label;
@@ -680,7 +721,7 @@ TEST(EditorPageTest, AFailedSaveShowsOneErrorAndKeepsEverything)
         EXPECT_EQ(ReadBytes(Documents("document2.doc")), QByteArray("Other")) << c.label;
         EXPECT_EQ(QDir(Documents()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList({"document1.doc", "document2.doc"})) << c.label;
-        form->State().saved = true;
+        form->UI_Editor->saved = true;
         QDir(target).removeRecursively();
         QFile::remove(target);
         QDir(Documents()).removeRecursively();
@@ -744,8 +785,8 @@ TEST(EditorPageTest, ASaveAfterTheIndexMovedWritesTheOpenDocumentsOwnFile)
                 name == "document2.doc" ? QByteArray("\xEF\xBB\xBFTwo\r\n5\r\nmy second\r\n") : before.value(name, "<new>");
             EXPECT_EQ(ReadBytes(Documents(name)), expected) << c.label << ": " << name.toStdString();
         }
-        EXPECT_EQ(form->State().docs[form->State().openindex].location, Documents("document2.doc")) << c.label;
-        EXPECT_TRUE(form->State().saved) << c.label;
+        EXPECT_EQ(form->DocumentIndex->docs()[form->UI_Editor->openindex].location, Documents("document2.doc")) << c.label;
+        EXPECT_TRUE(form->UI_Editor->saved) << c.label;
         QDir(Documents()).removeRecursively();
     }
 }
@@ -754,17 +795,17 @@ TEST(EditorPageTest, CancelInTheImportAndSaveAsDialogsChangesNothing)
 {
     auto dialogs = std::make_shared<plat::ScriptedFileDialogs>();
     plat::SetFileDialogProvider(dialogs);
-    auto form = WindowOver({{"document1.doc", "Title\r\n0\r\ntext"}});
+    auto form = EditorOver({{"document1.doc", "Title\r\n0\r\ntext"}});
     tavrel::TEditorPage& editor = *form->UI_Editor;
     editor.OpenDocument(0, 0);
-    const QString statusBefore = form->State().animtext;
+    const QString statusBefore = form->UI_Editor->Status->animtext;
     for (kiv::CButton* button : {editor.Tl_Open, editor.Tl_SaveAs}) {
         dialogs->Cancel();
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(dialogs->Unanswered(), 0);
         EXPECT_EQ(editor.MemoText(), QStringLiteral("text"));
-        EXPECT_TRUE(form->State().saved);
-        EXPECT_EQ(form->State().animtext, statusBefore);
+        EXPECT_TRUE(form->UI_Editor->saved);
+        EXPECT_EQ(form->UI_Editor->Status->animtext, statusBefore);
     }
     EXPECT_EQ(dialogs->Requests().size(), 2);
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("Title\r\n0\r\ntext"));
@@ -792,12 +833,12 @@ TEST(EditorPageTest, ReloadReadsTheFileAgainAndItsCancelKeepsTheText)
         EXPECT_EQ(cancel.windowTitle(), QStringLiteral("Discard Changes?"));
     }
     EXPECT_EQ(editor.MemoText(), QStringLiteral("mine changed outside"));
-    EXPECT_FALSE(form->State().saved);
-    EXPECT_EQ(form->State().openindex, 0);
+    EXPECT_FALSE(form->UI_Editor->saved);
+    EXPECT_EQ(form->UI_Editor->openindex, 0);
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("Title\r\n0\r\nchanged outside"));
 
     // The file gone: the text on screen is the only copy, kept and marked to save.
-    form->State().saved = true;
+    form->UI_Editor->saved = true;
     ASSERT_TRUE(QFile::remove(Documents("document1.doc")));
     {
         testsupport::ModalAnswer ok(QStringLiteral("Ok"));
@@ -805,7 +846,7 @@ TEST(EditorPageTest, ReloadReadsTheFileAgainAndItsCancelKeepsTheText)
         EXPECT_TRUE(ok.answered());
     }
     EXPECT_EQ(editor.MemoText(), QStringLiteral("mine changed outside"));
-    EXPECT_FALSE(form->State().saved);
+    EXPECT_FALSE(form->UI_Editor->saved);
     editor.SaveCurrentDocument();
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("\xEF\xBB\xBFTitle\r\n0\r\nmine changed outside\r\n"));
 }
@@ -814,7 +855,7 @@ TEST(EditorPageTest, ReloadReadsTheFileAgainAndItsCancelKeepsTheText)
 TEST(EditorPageTest, OpenAndSaveKeepZeroWidthCharacters)
 {
     const QByteArray bytes("\xEF\xBB\xBF\xEF\xBB\xBFTitle\r\n0\r\n\xEF\xBB\xBFline\r\nend \xE2\x80\x8B\xEF\xBB\xBF\r\n");
-    auto form = WindowOver({{"document1.doc", bytes}});
+    auto form = EditorOver({{"document1.doc", bytes}});
     form->UI_Editor->OpenDocument(0, 0);
     EXPECT_EQ(form->UI_Editor->MemoText(), QStringLiteral("\uFEFFline\r\nend \u200B\uFEFF"));
     form->UI_Editor->SaveCurrentDocument();
@@ -827,7 +868,7 @@ TEST(EditorPageTest, ParagraphSeparatorsAndFrameMarksAreKeptThroughASave)
 {
     // U+2029, U+FDD0 and U+FDD1 in a line, and a character outside the BMP before one.
     const QByteArray text("a\xE2\x80\xA9" "b\xEF\xB7\x90" "c\xEF\xB7\x91" "d \xF0\x9F\x98\x80\xE2\x80\xA9" "end");
-    auto form = WindowOver({{"document1.doc", "\xEF\xBB\xBFTitle\r\n0\r\n" + text + "\r\n"}});
+    auto form = EditorOver({{"document1.doc", "\xEF\xBB\xBFTitle\r\n0\r\n" + text + "\r\n"}});
     tavrel::TEditorPage& editor = *form->UI_Editor;
     editor.OpenDocument(0, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled(); }));
@@ -868,21 +909,21 @@ TEST(EditorPageTest, LongLinesSaveBackByteForByte)
         head + "\xEF\xBB\xBF" + spaceless.left(7000) + "\r\n" + wide + "\r\n\r\n",
     };
     for (const QByteArray& bytes : documents) {
-        auto form = WindowOver({{"document1.doc", bytes}});
+        auto form = EditorOver({{"document1.doc", bytes}});
         tavrel::TEditorPage& editor = *form->UI_Editor;
         editor.OpenDocument(0, 0);
         ASSERT_GT(editor.Memo->document()->blockCount(), 3);
         editor.SaveCurrentDocument();
         EXPECT_TRUE(ReadBytes(Documents("document1.doc")) == bytes) << bytes.size();
     }
-    auto form = WindowOver({{"document1.doc", documents[0]}});
+    auto form = EditorOver({{"document1.doc", documents[0]}});
     tavrel::TEditorPage& editor = *form->UI_Editor;
     editor.OpenDocument(0, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled() && !editor.Memo->Loading(); }));
     const int at = tavrel::CrLfPosition(*editor.Memo->document(), editor.Memo->document()->findBlockByNumber(1).position());
     editor.Memo->SetSelection(at, 0);
     QTest::keyClick(editor.Memo, Qt::Key_Q);
-    EXPECT_FALSE(form->State().saved);
+    EXPECT_FALSE(form->UI_Editor->saved);
     editor.SaveCurrentDocument();
     EXPECT_TRUE(ReadBytes(Documents("document1.doc")) == QByteArray(documents[0]).insert(head.size() + at, 'q'));
 }
@@ -904,12 +945,12 @@ TEST(EditorPageTest, RepeatedKeysMarkAChangeOnlyWhenTheTextChanges)
         {"backspace held", Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"), true},
     };
     for (const Case& c : cases) {
-        auto form = WindowOver({{"document1.doc", "Title\r\n0\r\nbody"}});
+        auto form = EditorOver({{"document1.doc", "Title\r\n0\r\nbody"}});
         tavrel::TEditorPage& editor = *form->UI_Editor;
         editor.OpenDocument(0, 0);
         editor.Memo->SetSelection(4, 0);
         QKeyEvent repeat(QEvent::KeyPress, c.key, c.modifiers, c.text, true);
         QApplication::sendEvent(editor.Memo, &repeat);
-        EXPECT_EQ(!form->State().saved, c.changes) << c.name;
+        EXPECT_EQ(!form->UI_Editor->saved, c.changes) << c.name;
     }
 }

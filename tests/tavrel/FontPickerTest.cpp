@@ -27,7 +27,7 @@ std::unique_ptr<TForm1> editorWithPickerOpen()
     WriteBytes(Documents("document1.doc"), "Title\r\n0\r\ntext");
     auto form = std::make_unique<TForm1>();
     form->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->UI_Documents->Indexed(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->DocumentIndex->Indexed(); }));
     form->UI_Editor->OpenDocument(0, 0);
     form->activateWindow();
     form->UI_Editor->Tl_Font1Click();

@@ -1,5 +1,6 @@
 #include "tavrel/HomePage.h"
 
+#include "FakePageHost.h"
 #include "WindowFixture.h"
 #include "kiv/Button.h"
 #include "kiv/Progress.h"
@@ -24,13 +25,27 @@ using tavrel::THomePage;
 
 namespace {
 
+using Files = QList<std::pair<QString, QByteArray>>;
+
+// The Home page alone on a fake host, over an index of `files`.
+struct HomeAlone {
+    explicit HomeAlone(const QList<std::pair<QString, QByteArray>>& files, bool build = true)
+    {
+        FillIndex(index, files, build);
+        page.show();
+    }
+
+    FakePageHost host;
+    tavrel::TDocumentIndex index;
+    THomePage page{host, index, nullptr};
+};
+
 // Types `text` into the search box key by key and waits until the search of the whole text
 // has ended.
-void typeAndWait(TForm1& form, const QString& text)
+void typeAndWait(THomePage& home, const QString& text)
 {
-    THomePage& home = *form.UI_Home;
     QTest::keyClicks(home.searchbox, text);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !home.Searching() && form.State().memgoleng == home.searchbox->text().size(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !home.Searching() && home.memgoleng == home.searchbox->text().size(); }));
     // The end step may queue one more search for text typed meanwhile.
     DeliverPosted();
     ASSERT_FALSE(home.Searching());
@@ -53,20 +68,20 @@ const QString ByText = tavrel::Glyph(0xE8D2) + QStringLiteral("|%1|Found From: D
 
 TEST(HomePageTest, ResultsInIndexOrderTitleBeforeText)
 {
-    auto form = WindowOver({{"a.doc", "Notebook\r\n3\r\nmy NOTES here"},
-                            {"b.doc", "Plain\r\n0\r\nnothing"},
-                            {"c.doc", "Other\r\n0\r\nanother note"}});
-    THomePage& home = *form->UI_Home;
-    typeAndWait(*form, QStringLiteral("Note"));
+    HomeAlone alone(Files{{"a.doc", "Notebook\r\n3\r\nmy NOTES here"},
+                     {"b.doc", "Plain\r\n0\r\nnothing"},
+                     {"c.doc", "Other\r\n0\r\nanother note"}});
+    THomePage& home = alone.page;
+    typeAndWait(home, QStringLiteral("Note"));
     EXPECT_EQ(rows(home), (QStringList{ByName.arg("Notebook"), ByText.arg("Notebook"), ByText.arg("Other")}));
     EXPECT_TRUE(home.searchreq->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return home.searchprog->Position() == 100; }));
     EXPECT_TRUE(home.StartSearch->Enabled());
-    EXPECT_EQ(form->State().memgoleng, 4);
+    EXPECT_EQ(home.memgoleng, 4);
 
     // The digit 0 is found through the icon line of the documents whose icon is 0.
     home.searchbox->clear();
-    typeAndWait(*form, QStringLiteral("0"));
+    typeAndWait(home, QStringLiteral("0"));
     EXPECT_EQ(rows(home), (QStringList{ByText.arg("Plain"), ByText.arg("Other")}));
 
     // Deleting the last character: the list hides, the bar is full, the button enabled.
@@ -85,9 +100,9 @@ TEST(HomePageTest, NoDocumentsOrOneDocumentEndTheSearch)
         QList<std::pair<QString, QByteArray>> files;
         if (count == 1)
             files.append(std::pair<QString, QByteArray>("a.doc", "Only\r\n0\r\ntext"));
-        auto form = WindowOver(files);
-        THomePage& home = *form->UI_Home;
-        typeAndWait(*form, QStringLiteral("zz"));
+        HomeAlone alone(files);
+        THomePage& home = alone.page;
+        typeAndWait(home, QStringLiteral("zz"));
         EXPECT_EQ(home.RowCount(), 0) << count;
         EXPECT_FALSE(home.searchreq->isVisible()) << count;
         EXPECT_TRUE(QTest::qWaitFor([&] { return home.searchprog->Position() == 100; })) << count;
@@ -97,13 +112,13 @@ TEST(HomePageTest, NoDocumentsOrOneDocumentEndTheSearch)
 
 TEST(HomePageTest, TextTypedDuringASearchIsSearchedWhenItEnds)
 {
-    auto form = WindowOver({{"a.doc", "One\r\n0\r\nabc"}, {"b.doc", "Two\r\n0\r\naxe"}});
-    THomePage& home = *form->UI_Home;
+    HomeAlone alone(Files{{"a.doc", "One\r\n0\r\nabc"}, {"b.doc", "Two\r\n0\r\naxe"}});
+    THomePage& home = alone.page;
     // Both keys arrive before the search for "a" can end: the second release starts nothing,
     // and the end of the first search starts the one for "ab".
     QTest::keyClicks(home.searchbox, QStringLiteral("ab"));
     EXPECT_TRUE(home.Searching());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !home.Searching() && form->State().memgoleng == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !home.Searching() && home.memgoleng == 2; }));
     DeliverPosted();
     EXPECT_EQ(rows(home), QStringList{ByText.arg("One")});
     // A key that changes nothing starts no search.
@@ -116,7 +131,7 @@ TEST(HomePageTest, OpeningAResultSelectsTheKeyword)
     auto form = WindowOver({{"a.doc", "apple pie\r\n0\r\nfirst line\r\nan apple a day"}});
     THomePage& home = *form->UI_Home;
     tavrel::TEditorPage& editor = *form->UI_Editor;
-    typeAndWait(*form, QStringLiteral("Apple"));
+    typeAndWait(*form->UI_Home, QStringLiteral("Apple"));
     ASSERT_EQ(home.RowCount(), 2);
 
     struct Case {
@@ -143,7 +158,7 @@ TEST(HomePageTest, OpeningAResultSelectsTheKeyword)
             QTest::mouseDClick(home.searchreq->viewport(), Qt::LeftButton, {}, rect.center());
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.SetMemoSel->Enabled(); })) << c.row;
-        EXPECT_EQ(form->State().openindex, 0);
+        EXPECT_EQ(form->UI_Editor->openindex, 0);
         EXPECT_EQ(editor.Memo->textCursor().selectedText(), c.selected) << c.row;
         EXPECT_EQ(editor.Memo->SelStart(), c.selStart) << c.row;
     }
@@ -151,7 +166,22 @@ TEST(HomePageTest, OpeningAResultSelectsTheKeyword)
     editor.CloseDocument();
     home.searchreq->clearSelection();
     home.searchreqKeyUp(13);
-    EXPECT_EQ(form->State().openindex, -1);
+    EXPECT_EQ(form->UI_Editor->openindex, -1);
+}
+
+TEST(HomePageTest, AResultOpensThroughTheHostAtTheKeywordAndViewToolsShowsTheTools)
+{
+    HomeAlone alone(Files{{"a.doc", "apple pie\r\n0\r\nfirst line\r\nan apple a day"}});
+    THomePage& home = alone.page;
+    typeAndWait(home, QStringLiteral("Apple"));
+    ASSERT_EQ(home.RowCount(), 2);
+    for (const int row : {1, 0}) {
+        home.SelectRow(row);
+        home.searchreqKeyUp(13);
+    }
+    EXPECT_EQ(alone.host.opened, (QList<std::tuple<int, int, int>>{{0, 15, 5}, {0, 0, 5}}));
+    home.ViewTools->Click();
+    EXPECT_EQ(alone.host.shown, QList<tavrel::TPageTag>{tavrel::ptTools});
 }
 
 // Only an open from a result selects the keyword: a document opened from the list after a
@@ -159,8 +189,8 @@ TEST(HomePageTest, OpeningAResultSelectsTheKeyword)
 TEST(HomePageTest, AnOpenFromTheDocumentListAfterASearchSelectsNothing)
 {
     auto form = WindowOver({{"a.doc", "Recipes\r\n0\r\nkeyword and more"}});
-    typeAndWait(*form, QStringLiteral("keyword"));
-    ASSERT_EQ(form->State().memgoleng, 7);
+    typeAndWait(*form->UI_Home, QStringLiteral("keyword"));
+    ASSERT_EQ(form->UI_Home->memgoleng, 7);
     form->MenuClick(form->MenuBar->Documents_1);
     tavrel::TDocumentsPage& documents = *form->UI_Documents;
     documents.SelectRow(0);
@@ -177,27 +207,27 @@ TEST(HomePageTest, ResultsStayWithTheirFilesWhenTheIndexIsRebuilt)
 {
     auto form = WindowOver({{"b.doc", "Beta\r\n0\r\nthe key"}, {"d.doc", "Delta\r\n0\r\nkey here"}});
     THomePage& home = *form->UI_Home;
-    typeAndWait(*form, QStringLiteral("key"));
+    typeAndWait(*form->UI_Home, QStringLiteral("key"));
     ASSERT_EQ(rows(home), (QStringList{ByText.arg("Beta"), ByText.arg("Delta")}));
 
     // A new document sorts first and Beta's file goes: the rows follow the files, not the places.
     WriteBytes(Documents("a.doc"), "Alpha\r\n0\r\nnothing");
     ASSERT_TRUE(QFile::remove(Documents("b.doc")));
-    form->UI_Documents->IndexDocuments();
+    form->DocumentIndex->IndexDocuments();
     EXPECT_EQ(rows(home), QStringList{ByText.arg("Delta")});
-    ASSERT_EQ(form->State().searchresult.size(), 1);
-    EXPECT_EQ(form->State().searchresult[0].mainindex, 1);
+    ASSERT_EQ(form->UI_Home->searchresult.size(), 1);
+    EXPECT_EQ(form->UI_Home->searchresult[0].mainindex, 1);
 
     home.SelectRow(0);
     home.searchreqKeyUp(13);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->UI_Editor->SetMemoSel->Enabled(); }));
-    EXPECT_EQ(form->State().openindex, 1);
+    EXPECT_EQ(form->UI_Editor->openindex, 1);
     EXPECT_EQ(form->UI_Editor->Memo->textCursor().selectedText(), QStringLiteral("key"));
     form->UI_Editor->CloseDocument();
 
     // The last result's file goes too: the list hides.
     ASSERT_TRUE(QFile::remove(Documents("d.doc")));
-    form->UI_Documents->IndexDocuments();
+    form->DocumentIndex->IndexDocuments();
     EXPECT_EQ(home.RowCount(), 0);
     EXPECT_FALSE(home.searchreq->isVisible());
 }
@@ -208,11 +238,11 @@ TEST(HomePageTest, ResultsLeaveTheToolsHeadingAndButtonUncovered)
     for (int i = 0; i < 20; ++i)
         files.append({QStringLiteral("d%1.doc").arg(i, 2, 10, QChar(u'0')), "Doc\r\n0\r\nneedle"});
     files.append({QStringLiteral("x.doc"), "Single\r\n0\r\nunique"});
-    auto form = WindowOver(files);
-    THomePage& home = *form->UI_Home;
+    HomeAlone alone(files);
+    THomePage& home = alone.page;
     for (const QString& keyword : {QStringLiteral("unique"), QStringLiteral("needle")}) {
         home.searchbox->clear();
-        typeAndWait(*form, keyword);
+        typeAndWait(home, keyword);
         ASSERT_TRUE(home.searchreq->isVisible()) << keyword.toStdString();
         const QRect list = home.searchreq->geometry();
         for (const QWidget* tools : {static_cast<QWidget*>(home.ToolsText), static_cast<QWidget*>(home.ToolsGlyph),
@@ -223,7 +253,7 @@ TEST(HomePageTest, ResultsLeaveTheToolsHeadingAndButtonUncovered)
     }
     // Without results the tools are back in their place.
     home.searchbox->clear();
-    typeAndWait(*form, QStringLiteral("absent"));
+    typeAndWait(home, QStringLiteral("absent"));
     EXPECT_EQ(home.ToolsText->Top(), 230);
     EXPECT_EQ(home.ViewTools->Top(), 275);
 }
@@ -231,12 +261,12 @@ TEST(HomePageTest, ResultsLeaveTheToolsHeadingAndButtonUncovered)
 TEST(HomePageTest, ASearchTypedBeforeTheIndexIsBuiltWaitsForItThenRuns)
 {
     WriteBytes(Documents("a.doc"), "Alpha\r\n0\r\nkeyword inside");
-    TForm1 form;  // not shown: nothing has built the index yet
-    ASSERT_FALSE(form.UI_Documents->Indexed());
-    THomePage& home = *form.UI_Home;
+    HomeAlone alone({}, false);  // nothing has built the index yet
+    ASSERT_FALSE(alone.index.Indexed());
+    THomePage& home = alone.page;
     QTest::keyClicks(home.searchbox, QStringLiteral("keyword"));
     EXPECT_TRUE(home.Searching());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !home.Searching() && form.State().memgoleng == 7; }));
-    EXPECT_TRUE(form.UI_Documents->Indexed());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !home.Searching() && home.memgoleng == 7; }));
+    EXPECT_TRUE(alone.index.Indexed());
     EXPECT_EQ(rows(home), QStringList{ByText.arg("Alpha")});
 }

@@ -56,11 +56,11 @@ void collapseMenu(TForm1& form)
 void openWithUnsavedChange(TForm1& form, const QByteArray& fileBytes)
 {
     WriteBytes(Documents("document1.doc"), fileBytes);
-    form.UI_Documents->IndexDocuments();
+    form.DocumentIndex->IndexDocuments();
     form.UI_Editor->OpenDocument(0, 0);
     form.show();
     QTest::keyClick(form.UI_Editor->Memo, Qt::Key_X);
-    ASSERT_FALSE(form.State().saved);
+    ASSERT_FALSE(form.UI_Editor->saved);
 }
 
 }  // namespace
@@ -75,8 +75,8 @@ TEST(MainWindowTest, FirstStartCreatesTheFoldersAndWritesNoSettings)
     EXPECT_EQ(form.PageTitle->Caption(), QStringLiteral("Home"));
     EXPECT_TRUE(form.UI_Home->Visible());
     EXPECT_EQ(form.MenuBar->Width(), 255);
-    EXPECT_EQ(form.State().MENU_EXTEND, 255);
-    EXPECT_EQ(form.State().MENU_COMPACT, 63);
+    EXPECT_EQ(form.MenuBar->MENU_EXTEND, 255);
+    EXPECT_EQ(form.MenuBar->MENU_COMPACT, 63);
     EXPECT_TRUE(form.UI_Settings->ThemeOpt->Checked());
     EXPECT_TRUE(form.UI_Settings->CustomTitleBarToggle->Checked());
     EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
@@ -91,18 +91,18 @@ TEST(MainWindowTest, DocumentsAreIndexedRightAfterTheFirstPaintOrWhenNeeded)
     WriteBytes(Documents("document1.doc"), "One");
     {
         TForm1 form;
-        EXPECT_FALSE(form.UI_Documents->Indexed());
-        EXPECT_TRUE(form.State().docs.isEmpty());
+        EXPECT_FALSE(form.DocumentIndex->Indexed());
+        EXPECT_TRUE(form.DocumentIndex->docs().isEmpty());
         form.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form.UI_Documents->Indexed(); }));
-        ASSERT_EQ(form.State().docs.size(), 1);
-        EXPECT_EQ(form.State().docs[0].name, QStringLiteral("One"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.DocumentIndex->Indexed(); }));
+        ASSERT_EQ(form.DocumentIndex->docs().size(), 1);
+        EXPECT_EQ(form.DocumentIndex->docs()[0].name, QStringLiteral("One"));
     }
     // The Documents page asks for the index; it is built in the background and the list fills.
     TForm1 hidden;
     hidden.MenuClick(hidden.MenuBar->Documents_1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return hidden.UI_Documents->Indexed(); }));
-    EXPECT_EQ(hidden.State().docs.size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hidden.DocumentIndex->Indexed(); }));
+    EXPECT_EQ(hidden.DocumentIndex->docs().size(), 1);
     EXPECT_EQ(hidden.UI_Documents->DocList->model()->rowCount(), 1);
 }
 
@@ -132,7 +132,7 @@ TEST(MainWindowTest, CloseWritesTheSettingsAndTheNextStartRestoresThem)
     }
     {
         TForm1 form;
-        EXPECT_FALSE(form.State().dirclose);
+        EXPECT_FALSE(form.MenuBar->dirclose);
         EXPECT_EQ(form.MenuBar->Width(), 65);
         EXPECT_EQ(form.TitleBar->Titlebar_Menu->Width(), 65);
         EXPECT_FALSE(form.UI_Settings->ThemeOpt->Checked());
@@ -276,9 +276,9 @@ TEST(MainWindowTest, CancelInTheSaveQuestionKeepsTheWindowOpenAndWritesNothing)
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(settingsFiles().isEmpty());
     EXPECT_EQ(form.UI_Editor->Memo->toPlainText(), QStringLiteral("x"));
-    EXPECT_FALSE(form.State().saved);
+    EXPECT_FALSE(form.UI_Editor->saved);
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("Title"));
-    form.State().saved = true;
+    form.UI_Editor->saved = true;
 }
 
 TEST(MainWindowTest, NoInTheSaveQuestionDropsTheChangeAndWritesTheSettings)
@@ -299,7 +299,7 @@ TEST(MainWindowTest, YesInTheSaveQuestionSavesTheDocument)
     testsupport::ModalAnswer yes(QStringLiteral("Yes"));
     EXPECT_TRUE(form.CheckSave(true));
     EXPECT_TRUE(yes.answered());
-    EXPECT_TRUE(form.State().saved);
+    EXPECT_TRUE(form.UI_Editor->saved);
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), QByteArray("\xEF\xBB\xBFTitle\r\n7\r\nxold\r\n"));
 }
 
@@ -328,10 +328,10 @@ TEST(MainWindowTest, MenuClickShowsThePageOfTheSendersTag)
             EXPECT_EQ(page->Visible(), page == c.page) << c.title << " " << page->objectName().toStdString();
         EXPECT_EQ(plat::Anchors(form.MenuBar->Indic), c.anchors) << c.title;
         const kiv::CButton* button = c.sender == form.MenuBar->Logo_1 ? form.MenuBar->Home_1 : c.sender;
-        EXPECT_EQ(form.State().angoto, button->Top() + button->Height() / 2 - 25 / 2) << c.title;
+        EXPECT_EQ(form.MenuBar->angoto, button->Top() + button->Height() / 2 - 25 / 2) << c.title;
         EXPECT_EQ(form.MenuBar->Indic->Left(), 6);
         RunTicks(form.MenuBar->AnimFast, [&] { form.MenuBar->AnimFastTimer(); });
-        EXPECT_EQ(form.MenuBar->Indic->Top(), form.State().angoto) << c.title;
+        EXPECT_EQ(form.MenuBar->Indic->Top(), form.MenuBar->angoto) << c.title;
         EXPECT_EQ(form.MenuBar->Indic->Height(), 25);
     }
 }
@@ -484,8 +484,8 @@ TEST(MainWindowTest, FilesWhereFoldersBelongAndFoldersWhereFilesBelong)
         form->show();
         EXPECT_EQ(errors.messages.size(), c.errorsAtStart) << c.label << ": " << errors.messages.join(" | ").toStdString();
         EXPECT_EQ(form->PageTitle->Caption(), QStringLiteral("Home")) << c.label;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return form->UI_Documents->Indexed(); })) << c.label;
-        EXPECT_TRUE(form->State().docs.isEmpty()) << c.label;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->DocumentIndex->Indexed(); })) << c.label;
+        EXPECT_TRUE(form->DocumentIndex->docs().isEmpty()) << c.label;
         errors.messages.clear();
         EXPECT_TRUE(form->close()) << c.label;
         EXPECT_EQ(errors.messages.size(), c.errorsAtClose) << c.label << ": " << errors.messages.join(" | ").toStdString();

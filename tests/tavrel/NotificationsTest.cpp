@@ -3,19 +3,38 @@
 #include "WindowFixture.h"
 #include "kiv/Button.h"
 #include "platform/Align.h"
+#include "platform/Form.h"
 #include "platform/Label.h"
-#include "tavrel/MainWindow.h"
+#include "platform/Panel.h"
 
 #include <gtest/gtest.h>
 
 using namespace windowtest;
-using tavrel::TForm1;
+
+namespace {
+
+// The notifications on a bare window with a content panel of the designed size.
+struct NotificationsAlone {
+    NotificationsAlone()
+    {
+        window.SetCaption(QStringLiteral("Tavrel"));
+        window.resize(937, 547);
+        content->SetBounds(255, 31, 682, 516);
+        n = new tavrel::TNotifications(window, content);
+    }
+
+    plat::Form window;
+    plat::Panel* content = new plat::Panel(&window);
+    tavrel::TNotifications* n;
+};
+
+}  // namespace
 
 TEST(NotificationsTest, BannerGrowsAsOnePlusKTimesKPlusOneThenShrinksAndHides)
 {
-    TForm1 form;
-    form.show();
-    tavrel::TNotifications& n = *form.Notifications;
+    NotificationsAlone alone;
+    alone.window.show();
+    tavrel::TNotifications& n = *alone.n;
     n.InitMessage(QStringLiteral("📋Copied to clipboard"), 0xC57517);
     EXPECT_TRUE(n.animui->isVisible());
     EXPECT_EQ(n.animui->Height(), 40);
@@ -42,40 +61,7 @@ TEST(NotificationsTest, BannerGrowsAsOnePlusKTimesKPlusOneThenShrinksAndHides)
         n.MessageClipTimer();
     n.InitMessage(QStringLiteral("again"), 0x00FF00);
     EXPECT_EQ(plat::Constraints(n.animui).MaxWidth, 1);
-    EXPECT_EQ(form.State().inimsg, 0);
+    EXPECT_EQ(n.inimsg, 0);
     n.MessageClipTimer();
     EXPECT_EQ(plat::Constraints(n.animui).MaxWidth, 3);
-}
-
-TEST(NotificationsTest, StatusLineShowsItsDotsAndHidesAfterTenTicks)
-{
-    TForm1 form;
-    tavrel::TNotifications& n = *form.Notifications;
-    n.ShowStatut(1);
-    EXPECT_TRUE(n.savestat->Visible());
-    EXPECT_EQ(n.savestat->Font().Color(), 0x800080u);
-    QStringList captions{n.savestat->Caption()};
-    while (n.StatAnim->Enabled() && captions.size() < 20) {
-        n.StatAnimTimer();
-        captions << n.savestat->Caption();
-    }
-    const QString s = QStringLiteral("💾 Saving");
-    EXPECT_EQ(captions, QStringList({s, s + ".", s + "..", s + "...", s + ".", s + "..", s + "...", s + ".", s + "..",
-                                     s + "...", s + "..."}));
-    EXPECT_FALSE(n.savestat->Visible());
-
-    // "Found" shows no dots; an unknown kind repeats the previous text and colour.
-    n.ShowStatut(4);
-    n.StatAnimTimer();
-    EXPECT_EQ(n.savestat->Caption(), QStringLiteral("Found"));
-    n.ShowStatut(5);
-    EXPECT_EQ(n.savestat->Caption(), QStringLiteral("Found"));
-    EXPECT_EQ(n.savestat->Font().Color(), 0x00FF00u);
-
-    // A second status restarts the ten ticks.
-    for (int k = 0; k < 8; ++k)
-        n.StatAnimTimer();
-    n.ShowStatut(3);
-    EXPECT_EQ(form.State().animdot, 0);
-    EXPECT_EQ(RunTicks(n.StatAnim, [&] { n.StatAnimTimer(); }), 10);
 }

@@ -9,7 +9,6 @@
 #include "tavrel/DocumentsWatch.h"
 #include "tavrel/EditorPage.h"
 #include "tavrel/MemoBox.h"
-#include "tavrel/Notifications.h"
 #include "tavrel/Recovery.h"
 
 #include <gtest/gtest.h>
@@ -83,12 +82,12 @@ TEST(OutsideChangesTest, AnOpenDocumentWithoutEditsShowsTheNewTextKeepingTheCare
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->UI_Editor->MemoText().startsWith(QStringLiteral("ALPHA")); }, 10000));
     EXPECT_EQ(form->UI_Editor->MemoText(), QStringLiteral("ALPHA\r\nbeta\r\ngamma and more"));
     EXPECT_EQ(memo->SelStart(), 9);
-    EXPECT_TRUE(form->State().saved);
+    EXPECT_TRUE(form->UI_Editor->saved);
     EXPECT_EQ(form->UI_Editor->DocumentTitle->Caption(), QStringLiteral("New title"));
-    EXPECT_TRUE(form->Notifications->savestat->Visible());
-    EXPECT_TRUE(form->Notifications->savestat->Caption().startsWith(QStringLiteral("Reloaded")));
+    EXPECT_TRUE(form->UI_Editor->savestat->Visible());
+    EXPECT_TRUE(form->UI_Editor->savestat->Caption().startsWith(QStringLiteral("Reloaded")));
     // The list follows without Refresh.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->State().docs.first().name == QStringLiteral("New title"); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->DocumentIndex->docs().first().name == QStringLiteral("New title"); }, 10000));
 }
 
 // Saved before the reload came: with nothing of mine to keep, the file's newer text wins.
@@ -102,7 +101,7 @@ TEST(OutsideChangesTest, ASaveWithoutEditsOverTheirTextTakesTheirsWithoutAQuesti
     EXPECT_FALSE(unexpected.answered());
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), theirs);
     EXPECT_EQ(form->UI_Editor->MemoText(), QStringLiteral("their line"));
-    EXPECT_TRUE(form->State().saved);
+    EXPECT_TRUE(form->UI_Editor->saved);
 }
 
 TEST(OutsideChangesTest, TheSameBytesWrittenAgainRaiseNoQuestionAtSave)
@@ -145,7 +144,7 @@ TEST(OutsideChangesTest, ASaveOverTheirTextAsksAndEachAnswerKeepsBothSides)
         EXPECT_EQ(answer.windowTitle(), QStringLiteral("Changed outside Tavrel"));
         EXPECT_EQ(ReadBytes(Documents("document1.doc")), c.fileAfter);
         EXPECT_EQ(form->UI_Editor->MemoText(), c.editorAfter);
-        EXPECT_TRUE(form->State().saved);
+        EXPECT_TRUE(form->UI_Editor->saved);
         const QStringList kept = QDir(RecoveryFolder()).entryList({QStringLiteral("*.doc")}, QDir::Files);
         EXPECT_EQ(kept.size(), c.keptCopy ? 1 : 0);
         if (c.keptCopy) {
@@ -174,7 +173,7 @@ TEST(OutsideChangesTest, EscapeInTheQuestionCancelsTheSaveAndTheCloseAndWritesNo
     EscapeTheQuestion();
     EXPECT_THROW(form->UI_Editor->SaveCurrentDocument(), plat::EAbort);
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), theirs);
-    EXPECT_FALSE(form->State().saved);
+    EXPECT_FALSE(form->UI_Editor->saved);
 
     // Yes in the close question leads to the same question; Escape there keeps the window open.
     testsupport::ModalAnswer yes(QStringLiteral("Yes"));
@@ -189,9 +188,9 @@ TEST(OutsideChangesTest, ADocumentDeletedOutsideKeepsItsTextMarkedUnsavedAndASav
 {
     auto form = WindowWithOpenDocument();
     QFile::remove(Documents("document1.doc"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->State().saved; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->UI_Editor->saved; }, 10000));
     EXPECT_EQ(form->UI_Editor->MemoText(), QStringLiteral("alpha\r\nbeta\r\ngamma"));
-    EXPECT_TRUE(form->Notifications->savestat->Caption().startsWith(QStringLiteral("Deleted outside")));
+    EXPECT_TRUE(form->UI_Editor->savestat->Caption().startsWith(QStringLiteral("Deleted outside")));
     form->UI_Editor->SaveCurrentDocument();
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), Mine);
 }
@@ -201,12 +200,12 @@ TEST(OutsideChangesTest, FilesAddedAndRemovedOutsideReachTheListWithoutRefresh)
     auto form = WindowOver({{"document1.doc", "One"}});
     WriteBytes(Documents("document2.doc"), "Two");
     RenameOver(Documents("document3.doc"), "Three");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->State().docs.size() == 3; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->DocumentIndex->docs().size() == 3; }, 10000));
     EXPECT_EQ(form->UI_Documents->DocList->model()->rowCount(), 3);
-    EXPECT_EQ(form->State().docs[2].name, QStringLiteral("Three"));
+    EXPECT_EQ(form->DocumentIndex->docs()[2].name, QStringLiteral("Three"));
     QFile::remove(Documents("document1.doc"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->State().docs.size() == 2; }, 10000));
-    EXPECT_EQ(form->State().docs[0].name, QStringLiteral("Two"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->DocumentIndex->docs().size() == 2; }, 10000));
+    EXPECT_EQ(form->DocumentIndex->docs()[0].name, QStringLiteral("Two"));
 }
 
 // A burst of changes is one report, once the folder is quiet: here the whole burst is written before
@@ -223,7 +222,7 @@ TEST(OutsideChangesTest, ABurstOfChangesIsOneRebuild)
     };
     for (int i = 0; i < 300; ++i)
         WriteBytes(Documents(QStringLiteral("burst%1.doc").arg(i)), "x");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->State().docs.size() == 300; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->DocumentIndex->docs().size() == 300; }, 10000));
     EXPECT_EQ(reports, 1);
 }
 
@@ -268,11 +267,11 @@ TEST(OutsideChangesTest, TheSessionsEndKeepsTheTextWithoutAQuestionAndTheNextSta
     ASSERT_TRUE(QFileInfo::exists(RecoveryOf("document1.doc")));
 
     auto next = WindowOver({});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return next->State().openindex >= 0; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return next->UI_Editor->openindex >= 0; }, 10000));
     EXPECT_EQ(next->UI_Editor->MemoText(), QStringLiteral("unsaved alpha\r\nbeta\r\ngamma"));
-    EXPECT_FALSE(next->State().saved);
+    EXPECT_FALSE(next->UI_Editor->saved);
     EXPECT_TRUE(next->UI_Editor->isVisible());
-    EXPECT_EQ(next->Notifications->savestat->Caption(), QStringLiteral("Recovered unsaved text"));
+    EXPECT_EQ(next->UI_Editor->savestat->Caption(), QStringLiteral("Recovered unsaved text"));
     // The file did not change meanwhile: the save asks nothing and the recovery file goes.
     testsupport::ModalAnswer unexpected(QStringLiteral("Cancel"), {}, 1000);
     next->UI_Editor->SaveCurrentDocument();
@@ -292,9 +291,9 @@ TEST(OutsideChangesTest, RecoveredTextOverAFileChangedMeanwhileAsksAtSave)
     const QByteArray theirs("\xEF\xBB\xBFNotes\r\n0\r\nsynced while closed\r\n");
     RenameOver(Documents("document1.doc"), theirs);
     auto next = WindowOver({});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return next->State().openindex >= 0; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return next->UI_Editor->openindex >= 0; }, 10000));
     EXPECT_EQ(next->UI_Editor->MemoText(), QStringLiteral("unsaved alpha\r\nbeta\r\ngamma"));
-    EXPECT_TRUE(next->Notifications->savestat->Caption().contains(QStringLiteral("changed since")));
+    EXPECT_TRUE(next->UI_Editor->savestat->Caption().contains(QStringLiteral("changed since")));
     testsupport::ModalAnswer answer(QStringLiteral("Save mine as new"));
     next->UI_Editor->SaveCurrentDocument();
     EXPECT_TRUE(answer.answered());

@@ -102,7 +102,7 @@ TEST(ThemeTest, DarkAndBackRecolourTheWholeWindow)
     WriteBytes(Documents("document1.doc"), "A title\r\n0\r\nSome text\r\n");
     TForm1 form;
     form.show();
-    form.UI_Documents->IndexDocuments();
+    form.DocumentIndex->IndexDocuments();
     // Controls a page adds later take the theme by their kind too.
     auto* edit = new QLineEdit(form.UI_Home);
     edit->setGeometry(30, 300, 200, 26);
@@ -307,7 +307,7 @@ TEST(ThemeTest, UndesignedPartsAreReadableInBothThemes)
     form.resize(900, 560);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    form.UI_Documents->IndexDocuments();
+    form.DocumentIndex->IndexDocuments();
     form.UI_Editor->OpenDocument(0, 0);
     QScrollBar* bar = form.UI_Editor->Memo->verticalScrollBar();
 

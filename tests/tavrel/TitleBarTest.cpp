@@ -88,7 +88,7 @@ TEST(TitleBarTest, LabelFadesTakeTenTicksAndAStartedFadeFinishesTheRunningOne)
     bar.MenuToRed(bar.Menu_C);
     EXPECT_EQ(bar.Menu_C->Font().Color(), plat::clWhite);
     EXPECT_EQ(RunTicks(bar.Blender, [&] { bar.BlenderTimer(); }), 10);
-    EXPECT_EQ(form.State().blendprg, 100);
+    EXPECT_EQ(form.TitleBar->blendprg, 100);
     const plat::TColor red = bar.Menu_C->Color();
     EXPECT_GE(red & 0xFF, 0xFDu);
     EXPECT_LE((red >> 8) & 0xFF, 0x02u);
@@ -99,7 +99,7 @@ TEST(TitleBarTest, LabelFadesTakeTenTicksAndAStartedFadeFinishesTheRunningOne)
     // Moving on to another label: the first jumps to its fade's end colour.
     bar.MenuToLight(bar.Menu_M);
     EXPECT_EQ(bar.Menu_C->Color(), fill);
-    EXPECT_EQ(form.State().toblend, bar.Menu_M);
+    EXPECT_EQ(form.TitleBar->toblend, bar.Menu_M);
 }
 
 TEST(TitleBarTest, DraggingTheStripMovesTheWindow)
@@ -191,7 +191,7 @@ TEST(TitleBarTest, QuickMoveFromMaximiseToMinimise)
     enterWindow(form);
 
     QTest::mouseMove(&form, bar.Menu_MA->geometry().center());
-    ASSERT_EQ(form.State().toblend, bar.Menu_MA);
+    ASSERT_EQ(form.TitleBar->toblend, bar.Menu_MA);
     bar.BlenderTimer();
     bar.BlenderTimer();
     const plat::TColor midway = bar.Menu_MA->Color();
@@ -202,7 +202,7 @@ TEST(TitleBarTest, QuickMoveFromMaximiseToMinimise)
     // Leaving the maximise label started its fade back; entering minimise ended it at once.
     EXPECT_EQ(bar.Menu_MA->Color(), fill);
     EXPECT_EQ(labelPixel(bar.Menu_MA), fill);
-    EXPECT_EQ(form.State().toblend, bar.Menu_M);
+    EXPECT_EQ(form.TitleBar->toblend, bar.Menu_M);
     EXPECT_EQ(RunTicks(bar.Blender, [&] { bar.BlenderTimer(); }), 10);
     EXPECT_TRUE(near(labelPixel(bar.Menu_M), menu));
     EXPECT_EQ(bar.Menu_MA->Color(), fill);

@@ -1,5 +1,6 @@
 #include "tavrel/ToolsPage.h"
 
+#include "FakePageHost.h"
 #include "WindowFixture.h"
 #include "kiv/Button.h"
 #include "platform/Align.h"
@@ -29,16 +30,18 @@ using tavrel::TToolsPage;
 
 namespace {
 
+// The Tools page alone on a fake host, as large as the window shows it.
 struct ToolsPageFixture : ::testing::Test {
-    std::unique_ptr<TForm1> form;
+    FakePageHost host;
+    std::unique_ptr<TToolsPage> alone;
     TToolsPage* page = nullptr;
 
     void SetUp() override
     {
-        form = std::make_unique<TForm1>();
-        form->show();
-        form->MenuClick(form->MenuBar->Tools_1);
-        page = form->UI_Tools;
+        alone = std::make_unique<TToolsPage>(host, nullptr);
+        page = alone.get();
+        page->resize(682, 441);
+        page->show();
         QCoreApplication::processEvents();
     }
 
@@ -57,6 +60,20 @@ struct ToolsPageFixture : ::testing::Test {
         return shown;
     }
     bool toolOpen() const { return page->ToolsHolder->isVisible(); }
+};
+
+// The Tools page in the window, for what it shares with the rest of it: the menu, the banner.
+struct ToolsWindowFixture : ToolsPageFixture {
+    std::unique_ptr<TForm1> form;
+
+    void SetUp() override
+    {
+        form = std::make_unique<TForm1>();
+        form->show();
+        form->MenuClick(form->MenuBar->Tools_1);
+        page = form->UI_Tools;
+        QCoreApplication::processEvents();
+    }
 };
 
 }  // namespace
@@ -112,6 +129,14 @@ TEST_F(ToolsPageFixture, EachButtonOpensItsPanelWithItsNameAndTheSlide)
         EXPECT_EQ(page->ToolHolder->geometry().topLeft(), QPoint(20, 80));
         EXPECT_EQ(page->ToolPanels()[i]->geometry(), QRect(QPoint(0, 0), page->ToolHolder->size()));
     }
+}
+
+TEST_F(ToolsPageFixture, ItsScrollBoxesScrollWithTheWindowsWheelRule)
+{
+    EXPECT_TRUE(host.hooked.contains(page->ToolsMenu));
+    EXPECT_TRUE(host.hooked.contains(page->ToolsHolder));
+    for (tavrel::TToolPanel* panel : page->ToolPanels())
+        EXPECT_TRUE(host.hooked.contains(panel)) << panel->objectName().toStdString();
 }
 
 TEST_F(ToolsPageFixture, UnknownTagShowsNoPanel)
@@ -172,7 +197,7 @@ TEST_F(ToolsPageFixture, BackDuringTheSlideInSharesTheCounter)
     EXPECT_EQ(page->ToolIcons->Left(), 45 - 11);
 }
 
-TEST_F(ToolsPageFixture, LeavingThePageKeepsTheOpenTool)
+TEST_F(ToolsWindowFixture, LeavingThePageKeepsTheOpenTool)
 {
     open(page->Tool_5);
     slideIn();
@@ -186,7 +211,7 @@ TEST_F(ToolsPageFixture, LeavingThePageKeepsTheOpenTool)
 }
 
 // The key code reaches the clipboard from the code itself and from every warning line.
-TEST_F(ToolsPageFixture, KeyIDClickCopiesTheKeyCodeWithTheBanner)
+TEST_F(ToolsWindowFixture, KeyIDClickCopiesTheKeyCodeWithTheBanner)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("before"));
@@ -231,10 +256,10 @@ TEST_F(ToolsPageFixture, KeyIDClickCopiesTheKeyCodeWithTheBanner)
     picker.ColorDEc->setText(QStringLiteral("8421504"));
     QTest::mouseClick(picker.CopyColorBt, Qt::LeftButton, {}, QPoint(16, 15));
     EXPECT_EQ(clipboard->text(), QStringLiteral("8421504"));
-    EXPECT_EQ(form->State().inimsg, 0);
+    EXPECT_EQ(form->Notifications->inimsg, 0);
 }
 
-TEST_F(ToolsPageFixture, SmallWindowScrollsTheToolInsteadOfCuttingItOff)
+TEST_F(ToolsWindowFixture, SmallWindowScrollsTheToolInsteadOfCuttingItOff)
 {
     form->resize(800, 500);
     open(page->Tool_1);
@@ -267,7 +292,7 @@ TEST_F(ToolsPageFixture, TheColourPickersPictureIsADiscOnAClearGround)
 
 // The banner lies over the bottom of the content area: the open tool keeps its size, so a tool
 // that fits shows no scroll bar while "Copied" shows.
-TEST_F(ToolsPageFixture, TheBannerLeavesTheOpenToolAsItIs)
+TEST_F(ToolsWindowFixture, TheBannerLeavesTheOpenToolAsItIs)
 {
     form->resize(937, 560);
     open(page->Tool_1);

@@ -7,6 +7,7 @@
 #include "kiv/SysUtils.h"
 #include "platform/Files.h"
 #include "platform/Timer.h"
+#include "tavrel/DocumentIndex.h"
 #include "tavrel/DocumentsPage.h"
 #include "tavrel/MainWindow.h"
 
@@ -56,7 +57,7 @@ inline std::unique_ptr<tavrel::TForm1> WindowOver(const QList<std::pair<QString,
         WriteBytes(Documents(name), bytes);
     auto form = std::make_unique<tavrel::TForm1>();
     form->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->UI_Documents->Indexed(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->DocumentIndex->Indexed(); }));
     return form;
 }
 

@@ -64,17 +64,6 @@ TEST(TextReplaceTest, OneLineInEachMode)
     }
 }
 
-TEST(TextReplaceTest, AllLinesCarryTheReplacement)
-{
-    QString replacement = QStringLiteral("1");
-    EXPECT_EQ(tavrel::ReplaceInLines({"x", "x", "x"}, "x", replacement, tavrel::imPerLine), QStringList({"1", "2", "3"}));
-    EXPECT_EQ(replacement, QStringLiteral("4"));
-    replacement = QStringLiteral("1");
-    EXPECT_EQ(tavrel::ReplaceInLines({"x x", "", "x"}, "x", replacement, tavrel::imPerOccurrence),
-              QStringList({"1 2", "", "3"}));
-    EXPECT_EQ(replacement, QStringLiteral("4"));
-}
-
 TEST(TextReplaceTest, AHugeLineIsReplacedInOnePass)
 {
     // One occurrence per character of a ten-megabyte line: linear, not a pass per occurrence.
@@ -160,6 +149,7 @@ TEST_F(TextReplaceFixture, ReplaceAllInEachMode)
         {"x\nx\nx", "a", plat::cbChecked, "a\nb\nc", "d"},
         {"x\nx\nx\n", "1", plat::cbChecked, "1\n2\n3\n", "4"},  // a final break starts no line
         {"x x\nx", "1", plat::cbGrayed, "1 2\n3", "4"},
+        {"x x\n\nx", "1", plat::cbGrayed, "1 2\n\n3", "4"},  // an empty line carries the count on
         {"x-x\nyx", "z", plat::cbUnchecked, "z-z\nyz", "z"},
         {"", "1", plat::cbChecked, "", "1"},
     };
