@@ -271,6 +271,25 @@ pixel() {
     convert "$1" -format "%[pixel:p{$2,$3}]" info:
 }
 
+# The clipboard's text (empty when it holds none).
+clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+
+# Runs the function $3 until the clipboard holds $1, waiting up to 2 s after each run and
+# running it at most 10 times: its clicks land on a tool once the tool's slide has brought it
+# in. $2 names what is copied in the failure.
+retry_until_clipboard() {
+    local expected=$1 what=$2 action=$3 got=
+    for _ in $(seq 10); do
+        "$action"
+        for _ in $(seq 20); do
+            got=$(clipboard)
+            [ "$got" = "$expected" ] && return 0
+            sleep 0.1
+        done
+    done
+    fail "$what: the clipboard holds '$got', not '$expected'"
+}
+
 # Asks the window to close as a window manager's close button would.
 wm_close() {
     "$(e2e_helper wm_delete)" "$1"
