@@ -11,56 +11,35 @@ set -euo pipefail
 
 program=$1 files=$2 runs=$3 seconds=$4
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-work=$(mktemp -d)
-XVFB_PID=
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# shellcheck source=../tests/e2e/xvfb.sh
-source "$here/../tests/e2e/xvfb.sh"
+# shellcheck source=screen_lib.sh
+source "$here/screen_lib.sh"
 # shellcheck source=run_documents.sh
 source "$here/run_documents.sh"
-start_own_xvfb || { echo "folder burst: no Xvfb" >&2; exit 1; }
-cc -O1 -o "$work/ping_window" "$here/../tests/e2e/ping_window.c" -lX11
+screen_setup folder_burst.sh
+ping_window=$(screen_helper "$(dirname "$program")/.." ping_window)
+window_settle=$(screen_helper "$(dirname "$program")/.." window_settle)
 
-export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config"
-export XDG_RUNTIME_DIR="$work/runtime" KIV_REGISTRY_DIR="$work/registry" QT_QPA_PLATFORM=xcb
-export QT_SCALE_FACTOR=1 QT_ENABLE_HIGHDPI_SCALING=0
 documents="$XDG_DATA_HOME/KivraSoftware/Tavrel/Documents"
-mkdir -p "$XDG_RUNTIME_DIR" "$documents"
-chmod 700 "$XDG_RUNTIME_DIR"
-documents_generate "$work/generated" "$files" 5120
+documents_generate "$bench_tmp/generated" "$files" 5120
 
 for ((i = 0; i < runs; i++)); do
-    rm -rf "$documents" "$work/staging"
+    rm -rf "$documents" "$bench_tmp/staging"
     mkdir -p "$documents"
     printf 'Already here' >"$documents/document0.doc"
-    cp -r "$work/generated" "$work/staging"
-    cat "$work/staging"/* >/dev/null
-    "$program" >"$work/program.log" 2>&1 &
+    cp -r "$bench_tmp/generated" "$bench_tmp/staging"
+    cat "$bench_tmp/staging"/* >/dev/null
+    "$program" >"$bench_tmp/program.log" 2>&1 &
     pid=$!
-    window=
-    for ((t = 0; t < 400; t++)); do
-        window=$(xdotool search --onlyvisible --pid "$pid" --name '^Tavrel$' 2>/dev/null | head -1) || true
-        [ -n "$window" ] && break
-        sleep 0.05
-    done
-    [ -n "$window" ] || { echo "folder burst: no window" >&2; exit 1; }
-    sleep 1
-    xdotool mousemove --window "$window" 100 246 click 1   # the Documents page
-    sleep 0.5
-    "$work/ping_window" "$window" "$seconds" 5 >"$work/ping.txt" &
+    window=$(screen_window "$pid" '^Tavrel$')
+    # Started and drawn, then the Documents page, come to rest (status 1: still moving at the limit).
+    "$window_settle" "$window" 300 5000 --painted || [ $? = 1 ] || die "the window did not settle"
+    xdotool mousemove --window "$window" 100 246 click 1
+    "$window_settle" "$window" 300 5000 || [ $? = 1 ] || die "the Documents page did not settle"
+    "$ping_window" "$window" "$seconds" 5 >"$bench_tmp/ping.txt" &
     pinger=$!
     sleep 0.3
-    find "$work/staging" -type f -exec mv -t "$documents" {} +
+    find "$bench_tmp/staging" -type f -exec mv -t "$documents" {} +
     wait "$pinger"
-    awk '{ print $6 }' "$work/ping.txt"
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    pid=
+    awk '{ print $6 }' "$bench_tmp/ping.txt"
+    stop_program
 done

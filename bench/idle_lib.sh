@@ -9,28 +9,19 @@
 # program starts (to seed the registry store, say).
 set -euo pipefail
 
+# shellcheck source=screen_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/screen_lib.sh"
+
 idle_measure() {
     local label=$1 seconds=$2
     shift 2
-    idle_tmp=$(mktemp -d)
-    XVFB_PID=
-    idle_pid=
-    trap 'idle_cleanup' EXIT
-
-    # shellcheck source=../tests/e2e/xvfb.sh
-    source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/xvfb.sh"
-    start_own_xvfb || { echo "$label: no Xvfb" >&2; exit 1; }
-
-    export HOME="$idle_tmp/home" XDG_DATA_HOME="$idle_tmp/home/.local/share" XDG_CONFIG_HOME="$idle_tmp/home/.config"
-    export XDG_RUNTIME_DIR="$idle_tmp/runtime" KIV_REGISTRY_DIR="$idle_tmp/registry" QT_QPA_PLATFORM=xcb
-    mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-    chmod 700 "$XDG_RUNTIME_DIR"
+    screen_setup "$label"
     if declare -F idle_prepare >/dev/null; then idle_prepare; fi
 
-    "$@" >"$idle_tmp/program.log" 2>&1 &
-    idle_pid=$!
+    "$@" >"$bench_tmp/program.log" 2>&1 &
+    pid=$!
     sleep 2
-    kill -0 "$idle_pid" 2>/dev/null || { echo "$label: the program ended early" >&2; cat "$idle_tmp/program.log" >&2; exit 1; }
+    kill -0 "$pid" 2>/dev/null || { echo "$label: the program ended early" >&2; cat "$bench_tmp/program.log" >&2; exit 1; }
 
     # Fields 14 and 15 of /proc/<pid>/stat, after the command name in parentheses.
     local hz before after start end
@@ -44,10 +35,4 @@ idle_measure() {
         'BEGIN { printf "%s: %.2f%% of one core (%d ticks of 1/%d s in %.1f s)\n", l, 100 * t / hz / (e - s), t, hz, e - s }'
 }
 
-idle_ticks() { sed 's/^.*) //' "/proc/$idle_pid/stat" | awk '{ print $12 + $13 }'; }
-
-idle_cleanup() {
-    [ -n "$idle_pid" ] && kill "$idle_pid" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$idle_tmp"
-}
+idle_ticks() { sed 's/^.*) //' "/proc/$pid/stat" | awk '{ print $12 + $13 }'; }

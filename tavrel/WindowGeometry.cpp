@@ -88,10 +88,18 @@ void TFrameKeeper::place()
 {
     // A top-level widget's move() places its frame, resize() its client area. Where the
     // compositor places windows itself, only the size is the program's.
-    if (plat::WindowPositionsKnown())
-        window_->move(outer_->topLeft());
     const QRect client = ClientForOuter(*outer_, applied_);
-    window_->resize(client.size());
+    if (!plat::WindowPositionsKnown()) {
+        window_->resize(client.size());
+    } else if (applied_.isNull()) {
+        window_->move(outer_->topLeft());
+        window_->resize(client.size());
+    } else {
+        // The client rectangle for the frame just read: move() would work from the widget's
+        // own copy of the frame, which can still be the old one at this point, and then leaves
+        // the window where it was, its caption above the screen.
+        window_->setGeometry(client);
+    }
 }
 
 bool TFrameKeeper::eventFilter(QObject* watched, QEvent* event)

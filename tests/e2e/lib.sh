@@ -129,6 +129,56 @@ start_tavrel() {
     settle "$WID" 200 5 --painted
 }
 
+# A temporary home (use_temp_home) whose Documents folder, DOCS, holds document1.doc with the
+# bytes printf makes of format $1.
+home_with_document() {
+    use_temp_home
+    DOCS="$DATA/Documents"
+    mkdir -p "$DOCS"
+    # shellcheck disable=SC2059
+    printf "$1" >"$DOCS/document1.doc"
+}
+
+# Whether the side menu shows its Editor entry, which opening a document adds (light theme,
+# the program's own title bar).
+editor_entry_shown() {
+    local x y
+    read -r x y _ _ < <(window_geometry)
+    shot "$E2E_TMP/editor_entry.png"
+    [ "$(convert "$E2E_TMP/editor_entry.png" -crop 70x24+$((x + 75))+$((y + 324)) -fill black +opaque "#EDEDED" \
+        -fill white -opaque "#EDEDED" -format '%[fx:mean < 0.97]' info:)" = 1 ]
+}
+
+# Whether row $1 (0 is the first) of the Documents page shows a title: dark pixels where it goes.
+row_has_title() {
+    local x y
+    read -r x y _ _ < <(window_geometry)
+    shot "$E2E_TMP/list.png"
+    [ "$(convert "$E2E_TMP/list.png" -crop 200x24+$((x + 255 + 20 + 56))+$((y + 106 + 90 + 60 * $1 + 18)) \
+        -format "%[fx:minima.intensity<0.5]" info:)" = 1 ]
+}
+
+# Opens the first row of the Documents page (shown) with a double-click once the row is listed,
+# and waits until the editor shows it and has come to rest.
+open_first_row() {
+    wait_until 10 'row_has_title 0' || fail "no document listed to open"
+    xdotool mousemove --window "$WID" $((255 + 20 + 100)) $((106 + 90 + 30)) click --repeat 2 --delay 80 1
+    wait_until 20 editor_entry_shown || fail "the editor did not open"
+    settle
+}
+
+# The Documents page, then its first document in the editor.
+open_first_document() {
+    click_at 100 246
+    open_first_row
+}
+
+# Whether the recovery file of the text being edited holds the text $1 (it follows the typing
+# within seconds).
+recovery_holds() {
+    grep -qF "$1" "$DATA"/Recovery/*.recovery 2>/dev/null
+}
+
 # Waits for Tavrel to end (at most 20 s).
 wait_tavrel_exit() {
     wait_until 20 '! kill -0 "$TAVREL_PID" 2>/dev/null' || fail "Tavrel did not end"
@@ -219,6 +269,25 @@ shot() {
 # The colour of the screen pixel at (x, y) of screenshot $1, as srgb(r,g,b).
 pixel() {
     convert "$1" -format "%[pixel:p{$2,$3}]" info:
+}
+
+# The clipboard's text (empty when it holds none).
+clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+
+# Runs the function $3 until the clipboard holds $1, waiting up to 2 s after each run and
+# running it at most 10 times: its clicks land on a tool once the tool's slide has brought it
+# in. $2 names what is copied in the failure.
+retry_until_clipboard() {
+    local expected=$1 what=$2 action=$3 got=
+    for _ in $(seq 10); do
+        "$action"
+        for _ in $(seq 20); do
+            got=$(clipboard)
+            [ "$got" = "$expected" ] && return 0
+            sleep 0.1
+        done
+    done
+    fail "$what: the clipboard holds '$got', not '$expected'"
 }
 
 # Asks the window to close as a window manager's close button would.

@@ -14,10 +14,8 @@ yes 'abcdefghijklmnopqrstuvwxyz0123456789caf€' | tr -d '\n' | head -c 3000000 
 { printf '\357\273\277Long line\r\n0\r\nq'; cat "$E2E_TMP/line"; printf 'z\r\n'; } >"$E2E_TMP/expected.doc"
 start_tavrel
 
-# Documents, then a double-click on the first row; the caret lands at the line's start.
-click_at 100 246
-xdotool mousemove --window "$WID" $((255 + 20 + 100)) $((106 + 90 + 30)) click --repeat 2 --delay 80 1
-sleep 0.3
+# The caret lands at the line's start.
+open_first_document
 xdotool key q
 xdotool key ctrl+End
 xdotool key z

@@ -7,22 +7,12 @@ TAVREL=$1
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/wm.sh"
 start_xvfb
-use_temp_home
-DOCS="$DATA/Documents"
-mkdir -p "$DOCS"
-printf '\357\273\277Groceries\r\n0\r\nbread\r\n' >"$DOCS/document1.doc"
+home_with_document '\357\273\277Groceries\r\n0\r\nbread\r\n'
 
 # Writes $2 to $1 as a sync tool does.
 sync_write() {
     printf '%b' "$2" >"$E2E_TMP/incoming"
     mv "$E2E_TMP/incoming" "$1"
-}
-# Whether row $1 (0 is the first) of the Documents list shows a title: dark pixels where it goes.
-row_has_title() {
-    read -r X Y _ _ < <(window_geometry)
-    shot "$E2E_TMP/list.png"
-    [ "$(convert "$E2E_TMP/list.png" -crop 200x24+$((X + 255 + 20 + 56))+$((Y + 106 + 90 + 60 * $1 + 18)) \
-        -format "%[fx:minima.intensity<0.5]" info:)" = 1 ]
 }
 # Whether the status line under the editor shows a note (dark orange text).
 note_shown() {
@@ -44,8 +34,7 @@ rm "$DOCS/document1.doc"
 wait_until 10 '! row_has_title 1' || fail "a document removed outside did not vanish without Refresh"
 
 # Open the remaining one (now document2.doc, the first row).
-xdotool mousemove --window "$WID" $((255 + 20 + 100)) $((106 + 90 + 30)) click --repeat 2 --delay 80 1
-sleep 1
+open_first_row
 
 # No edits: the new text shows. Saving then writes that text in the document format.
 sync_write "$DOCS/document2.doc" 'Arrived from outside\n3\nrewritten elsewhere'
@@ -57,7 +46,7 @@ expected=$(printf '\357\273\277Arrived from outside\r\n3\r\nrewritten elsewhere\
 
 # With edits: Ctrl+S asks; Escape cancels and the other program's text stays in the file.
 xdotool type --delay 20 "mine "
-sleep 0.5
+wait_until 10 'recovery_holds "mine "' || fail "the typing did not reach the text"
 sync_write "$DOCS/document2.doc" 'Arrived from outside\n3\ntheirs, synced'
 wait_until 10 'note_shown' || fail "no note that the document changed outside"
 press_ctrl_s 0.2

@@ -9,20 +9,9 @@ TAVREL=$1
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/wm.sh"
 start_xvfb
-use_temp_home
-DOCS="$DATA/Documents"
-mkdir -p "$DOCS"
-printf '\357\273\277Journal\r\n0\r\nfirst entry\r\n' >"$DOCS/document1.doc"
+home_with_document '\357\273\277Journal\r\n0\r\nfirst entry\r\n'
 original=$(od -An -c "$DOCS/document1.doc")
 
-open_first_document() {
-    click_at 100 246
-    xdotool mousemove --window "$WID" $((255 + 20 + 100)) $((106 + 90 + 30)) click --repeat 2 --delay 80 1
-    sleep 1
-}
-recovery_holds() {
-    grep -qF "$1" "$DATA"/Recovery/*.recovery 2>/dev/null
-}
 # Ends Tavrel with signal $1 and checks its status is 0.
 end_with() {
     kill -"$1" "$TAVREL_PID"

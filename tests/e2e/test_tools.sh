@@ -12,26 +12,11 @@ use_temp_home
 wait_clipboard() {
     local expected=$1 what=$2 got=
     for _ in $(seq 50); do
-        got=$(xclip -o -selection clipboard 2>/dev/null || true)
+        got=$(clipboard)
         if [ "$got" = "$expected" ] && [ "$(xclip -o 2>/dev/null || true)" = "$expected" ]; then
             return 0
         fi
         sleep 0.1
-    done
-    fail "$what: the clipboard holds '$got', not '$expected'"
-}
-
-# Runs `action` until the clipboard holds `expected` or the deadline passes: the action's
-# clicks land on the tool once its slide has brought it in.
-retry_until_clipboard() {
-    local expected=$1 what=$2 action=$3 got=
-    for _ in $(seq 10); do
-        "$action"
-        for _ in $(seq 10); do
-            got=$(xclip -o -selection clipboard 2>/dev/null || true)
-            [ "$got" = "$expected" ] && { wait_clipboard "$expected" "$what"; return 0; }
-            sleep 0.1
-        done
     done
     fail "$what: the clipboard holds '$got', not '$expected'"
 }
@@ -70,11 +55,13 @@ run_in_locale() {
     click_at 130 291        # the side menu's Tools (16,240 230x40 under the strip)
     grid_click 108 65       # Tool_3 "🅰 Keypress Detector" (5,45 207x40)
     retry_until_clipboard 116 "key code of F5 ($locale)" detect_f5
+    wait_clipboard 116 "key code of F5 ($locale)"
     shot "$E2E_TMP/keys-$locale.png"
 
     click_at $((PAGE_X + 25 + 17)) $((PAGE_Y + 30 + 17))   # toolback (25,30 35x35)
     grid_click 340 65       # Tool_4 "⌚ Time Converter" (237,45 207x40)
     retry_until_clipboard "$date" "readable form of 86400 ($locale)" unix_to_readable
+    wait_clipboard "$date" "readable form of 86400 ($locale)"
     shot "$E2E_TMP/time-$locale.png"
     click_at $((W - 23)) 15
     wait_tavrel_exit

@@ -8,23 +8,6 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb
 use_temp_home
 
-clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
-
-# Runs `action` until the clipboard holds `expected` or the deadline passes: the action's
-# clicks land on the tool once its slide has brought it in.
-retry_until_clipboard() {
-    local expected=$1 what=$2 action=$3 got=
-    for _ in $(seq 10); do
-        "$action"
-        for _ in $(seq 20); do
-            got=$(clipboard)
-            [ "$got" = "$expected" ] && return 0
-            sleep 0.1
-        done
-    done
-    fail "$what: the clipboard holds '$got', not '$expected'"
-}
-
 # Page coordinates: the content starts right of the 255-pixel menu, under the 31-pixel caption
 # strip and the 75-pixel page title. The holder puts a tool at (20, 80) of the page and keeps
 # 40 pixels free below it.

@@ -9,6 +9,19 @@ source "$(dirname "$0")/wm.sh"
 start_xvfb
 RESTARTS=${RESTARTS:-10}
 
+# The top-left corner of the window's frame as the X server has it: the client's place on the
+# screen less the frame the window manager reports (none without one).
+frame_corner() {
+    local x y left=0 top=0 extents
+    x=$(xwininfo -id "$WID" | awk '/Absolute upper-left X/ { print $4 }')
+    y=$(xwininfo -id "$WID" | awk '/Absolute upper-left Y/ { print $4 }')
+    extents=$(xprop -id "$WID" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p')
+    if [ -n "$extents" ]; then IFS=', ' read -r left _ top _ <<<"$extents"; fi
+    echo "$((x - left)) $((y - top))"
+}
+# Left and top of the bounds stored in file $1.
+stored_corner() { echo "$(sed -n 3p "$1" | tr -d '\r') $(sed -n 4p "$1" | tr -d '\r')"; }
+
 # One case: $1 the window manager (none or openbox), $2 the title bar (system or custom).
 restart_case() {
     use_temp_home
@@ -30,6 +43,9 @@ restart_case() {
         if [ "$1" = openbox ]; then
             wait_until 5 'xprop -id "$WID" _NET_FRAME_EXTENTS 2>/dev/null | grep -q "="' || fail "$1/$2: never framed"
         fi
+        # Where the window stands, not only what it stores: put back where it was.
+        wait_until 5 '[ "$(frame_corner)" = "$(stored_corner "$E2E_TMP/first.ini")" ]' ||
+            fail "$1/$2: restart $i: the frame stands at $(frame_corner), stored at $(stored_corner "$E2E_TMP/first.ini")"
         wm_close "$WID"
         wait_tavrel_gone
         cmp -s "$E2E_TMP/first.ini" "$DATA/Settings/formset.ini" ||

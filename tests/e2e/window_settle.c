@@ -3,10 +3,9 @@
  *
  *   window_settle WINDOW-ID [QUIET-MS] [LIMIT-MS] [--painted]
  *
- * First the window's program is pinged with a drag-and-drop hover (an XdndPosition offering a
- * type nobody takes, answered with XdndStatus from its user-interface thread, after every event
- * sent to it before), so input already sent has been handled; a program that leaves the ping
- * unanswered for 20 s is taken as hung. Then the window's area of the screen is read every 20 ms
+ * First the window's program is pinged with a drag-and-drop hover (xdnd_hover.h), answered after
+ * every event sent to it before, so input already sent has been handled; a program that leaves
+ * the ping unanswered for 20 s is taken as hung. Then the window's area of the screen is read every 20 ms
  * until it has stayed the same for QUIET-MS (default 200). With --painted it must also hold more
  * than one colour (a window mapped but not drawn yet is one).
  *
@@ -16,44 +15,20 @@
  * made anew);
  * 2 on bad arguments or no display.
  */
-#include <X11/Xlib.h>
+#include "xdnd_hover.h"
+
 #include <X11/Xutil.h>
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/select.h>
 #include <time.h>
-
-static double now_ms(void)
-{
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
 
 static int ignore_errors(Display* display, XErrorEvent* error)
 {
     (void)display;
     (void)error;
     return 0;
-}
-
-static void send(Display* display, Window target, Window source, const char* type, long l1, long l2, long l3, long l4)
-{
-    XEvent event;
-    memset(&event, 0, sizeof event);
-    event.xclient.type = ClientMessage;
-    event.xclient.window = target;
-    event.xclient.message_type = XInternAtom(display, type, False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = (long)source;
-    event.xclient.data.l[1] = l1;
-    event.xclient.data.l[2] = l2;
-    event.xclient.data.l[3] = l3;
-    event.xclient.data.l[4] = l4;
-    XSendEvent(display, target, False, NoEventMask, &event);
-    XFlush(display);
 }
 
 /* The window is there and shown (one unmapped or destroyed has nothing more to settle). */
@@ -63,44 +38,15 @@ static int exists(Display* display, Window window)
     return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
 }
 
-/* Sends one hover and waits for its answer until `deadline`; 1 when answered, 4 when the window
- * went meanwhile, 0 on the deadline. */
+/* One hover answered by `deadline`; 1 when answered, 4 when the window went meanwhile, 0 on the
+ * deadline. */
 static int ping(Display* display, Window window, int x, int y, double deadline)
 {
-    const Window source = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, InputOnly,
-                                        CopyFromParent, 0, NULL);
-    const Atom status = XInternAtom(display, "XdndStatus", False);
-    send(display, window, source, "XdndEnter", 5L << 24, (long)XInternAtom(display, "application/x-kiv-ping", False), 0, 0);
-    send(display, window, source, "XdndPosition", 0, (long)x << 16 | y, CurrentTime,
-         (long)XInternAtom(display, "XdndActionCopy", False));
-    const int fd = ConnectionNumber(display);
-    int answered = 0;
-    while (!answered) {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == ClientMessage && event.xclient.message_type == status &&
-                (Window)event.xclient.data.l[0] == window)
-                answered = 1;
-        }
-        const double left = deadline - now_ms();
-        if (answered || left <= 0)
-            break;
-        if (!exists(display, window)) {
-            answered = 4;
-            break;
-        }
-        /* At most 100 ms at a time, to notice a window that goes. */
-        const double wait = left < 100 ? left : 100;
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(fd, &readable);
-        struct timeval timeout = {0, (suseconds_t)(wait * 1e3)};
-        select(fd + 1, &readable, NULL, NULL, &timeout);
-    }
-    send(display, window, source, "XdndLeave", 0, 0, 0, 0);
-    XDestroyWindow(display, source);
-    XFlush(display);
+    struct xdnd_hover hover;
+    xdnd_enter(&hover, display, window, x, y);
+    xdnd_position(&hover);
+    const int answered = xdnd_wait_status(&hover, deadline, 1);
+    xdnd_leave(&hover);
     return answered;
 }
 

@@ -11,8 +11,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -197,7 +197,10 @@ TEST(TIntAni, FreedWhileRunningOrFromItsOwnCallbackDoesNotHang)
         ani->SetDuration(5000);
         ani->Start();
         ASSERT_TRUE(RunUntil([&] { return !r.values.empty(); }));
-        QThread::msleep(30);  // the thread now waits in a hand-off the event loop has not run
+        // The value is computed just before its hand-off: once it moves on, the thread is in
+        // (or entering) a hand-off the event loop has not run.
+        const int delivered = r.values.back();
+        ASSERT_TRUE(PollWithoutEvents([&] { return ani->CurrentValue() != delivered; }));
         ani.reset();
         EXPECT_EQ(TIntAni::RunningCount(), 0);
         EXPECT_EQ(r.done, 0);
@@ -219,12 +222,19 @@ TEST(TIntAni, FreedWhileRunningOrFromItsOwnCallbackDoesNotHang)
 TEST(TIntAni, StopAllEndsRunningAnimationsAtOnce)
 {
     Recorded r;
+    std::vector<TIntAni*> started;
     for (int i = 0; i < 3; ++i) {
         auto* ani = new TIntAni(true, akIn, afkLinear, 0, 100, [&](int v) { r.values.push_back(v); }, [&] { ++r.done; });
         ani->SetDuration(10000);
         ani->Start();
+        started.push_back(ani);
     }
-    QThread::msleep(20);
+    // Each thread has computed its first value and is in (or entering) its first hand-off. The
+    // self-freeing objects are still there to ask: without the event loop nor a stop their
+    // threads cannot end.
+    EXPECT_TRUE(PollWithoutEvents([&] {
+        return std::all_of(started.begin(), started.end(), [](TIntAni* ani) { return ani->CurrentValue() == 4; });
+    }));
     TIntAni::StopAll();
     EXPECT_EQ(TIntAni::RunningCount(), 0);
     QCoreApplication::processEvents();

@@ -4,7 +4,9 @@
 // guessed time: a busy machine may give the process no processor for longer than any guess.
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 // Runs the event loop until `finished` says so or 10 s have passed (a deadline that only catches
@@ -13,6 +15,21 @@ template <typename F>
 bool RunUntil(F finished)
 {
     return QTest::qWaitFor(finished, 10000);
+}
+
+// Polls `reached` without running the event loop until it says so or 10 s have passed; false on
+// the timeout. For waiting on another thread to get somewhere while the events it posts stay
+// undelivered (a hand-off that is to stay pending).
+template <typename F>
+bool PollWithoutEvents(F reached)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!reached()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 // Delivers the events already posted (queued calls included), and those they post in turn: for

@@ -126,6 +126,13 @@ plat::TColor labelPixel(plat::Label* label)
     return plat::FromQColor(label->grab().toImage().pixelColor(2, 2));
 }
 
+// The test runs the fade's ticks by hand: the 10 ms timer would add ticks of its own whenever
+// the event loop runs (a grab, a mouse move) later than that on a busy machine.
+void tickByHand(tavrel::TTitleBar& bar)
+{
+    bar.Blender->SetPaused(true);
+}
+
 // The first move over a window only enters the window itself.
 void enterWindow(TForm1& form)
 {
@@ -153,6 +160,7 @@ TEST(TitleBarTest, CloseLabelFadesToRedAndBackUnderTheMouse)
     tavrel::TTitleBar& bar = *form.TitleBar;
     const plat::TColor fill = bar.Titlebar_Fill->Color();
     ASSERT_EQ(fill, 0xF4F4F4u);
+    tickByHand(bar);
     enterWindow(form);
 
     QTest::mouseMove(&form, bar.Menu_C->geometry().center());
@@ -188,6 +196,7 @@ TEST(TitleBarTest, QuickMoveFromMaximiseToMinimise)
     tavrel::TTitleBar& bar = *form.TitleBar;
     const plat::TColor fill = bar.Titlebar_Fill->Color();
     const plat::TColor menu = bar.Titlebar_Menu->Color();
+    tickByHand(bar);
     enterWindow(form);
 
     QTest::mouseMove(&form, bar.Menu_MA->geometry().center());
