@@ -24,8 +24,8 @@ int TavrelDialog(const QString& title, const QString& text, TAskKind kind, TAskB
                  bool noByDefault)
 {
     return KivDialog(title, text, kind == akQuestion ? ctQuestion : ctInformation, buttonSet(buttons),
-                          cbprFluentFlat, formColor, false, 0xFFA028, false, true,
-                          noByDefault ? std::optional<TMsgDlgBtn>(mbNo) : std::nullopt);
+                     TDialogLooks{.FormColor = formColor},
+                     noByDefault ? std::optional<TMsgDlgBtn>(mbNo) : std::nullopt);
 }
 
 int TavrelChoice(const QString& title, const QString& text, const QList<TAskChoice>& choices, plat::TColor formColor)
@@ -33,14 +33,12 @@ int TavrelChoice(const QString& title, const QString& text, const QList<TAskChoi
     QList<TDialogChoice> buttons;
     for (const TAskChoice& choice : choices)
         buttons.append({choice.Result, choice.Caption, choice.Icon});
-    return KivChoiceDialog(title, text, ctQuestion, std::move(buttons), cbprFluentFlat, formColor, false, 0xFFA028,
-                           false, true);
+    return KivChoiceDialog(title, text, ctQuestion, std::move(buttons), TDialogLooks{.FormColor = formColor});
 }
 
 bool TavrelInputQuery(const QString& caption, const QString& prompt, QString& value, plat::TColor formColor)
 {
-    return KivInputQuery(caption, prompt, value, true, false, QChar(), cbprFluentFlat, formColor, false,
-                              0xFFA028, false, true);
+    return KivInputQuery(caption, prompt, value, true, false, QChar(), TDialogLooks{.FormColor = formColor});
 }
 
 }  // namespace kiv

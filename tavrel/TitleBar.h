@@ -4,6 +4,7 @@
 // the logo with its menu, and the minimise, maximise-or-restore and close labels. Dragging the
 // strip moves the window.
 
+#include "platform/FramelessWindow.h"
 #include "platform/Panel.h"
 
 #include <QElapsedTimer>
@@ -67,10 +68,7 @@ private:
 
     TForm1& form_;
     TWindowState& state_;
-    // Dragging by hand where the desktop cannot move the window itself.
-    bool dragging_ = false;
-    QPoint dragStart_;
-    QPoint windowStart_;
+    plat::WindowDrag drag_;
     QElapsedTimer logoClicked_;  // since the click that opened the logo menu
 };
 
