@@ -20,15 +20,15 @@ TMsgDlgButtons buttonSet(TAskButtons buttons)
 
 }  // namespace
 
-int TavrelDialog(const QString& title, const QString& text, TAskKind kind, TAskButtons buttons, plat::TColor formColor,
-                 bool noByDefault)
+int MessageDialog(const QString& title, const QString& text, TAskKind kind, TAskButtons buttons,
+                  plat::TColor formColor, bool noByDefault)
 {
     return KivDialog(title, text, kind == akQuestion ? ctQuestion : ctInformation, buttonSet(buttons),
                      TDialogLooks{.FormColor = formColor},
                      noByDefault ? std::optional<TMsgDlgBtn>(mbNo) : std::nullopt);
 }
 
-int TavrelChoice(const QString& title, const QString& text, const QList<TAskChoice>& choices, plat::TColor formColor)
+int ChoiceDialog(const QString& title, const QString& text, const QList<TAskChoice>& choices, plat::TColor formColor)
 {
     QList<TDialogChoice> buttons;
     for (const TAskChoice& choice : choices)
@@ -36,7 +36,7 @@ int TavrelChoice(const QString& title, const QString& text, const QList<TAskChoi
     return KivChoiceDialog(title, text, ctQuestion, std::move(buttons), TDialogLooks{.FormColor = formColor});
 }
 
-bool TavrelInputQuery(const QString& caption, const QString& prompt, QString& value, plat::TColor formColor)
+bool InputQuery(const QString& caption, const QString& prompt, QString& value, plat::TColor formColor)
 {
     return KivInputQuery(caption, prompt, value, true, false, QChar(), TDialogLooks{.FormColor = formColor});
 }

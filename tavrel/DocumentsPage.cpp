@@ -305,7 +305,7 @@ void TDocumentsPage::DocListKeyUp(quint16 key)
 void TDocumentsPage::NewDocClick()
 {
     QString name;
-    if (!kiv::TavrelInputQuery(QStringLiteral("Create new document"), QStringLiteral("Please give your new document a name"),
+    if (!kiv::InputQuery(QStringLiteral("Create new document"), QStringLiteral("Please give your new document a name"),
                           name, form_.MainInterface->Color()))
         return;
     // A line break would make the rest of the title the icon line.
@@ -332,7 +332,7 @@ void TDocumentsPage::dop_clearClick()
     if (row == state_.openindex)
         form_.UI_Editor->CloseDocument();
     try {
-        const int answer = kiv::TavrelDialog(QStringLiteral("Are you sure?"),
+        const int answer = kiv::MessageDialog(QStringLiteral("Are you sure?"),
                                         QStringLiteral("Are you sure you want to delete this document?"), kiv::akQuestion,
                                         kiv::abYesNo, form_.MainInterface->Color(), true);
         if (answer == plat::mrYes && !plat::DeleteFile(location))

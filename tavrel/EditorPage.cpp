@@ -340,7 +340,7 @@ void TEditorPage::SaveCurrentDocument()
     // A file marked read-only is replaced only when the user says so; No ends the action that
     // saves (a close, an open) with the text kept in the editor.
     if (plat::FileIsReadOnly(openLocation_) &&
-        kiv::TavrelDialog(QStringLiteral("Read-only document"),
+        kiv::MessageDialog(QStringLiteral("Read-only document"),
                           QStringLiteral("The document's file %1 is read-only. Save over it all the same?")
                               .arg(QDir::toNativeSeparators(openLocation_)),
                           kiv::akQuestion, kiv::abYesNo, form_.MainInterface->Color()) != plat::mrYes)
@@ -370,7 +370,7 @@ void TEditorPage::EditTItleClick()
     if (state_.openindex < 0 || state_.openindex >= state_.docs.size())
         return;
     QString name = openTitle_;
-    if (kiv::TavrelInputQuery(QStringLiteral("Change Name"), QStringLiteral("Change the document name"), name,
+    if (kiv::InputQuery(QStringLiteral("Change Name"), QStringLiteral("Change the document name"), name,
                               form_.MainInterface->Color())) {
         // A title is one line: a pasted line break would shift every line of the file at the save.
         name = OneLineTitle(name);

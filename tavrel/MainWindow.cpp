@@ -368,7 +368,7 @@ bool TForm1::CheckSave(bool alsoabort)
 {
     if (state_.saved)
         return true;
-    const int answer = kiv::TavrelDialog(QStringLiteral("Discard Changes?"), QStringLiteral("Would you like to save changes?"),
+    const int answer = kiv::MessageDialog(QStringLiteral("Discard Changes?"), QStringLiteral("Would you like to save changes?"),
                                     kiv::akQuestion, kiv::abYesNoCancel, MainInterface->Color());
     switch (answer) {
     case plat::mrYes:

@@ -143,7 +143,7 @@ void TNotifications::StatAnimTimer()
 
 void TNotifications::ShowMsg(const QString& text)
 {
-    kiv::TavrelDialog(form_.Caption(), text, kiv::akInformation, kiv::abOk, form_.MainInterface->Color());
+    kiv::MessageDialog(form_.Caption(), text, kiv::akInformation, kiv::abOk, form_.MainInterface->Color());
 }
 
 }  // namespace tavrel
