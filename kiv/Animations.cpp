@@ -27,7 +27,6 @@ struct AniRun {
     TAniFunction function = nullptr;
     quint8 steps = 0;
     quint32 duration = 0;
-    quint32 delay = 0;
     int startValue = 0;
     int deltaValue = 0;
     TAniSyncProc onSync;  // called on the user-interface thread only
@@ -140,7 +139,7 @@ void execute(std::shared_ptr<AniRun> run)
 {
     {
         plat::CancellationScope scope(run->token);
-        if (run->function && (run->delay == 0 || sleepFor(*run, run->delay))) {
+        if (run->function) {
             const quint8 steps = run->steps;
             const quint32 duration = run->duration;
             const qint64 timeout = RoundHalfEven(double(duration) / double(steps));
@@ -255,7 +254,6 @@ void TIntAni::Start()
     run->function = AniFunction;
     run->steps = FStep;
     run->duration = FDuration;
-    run->delay = FDelayStartTime;
     run->startValue = FStartValue;
     run->deltaValue = FDeltaValue;
     run->onSync = FOnSync;

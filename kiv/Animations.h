@@ -80,8 +80,6 @@ public:
     void SetAniKind(TAniKind v) { FAniKind = v; }
     TAniFunctionKind AniFunctionKind() const { return FAniFunctionKind; }
     void SetAniFunctionKind(TAniFunctionKind v) { FAniFunctionKind = v; }
-    quint32 DelayStartTime() const { return FDelayStartTime; }
-    void SetDelayStartTime(quint32 v) { FDelayStartTime = v; }
     quint32 Duration() const { return FDuration; }
     void SetDuration(quint32 v) { FDuration = v; }
     int StartValue() const { return FStartValue; }
@@ -109,7 +107,6 @@ private:
     quint8 FStep = 25;
     TAniKind FAniKind;
     TAniFunctionKind FAniFunctionKind;
-    quint32 FDelayStartTime = 0;
     quint32 FDuration = 400;
     int FStartValue;
     int FDeltaValue;

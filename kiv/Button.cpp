@@ -1,7 +1,6 @@
 #include "kiv/Button.h"
 
 #include "kiv/Accessible.h"
-#include "kiv/CPSharedLib.h"
 #include "kiv/ColorUtilities.h"
 #include "kiv/Graphics.h"
 #include "kiv/Rounding.h"
@@ -663,8 +662,8 @@ void CButton::Paint()
 void CButton::syncBackgroundColor()
 {
     if (FPen->FormSyncedColor()) {
-        FPen->SetColor(StrInArray(plat::ActiveStyleName(), nothemes) ? plat::ParentFormColor(this)
-                                                                     : plat::StyleSystemColor(plat::clBtnFace));
+        // No visual style is ever in force here, so the face is the parent form's colour.
+        FPen->SetColor(plat::ParentFormColor(this));
     } else if (ParentColor()) {
         FPen->SetColor(plat::StyleSystemColor(Color()));
     }

@@ -39,17 +39,6 @@ QDateTime now()
     return override ? override() : QDateTime::currentDateTimeUtc();
 }
 
-std::optional<quint32> readSystemAccent()
-{
-    // A store that cannot be opened reads as a missing value: the default accent, no message.
-    try {
-        return plat::Registry::ReadDWord(plat::HKEY_CURRENT_USER, QStringLiteral("Software\\Microsoft\\Windows\\DWM\\"),
-                                         QStringLiteral("AccentColor"));
-    } catch (const plat::EOSError&) {
-        return std::nullopt;
-    }
-}
-
 }  // namespace
 
 plat::TColor AccentColor = 0;
@@ -57,6 +46,20 @@ plat::TColor AdjustedAccentColor = 0;
 plat::TColor CustomAccentColor = kCustomAccent;
 QDateTime LastCheck = zeroDate();
 CCurrentTheme CurrentTheme = ctAuto;
+
+plat::TColor ReadSystemAccentColor()
+{
+    // A store that cannot be opened reads as a missing value: the default accent, no message.
+    std::optional<quint32> value;
+    try {
+        value = plat::Registry::ReadDWord(plat::HKEY_CURRENT_USER, QStringLiteral("Software\\Microsoft\\Windows\\DWM\\"),
+                                          QStringLiteral("AccentColor"));
+    } catch (const plat::EOSError&) {
+    }
+    // The system keeps alpha in the high byte and then blue, green, red: without an opaque
+    // alpha it is already in TColor order. A translucent alpha byte passes unchanged.
+    return value ? *value % 0xFF000000u : kDefaultAccent;
+}
 
 plat::TColor GetAccentColor(CAccentColor accent)
 {
@@ -77,15 +80,8 @@ plat::TColor GetAccentColor(CAccentColor accent)
 void SyncAccentColor()
 {
     LastCheck = now();
-    AccentColor = kDefaultAccent;
-    AdjustedAccentColor = kDefaultAccent;
-
-    // The system keeps alpha in the high byte and then blue, green, red: without an opaque
-    // alpha it is already in TColor order. A translucent alpha byte passes unchanged.
-    if (const std::optional<quint32> value = readSystemAccent()) {
-        AccentColor = *value % 0xFF000000u;
-        AdjustedAccentColor = AccentColor;
-    }
+    AccentColor = ReadSystemAccentColor();
+    AdjustedAccentColor = AccentColor;
 
     const int level = Components::GetColorSat(AccentColor, 255);
     if (level < kBandLow)

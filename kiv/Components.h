@@ -27,6 +27,10 @@ extern CCurrentTheme CurrentTheme;
 
 // The colour for an accent source, after re-reading the system accent when it is due.
 plat::TColor GetAccentColor(CAccentColor accent);
+// The system accent as the store holds it ("AccentColor" of HKEY_CURRENT_USER
+// "Software\Microsoft\Windows\DWM\", an opaque alpha byte dropped), 0xD77800 when it is
+// missing or unreadable; read now, past the 30-second gate. The one reader of that value.
+plat::TColor ReadSystemAccentColor();
 // Re-reads the system accent now.
 void SyncAccentColor();
 // Re-reads the system accent when more than 30 whole seconds have passed since the last read.

@@ -1,6 +1,7 @@
 #include "kiv/Dialogs.h"
 
 #include "kiv/ColorUtilities.h"
+#include "kiv/DialogChrome.h"
 #include "kiv/StandardIcons.h"
 #include "kiv/SysUtils.h"
 #include "platform/Align.h"
@@ -95,8 +96,6 @@ plat::TPoint GetCharSize(plat::Canvas& Canvas)
 
 namespace {
 
-constexpr int CaptionStripHeight = 31;
-constexpr int CloseGlyphWidth = 46;
 
 std::function<void(unsigned)>& beepOverride()
 {
@@ -137,165 +136,6 @@ KindLook kindLook(CMessageType kind)
         return {ciconInformation, 0};
     }
 }
-
-plat::TColor captionTextColor(plat::TColor formColor)
-{
-    return GetColorSat(formColor, 100) < 66 ? plat::clWhite : plat::clBlack;
-}
-
-// The close glyph at the right end of the caption strip.
-class CaptionCloseButton : public QWidget {
-public:
-    CaptionCloseButton(QWidget* parent, plat::TColor background, plat::TColor foreground)
-        : QWidget(parent), background_(background), foreground_(foreground)
-    {
-        setObjectName(QStringLiteral("TitleBarClose"));
-        setAccessibleName(QStringLiteral("Close window"));
-        setToolTip(QStringLiteral("Close"));
-        setAttribute(Qt::WA_Hover);
-        setCursor(Qt::ArrowCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        plat::TColor face = background_;
-        plat::TColor glyph = foreground_;
-        if (underMouse()) {
-            face = pressed_ ? 0x1C3CF1 : 0x2311E8;  // the close button's warning red
-            glyph = plat::clWhite;
-        }
-        painter.fillRect(rect(), plat::ToQColor(face));
-        painter.setRenderHint(QPainter::TextAntialiasing, true);
-        const plat::FontRenderer font(plat::TFont(QStringLiteral("Segoe Fluent Icons"), 8));
-        const QString close(QChar(0xE711));
-        font.Draw(painter, (width() - font.Width(close)) / 2, (height() - font.LineHeight()) / 2, close,
-                  plat::ToQColor(glyph));
-    }
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override
-    {
-        pressed_ = false;
-        update();
-    }
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton) {
-            pressed_ = true;
-            update();
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-        pressed_ = false;
-        update();
-        if (click)
-            window()->close();  // the modal form turns this into the cancel result
-    }
-
-private:
-    plat::TColor background_;
-    plat::TColor foreground_;
-    bool pressed_ = false;
-};
-
-// The caption strip of a frameless dialog: the caption in the form colour with white or
-// black text, the close glyph, and dragging by the desktop's own window move.
-class CaptionStrip : public QWidget {
-public:
-    CaptionStrip(plat::Form* form, plat::TColor formColor) : QWidget(form), background_(plat::ColorToRGB(formColor))
-    {
-        setObjectName(QStringLiteral("TitleBar"));
-        foreground_ = captionTextColor(background_);
-        setGeometry(0, 0, form->width(), CaptionStripHeight);
-        if (form->BorderIcons() & plat::biSystemMenu)
-            close_ = new CaptionCloseButton(this, background_, foreground_);
-        plat::SetAlign(this, plat::alTop);
-        placeClose();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), plat::ToQColor(background_));
-        painter.setRenderHint(QPainter::TextAntialiasing, true);
-        const plat::FontRenderer font(plat::TFont(QStringLiteral("Segoe UI"), 9));
-        const int reserved = close_ ? close_->width() : 0;
-        const QString caption = QFontMetrics(plat::TFont(QStringLiteral("Segoe UI"), 9).toQFont())
-                                    .elidedText(window()->windowTitle(), Qt::ElideRight, width() - 20 - reserved);
-        font.Draw(painter, 10, (height() - font.LineHeight()) / 2, caption, plat::ToQColor(foreground_));
-    }
-    void resizeEvent(QResizeEvent*) override { placeClose(); }
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (event->button() != Qt::LeftButton)
-            return;
-        QWindow* handle = window()->windowHandle();
-        if (handle && handle->startSystemMove())
-            return;
-        // Without the desktop's move the strip moves the window itself.
-        dragOffset_ = event->globalPosition().toPoint() - window()->pos();
-        dragging_ = true;
-    }
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        if (dragging_ && (event->buttons() & Qt::LeftButton))
-            window()->move(event->globalPosition().toPoint() - dragOffset_);
-    }
-    void mouseReleaseEvent(QMouseEvent*) override { dragging_ = false; }
-
-private:
-    void placeClose()
-    {
-        if (close_)
-            close_->setGeometry(width() - CloseGlyphWidth, 0, CloseGlyphWidth, height());
-    }
-
-    plat::TColor background_;
-    plat::TColor foreground_;
-    CaptionCloseButton* close_ = nullptr;
-    QPoint dragOffset_;
-    bool dragging_ = false;
-};
-
-// A one-pixel outline over the whole frameless window, so a dialog in the same colour as the
-// window behind it still shows its edge. It lets the mouse through.
-class WindowOutline : public QWidget {
-public:
-    WindowOutline(QWidget* form, plat::TColor formColor) : QWidget(form)
-    {
-        setObjectName(QStringLiteral("WindowOutline"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        const plat::TColor resolved = plat::ColorToRGB(formColor);
-        color_ = ChangeColorSat(resolved, GetColorSat(resolved, 100) < 50 ? 60 : -60);
-        setGeometry(form->rect());
-        form->installEventFilter(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(plat::ToQColor(color_));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == parentWidget() && event->type() == QEvent::Resize) {
-            setGeometry(parentWidget()->rect());
-            raise();
-        }
-        return false;
-    }
-
-private:
-    plat::TColor color_;
-};
 
 // Space kept between the message's last line and the footer strip.
 constexpr int MessageGap = 8;
@@ -520,15 +360,7 @@ int CDialogBox::ApplyTitleBarSettings(plat::Form* Form, plat::TColor FormColor, 
         Form->SetBorderIcons(0);
     if (NTKernelVersion() < 6)
         return 0;
-    new WindowOutline(Form, FormColor);
-    auto* strip = new CaptionStrip(Form, FormColor);
-    // The frame's own title and buttons go: with them Qt would keep the frame. The border
-    // icons stay recorded on the form and decide the strip's close glyph.
-    const Qt::WindowFlags frameHints = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                       | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
-                                       | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint;
-    Form->setWindowFlags((Form->windowFlags() & ~frameHints) | Qt::FramelessWindowHint);
-    return strip->height();
+    return AddDialogChrome(Form, FormColor);
 }
 
 CDialogBox::CDialogBox()
@@ -697,23 +529,21 @@ QString CInputDialog::Execute()
 namespace {
 
 // The looks the one-line dialogs pass on to their dialog.
-void applyOneLineLooks(CDialogBox& dialog, plat::TColor FormColor, bool ShowFooter, CButtonPreset BtPreset,
-                       plat::TColor BtColor, bool GlobalSyncToggle, bool Accent)
+void applyOneLineLooks(CDialogBox& dialog, const TDialogLooks& looks)
 {
-    dialog.SetFormColor(FormColor);
-    dialog.SetEnableFooter(ShowFooter);
-    dialog.SetGlobalSyncTogle(GlobalSyncToggle);
-    dialog.TextFont().SetColor(FontColorForBackground(FormColor));
-    dialog.ButtonDesign()->Preset()->SetKind(BtPreset);
-    dialog.ButtonDesign()->Preset()->SetColor(BtColor);
-    dialog.ButtonDesign()->SetUseAccentColor(Accent ? acAccentAdjust : acNone);
+    dialog.SetFormColor(looks.FormColor);
+    dialog.SetEnableFooter(looks.ShowFooter);
+    dialog.SetGlobalSyncTogle(looks.GlobalSyncToggle);
+    dialog.TextFont().SetColor(FontColorForBackground(looks.FormColor));
+    dialog.ButtonDesign()->Preset()->SetKind(looks.BtPreset);
+    dialog.ButtonDesign()->Preset()->SetColor(looks.BtColor);
+    dialog.ButtonDesign()->SetUseAccentColor(looks.Accent ? acAccentAdjust : acNone);
 }
 
 }  // namespace
 
 int KivDialog(const QString& Title, const QString& Text, CMessageType Kind, TMsgDlgButtons Buttons,
-              CButtonPreset BtPreset, plat::TColor FormColor, bool ShowFooter, plat::TColor BtColor,
-              bool GlobalSyncToggle, bool Accent, std::optional<TMsgDlgBtn> DefaultButton)
+              const TDialogLooks& Looks, std::optional<TMsgDlgBtn> DefaultButton)
 {
     CDialog dialog;
     dialog.SetCaption(Title);
@@ -721,26 +551,24 @@ int KivDialog(const QString& Title, const QString& Text, CMessageType Kind, TMsg
     dialog.SetKind(Kind);
     dialog.SetButtons(Buttons);
     dialog.SetDefaultButton(DefaultButton);
-    applyOneLineLooks(dialog, FormColor, ShowFooter, BtPreset, BtColor, GlobalSyncToggle, Accent);
+    applyOneLineLooks(dialog, Looks);
     return dialog.Execute();
 }
 
 int KivChoiceDialog(const QString& Title, const QString& Text, CMessageType Kind, QList<TDialogChoice> Choices,
-                    CButtonPreset BtPreset, plat::TColor FormColor, bool ShowFooter, plat::TColor BtColor,
-                    bool GlobalSyncToggle, bool Accent)
+                    const TDialogLooks& Looks)
 {
     CDialog dialog;
     dialog.SetCaption(Title);
     dialog.SetText(Text);
     dialog.SetKind(Kind);
     dialog.SetChoices(std::move(Choices));
-    applyOneLineLooks(dialog, FormColor, ShowFooter, BtPreset, BtColor, GlobalSyncToggle, Accent);
+    applyOneLineLooks(dialog, Looks);
     return dialog.Execute();
 }
 
 bool KivInputQuery(const QString& Caption, const QString& Text, QString& Value, bool CanCancel, bool NumbersOnly,
-                   QChar PasswordChar, CButtonPreset BtPreset, plat::TColor FormColor, bool ShowFooter,
-                   plat::TColor BtColor, bool GlobalSyncToggle, bool Accent)
+                   QChar PasswordChar, const TDialogLooks& Looks)
 {
     CInputDialog dialog;
     dialog.SetCaption(Caption);
@@ -749,7 +577,7 @@ bool KivInputQuery(const QString& Caption, const QString& Text, QString& Value, 
     dialog.SetCanCancel(CanCancel);
     dialog.SetNumbersOnly(NumbersOnly);
     dialog.SetPasswordChar(PasswordChar);
-    applyOneLineLooks(dialog, FormColor, ShowFooter, BtPreset, BtColor, GlobalSyncToggle, Accent);
+    applyOneLineLooks(dialog, Looks);
     const QString typed = dialog.Execute();
     if (dialog.DialogResult != cidrOk)
         return false;

@@ -204,20 +204,28 @@ private:
     QChar FPasswordChar;
 };
 
+// How a one-line dialog looks: the button preset and colour, the form colour, the footer strip,
+// the kit-wide preset sync and accent-adjusted buttons. The defaults are the programs' style.
+struct TDialogLooks {
+    CButtonPreset BtPreset = cbprFluentFlat;
+    plat::TColor FormColor = plat::clWindow;
+    bool ShowFooter = false;
+    plat::TColor BtColor = 0xFFA028;
+    bool GlobalSyncToggle = false;
+    bool Accent = true;
+};
+
 // One-line message dialog; returns the modal result.
 int KivDialog(const QString& Title, const QString& Text, CMessageType Kind, TMsgDlgButtons Buttons,
-              CButtonPreset BtPreset, plat::TColor FormColor, bool ShowFooter, plat::TColor BtColor,
-              bool GlobalSyncToggle, bool Accent, std::optional<TMsgDlgBtn> DefaultButton = std::nullopt);
+              const TDialogLooks& Looks = {}, std::optional<TMsgDlgBtn> DefaultButton = std::nullopt);
 
 // KivDialog with buttons that say what they do instead of a button set.
 int KivChoiceDialog(const QString& Title, const QString& Text, CMessageType Kind, QList<TDialogChoice> Choices,
-                    CButtonPreset BtPreset, plat::TColor FormColor, bool ShowFooter, plat::TColor BtColor,
-                    bool GlobalSyncToggle, bool Accent);
+                    const TDialogLooks& Looks = {});
 
 // One-line input dialog; true and the typed text in Value on OK, else false with Value as it was.
 bool KivInputQuery(const QString& Caption, const QString& Text, QString& Value, bool CanCancel, bool NumbersOnly,
-                   QChar PasswordChar, CButtonPreset BtPreset, plat::TColor FormColor, bool ShowFooter,
-                   plat::TColor BtColor, bool GlobalSyncToggle, bool Accent);
+                   QChar PasswordChar, const TDialogLooks& Looks = {});
 
 // The message dialog sounds through the platform's message beep; tests may listen instead
 // (an empty function restores the beep).

@@ -20,27 +20,25 @@ TMsgDlgButtons buttonSet(TAskButtons buttons)
 
 }  // namespace
 
-int TavrelDialog(const QString& title, const QString& text, TAskKind kind, TAskButtons buttons, plat::TColor formColor,
-                 bool noByDefault)
+int MessageDialog(const QString& title, const QString& text, TAskKind kind, TAskButtons buttons,
+                  plat::TColor formColor, bool noByDefault)
 {
     return KivDialog(title, text, kind == akQuestion ? ctQuestion : ctInformation, buttonSet(buttons),
-                          cbprFluentFlat, formColor, false, 0xFFA028, false, true,
-                          noByDefault ? std::optional<TMsgDlgBtn>(mbNo) : std::nullopt);
+                     TDialogLooks{.FormColor = formColor},
+                     noByDefault ? std::optional<TMsgDlgBtn>(mbNo) : std::nullopt);
 }
 
-int TavrelChoice(const QString& title, const QString& text, const QList<TAskChoice>& choices, plat::TColor formColor)
+int ChoiceDialog(const QString& title, const QString& text, const QList<TAskChoice>& choices, plat::TColor formColor)
 {
     QList<TDialogChoice> buttons;
     for (const TAskChoice& choice : choices)
         buttons.append({choice.Result, choice.Caption, choice.Icon});
-    return KivChoiceDialog(title, text, ctQuestion, std::move(buttons), cbprFluentFlat, formColor, false, 0xFFA028,
-                           false, true);
+    return KivChoiceDialog(title, text, ctQuestion, std::move(buttons), TDialogLooks{.FormColor = formColor});
 }
 
-bool TavrelInputQuery(const QString& caption, const QString& prompt, QString& value, plat::TColor formColor)
+bool InputQuery(const QString& caption, const QString& prompt, QString& value, plat::TColor formColor)
 {
-    return KivInputQuery(caption, prompt, value, true, false, QChar(), cbprFluentFlat, formColor, false,
-                              0xFFA028, false, true);
+    return KivInputQuery(caption, prompt, value, true, false, QChar(), TDialogLooks{.FormColor = formColor});
 }
 
 }  // namespace kiv

@@ -19,8 +19,8 @@ enum TAskButtons : quint8 { abOk, abYesNo, abYesNoCancel };
 // The modal result of the button pressed (plat::mrYes, mrNo, mrCancel, mrOk, ...). Escape
 // answers with Cancel, else No. With `noByDefault` the focus starts on No, so an Enter typed
 // by accident answers No.
-int TavrelDialog(const QString& title, const QString& text, TAskKind kind, TAskButtons buttons,
-                 plat::TColor formColor, bool noByDefault = false);
+int MessageDialog(const QString& title, const QString& text, TAskKind kind, TAskButtons buttons,
+                  plat::TColor formColor, bool noByDefault = false);
 // A question whose buttons say what they do, right to left in the order given; the modal result
 // of the one pressed. A choice with plat::mrCancel answers Escape and the window's close button.
 struct TAskChoice {
@@ -28,8 +28,8 @@ struct TAskChoice {
     QString Caption;
     CButtonIcon Icon;
 };
-int TavrelChoice(const QString& title, const QString& text, const QList<TAskChoice>& choices, plat::TColor formColor);
+int ChoiceDialog(const QString& title, const QString& text, const QList<TAskChoice>& choices, plat::TColor formColor);
 // True and `value` set to the typed text on OK; false and `value` untouched otherwise.
-bool TavrelInputQuery(const QString& caption, const QString& prompt, QString& value, plat::TColor formColor);
+bool InputQuery(const QString& caption, const QString& prompt, QString& value, plat::TColor formColor);
 
 }  // namespace kiv

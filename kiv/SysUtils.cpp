@@ -7,7 +7,6 @@
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
-#include "platform/Style.h"
 
 #include <QLocale>
 
@@ -98,7 +97,8 @@ qint64 HexToDec(const QString& Hex)
 
 bool IsInIDE()
 {
-    return plat::ActiveStyleName() == u"Mountain_Mist";
+    // The development environment's own style is never active here.
+    return false;
 }
 
 float NTKernelVersion()

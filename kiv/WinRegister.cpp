@@ -1,10 +1,7 @@
 #include "kiv/WinRegister.h"
 
 #include "platform/Exceptions.h"
-#include "platform/Threading.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <QMutex>
 
 #include <atomic>
@@ -43,18 +40,23 @@ void showMessage(bool emessage, const QString& text)
         QMutexLocker lock(&gHandlerLock);
         handler = gMessageHandler;
     }
-    if (handler) {
+    if (handler)
         handler(text);
-        return;
+}
+
+// One value reader: `read` answers the value, or nullopt for one it cannot give (missing or
+// of another kind, as each reader decides); a failure of the store counts as such too, and
+// both show the read error when asked and give `fallback`.
+template <typename T, typename Read>
+T readValue(bool emessage, T fallback, Read read)
+{
+    try {
+        if (std::optional<T> value = read())
+            return *value;
+    } catch (const plat::EOSError&) {
     }
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return;
-    // Calls may come from any thread; the box belongs to the user-interface thread.
-    plat::RunOnUiThreadSync(QCoreApplication::instance(), [text] {
-        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
-                        QApplication::activeWindow());
-        box.exec();
-    });
+    showMessage(emessage, kValueReadFailed);
+    return fallback;
 }
 
 plat::RegView currentView(quint32 access)
@@ -159,15 +161,11 @@ void writeDouble(const QString& name, const QString& KeyLocation, plat::HKEY hiv
 
 QDateTime readDateTime(const QString& name, const QString& KeyLocation, plat::HKEY hiveid, bool emessage)
 {
-    const QDateTime fallback = now();
-    try {
+    return readValue<QDateTime>(emessage, now(), [&]() -> std::optional<QDateTime> {
         if (const std::optional<double> days = readDouble(name, KeyLocation, hiveid))
-            if (const std::optional<QDateTime> value = DaysToDateTime(*days))
-                return *value;
-    } catch (const plat::EOSError&) {
-    }
-    showMessage(emessage, kValueReadFailed);
-    return fallback;
+            return DaysToDateTime(*days);
+        return std::nullopt;
+    });
 }
 
 // The key or value names of the key at KeyLocation's parent path; empty when it cannot be read.
@@ -487,65 +485,46 @@ void WinReg::DeleteValue(const QString& ItemName, const QString& KeyLocation, pl
 QString WinReg::GetStringValue(const QString& StringName, const QString& KeyLocation, plat::HKEY hiveid,
                                bool emessage)
 {
-    try {
+    return readValue<QString>(emessage, {}, [&]() -> std::optional<QString> {
         const std::optional<plat::RegValue> value = readRaw(StringName, KeyLocation, hiveid);
         if (!value)
-            return {};
+            return QString();
         if (value->Type == plat::REG_SZ || value->Type == plat::REG_EXPAND_SZ)
             return plat::Registry::DecodeString(value->Data);
-    } catch (const plat::EOSError&) {
-    }
-    // A value of another kind (a number, a list) is no text.
-    showMessage(emessage, kValueReadFailed);
-    return {};
+        return std::nullopt;  // a value of another kind (a number, a list) is no text
+    });
 }
 
 int WinReg::GetIntValue(const QString& IntName, const QString& KeyLocation, plat::HKEY hiveid, bool emessage)
 {
-    try {
-        if (const std::optional<qint32> value = readInt(IntName, KeyLocation, hiveid))
-            return *value;
-    } catch (const plat::EOSError&) {
-    }
-    showMessage(emessage, kValueReadFailed);
-    return 0;
+    return readValue<int>(emessage, 0, [&] { return readInt(IntName, KeyLocation, hiveid); });
 }
 
 bool WinReg::GetBooleanValue(const QString& ItemName, const QString& KeyLocation, plat::HKEY hiveid, bool emessage)
 {
-    try {
+    return readValue<bool>(emessage, false, [&]() -> std::optional<bool> {
         if (const std::optional<qint32> value = readInt(ItemName, KeyLocation, hiveid))
             return *value != 0;
-    } catch (const plat::EOSError&) {
-    }
-    showMessage(emessage, kValueReadFailed);
-    return false;
+        return std::nullopt;
+    });
 }
 
 double WinReg::GetFloatValue(const QString& ItemName, const QString& KeyLocation, plat::HKEY hiveid, bool emessage)
 {
-    try {
-        if (const std::optional<double> value = readDouble(ItemName, KeyLocation, hiveid))
-            return *value;
-    } catch (const plat::EOSError&) {
-    }
-    showMessage(emessage, kValueReadFailed);
-    return 0;
+    return readValue<double>(emessage, 0, [&] { return readDouble(ItemName, KeyLocation, hiveid); });
 }
 
 double WinReg::GetCurrencyValue(const QString& ItemName, const QString& KeyLocation, plat::HKEY hiveid,
                                 bool emessage)
 {
-    try {
-        if (const std::optional<QByteArray> bytes = readBinary8(ItemName, KeyLocation, hiveid)) {
-            qint64 amount;
-            std::memcpy(&amount, bytes->constData(), 8);
-            return double(amount) / 10000.0;
-        }
-    } catch (const plat::EOSError&) {
-    }
-    showMessage(emessage, kValueReadFailed);
-    return 0;
+    return readValue<double>(emessage, 0, [&]() -> std::optional<double> {
+        const std::optional<QByteArray> bytes = readBinary8(ItemName, KeyLocation, hiveid);
+        if (!bytes)
+            return std::nullopt;
+        qint64 amount;
+        std::memcpy(&amount, bytes->constData(), 8);
+        return double(amount) / 10000.0;
+    });
 }
 
 QDateTime WinReg::GetDateTimeValue(const QString& StringName, const QString& KeyLocation, plat::HKEY hiveid,
@@ -716,7 +695,7 @@ void WinReg::WriteValue(const QString& ItemName, const QString& KeyLocation, con
     WriteTime(ItemName, KeyLocation, Value, hiveid, emessage);
 }
 
-void WinReg::SetMessageHandlerForTesting(std::function<void(const QString&)> handler)
+void WinReg::SetMessageHandler(std::function<void(const QString&)> handler)
 {
     QMutexLocker lock(&gHandlerLock);
     gMessageHandler = std::move(handler);

@@ -2,8 +2,9 @@
 
 // The kit's registry wrapper. WinReg is stateless apart from the process-wide view setting
 // (SetRegMode): every call opens the key it needs, does one job and turns failures into a
-// default result and, when `emessage` is set, a plain message box. TRegHelper adds the key
-// operations a registry object lacks: rename, clone and recursive copy or move.
+// default result and, when `emessage` is set, a message for the program's handler (it shows
+// no window itself). TRegHelper adds the key operations a registry object lacks: rename, clone
+// and recursive copy or move.
 //
 // A key is named by its root (`hiveid`) and a path below it with '\' between names and no
 // root prefix. The parent path keeps its trailing '\' (A\B\C gives A\B\); the last item is
@@ -170,9 +171,10 @@ public:
     static QString GetLastItem(const QString& KeyLocation);
     static QString GetParentPath(const QString& KeyLocation);
 
-    // The messages go to a plain modal message box; tests may take them instead (an empty
-    // function restores the box).
-    static void SetMessageHandlerForTesting(std::function<void(const QString&)> handler);
+    // Where the messages asked for with `emessage` go: the program shows them at its boundary
+    // (a plain message box); without a handler they are dropped. Called on the thread of the
+    // registry call.
+    static void SetMessageHandler(std::function<void(const QString&)> handler);
     // The clock the date and time readers fall back to; tests may fix it (an empty function
     // restores the system clock).
     static void SetClockForTesting(std::function<QDateTime()> clock);

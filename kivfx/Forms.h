@@ -11,7 +11,9 @@
 // maximise and close, and the window's edges resize it.
 
 #include "kivfx/Colors.h"
+#include "kivfx/TitleBarPanel.h"
 #include "platform/Form.h"
+#include "platform/FramelessWindow.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -39,47 +41,6 @@ constexpr int FORM_FONT_SIZE = 12;
 constexpr quint8 FORM_SMOKE_BLEND_VALUE = 150;
 // The "Mica" transparency: the window's alpha value.
 constexpr quint8 FORM_MICA_ALPHA = 251;
-
-// The caption strip of a themed form: the window's caption and its minimise, maximise and
-// close buttons, in the colours PrepareCustomTitleBar gives.
-class FXTitleBarPanel : public QWidget {
-    Q_OBJECT
-public:
-    static constexpr int DefaultHeight = 32;
-    static constexpr int ButtonWidth = 46;
-
-    explicit FXTitleBarPanel(QWidget* parent);
-
-    const FXTitleBarColors& Colors() const { return colors_; }
-    void SetColors(const FXTitleBarColors& colors);
-
-    enum Button : quint8 { btNone, btMinimize, btMaximize, btClose };
-    // The caption button at a point of the strip.
-    Button ButtonAt(const QPoint& pos) const;
-    QRect ButtonRect(Button button) const;
-    // What a click on the button does; screen readers press the buttons through it.
-    void Press(Button button) { press(button); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    bool event(QEvent* event) override;
-
-private:
-    void paintButton(QPainter& painter, Button button, bool active);
-    void press(Button button);
-
-    FXTitleBarColors colors_;
-    Button hover_ = btNone;
-    Button pressed_ = btNone;
-    bool dragging_ = false;
-    QPoint dragStart_;
-    QPoint windowStart_;
-};
 
 class FXForm : public plat::Form, public FXControl {
 public:
@@ -128,6 +89,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void CreateSmokeSettings();
@@ -146,6 +108,7 @@ private:
     // Only the newest colour fade paints: an older one still running gives way to it.
     quint64 fadeGeneration_ = 0;
     quint64 smokeGeneration_ = 0;
+    plat::WindowEdgeResize resize_;
 };
 
 }  // namespace kivfx

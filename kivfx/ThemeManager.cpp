@@ -5,21 +5,12 @@
 #include "platform/Timer.h"
 
 #include <QApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QWidget>
 
 namespace kivfx {
 
 namespace {
 
-const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString PortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString PortalSettings = QStringLiteral("org.freedesktop.portal.Settings");
-const QString AppearanceNamespace = QStringLiteral("org.freedesktop.appearance");
-const QString ColorSchemeKey = QStringLiteral("color-scheme");
-constexpr int PortalTimeoutMs = 2000;
 constexpr int MonitorIntervalMs = 100;
 
 QPointer<FXThemeManager>& themeMgr()
@@ -29,54 +20,6 @@ QPointer<FXThemeManager>& themeMgr()
 }
 
 }  // namespace
-
-// --- the desktop's preference ----------------------------------------------------------------
-
-FXDesktopColorScheme::FXDesktopColorScheme(QObject* parent) : QObject(parent)
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return;
-    bus.connect(PortalService, PortalPath, PortalSettings, QStringLiteral("SettingChanged"), this,
-                SLOT(settingChanged(QString, QString, QDBusVariant)));
-    QDBusMessage read = QDBusMessage::createMethodCall(PortalService, PortalPath, PortalSettings, QStringLiteral("ReadOne"));
-    read << AppearanceNamespace << ColorSchemeKey;
-    // Never waited for: the answer arrives as an event, or not at all.
-    bus.callWithCallback(read, this, SLOT(readAnswered(QDBusMessage)), SLOT(readFailed()), PortalTimeoutMs);
-}
-
-void FXDesktopColorScheme::readAnswered(const QDBusMessage& reply)
-{
-    const QList<QVariant> arguments = reply.arguments();
-    setPreference(arguments.isEmpty() ? std::nullopt : ParseColorScheme(arguments.first()));
-}
-
-void FXDesktopColorScheme::readFailed()
-{
-    // Portals older than ReadOne only have Read, which wraps the value once more.
-    if (triedOldRead_)
-        return;
-    triedOldRead_ = true;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    QDBusMessage read = QDBusMessage::createMethodCall(PortalService, PortalPath, PortalSettings, QStringLiteral("Read"));
-    read << AppearanceNamespace << ColorSchemeKey;
-    bus.callWithCallback(read, this, SLOT(readAnswered(QDBusMessage)), SLOT(readFailed()), PortalTimeoutMs);
-}
-
-void FXDesktopColorScheme::settingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value)
-{
-    if (nameSpace == AppearanceNamespace && key == ColorSchemeKey)
-        setPreference(ParseColorScheme(value.variant()));
-}
-
-void FXDesktopColorScheme::setPreference(std::optional<bool> preferDark)
-{
-    if (preferDark == preferDark_)
-        return;
-    preferDark_ = preferDark;
-    if (OnChange)
-        OnChange();
-}
 
 // --- the manager -----------------------------------------------------------------------------
 

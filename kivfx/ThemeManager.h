@@ -9,6 +9,7 @@
 // D-Bus, followed through its change signal); light when neither answers.
 
 #include "kivfx/Colors.h"
+#include "platform/DesktopColorScheme.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,9 +17,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QDBusVariant;
-class QDBusMessage;
 
 namespace plat {
 class Timer;
@@ -28,34 +26,8 @@ namespace kivfx {
 
 enum FXDarkSetting : quint8 { fdsAuto, fdsForceDark, fdsForceLight };
 
-// The desktop's colour-scheme preference, asked of the settings portal without waiting
-// (a portal that does not answer, or answers nonsense, leaves it at "no preference") and
-// kept up to date through the portal's change signal.
-class FXDesktopColorScheme : public QObject {
-    Q_OBJECT
-public:
-    // Asks the portal when a session bus is there.
-    explicit FXDesktopColorScheme(QObject* parent = nullptr);
-
-    // True for dark, false for light, nullopt without a preference.
-    std::optional<bool> PreferDark() const { return preferDark_; }
-    // Tests set the answer the portal would give.
-    void SetPreferDarkForTesting(std::optional<bool> preferDark) { setPreference(preferDark); }
-
-    // Called after every change of the preference.
-    std::function<void()> OnChange;
-
-private slots:
-    void readAnswered(const QDBusMessage& reply);
-    void readFailed();
-    void settingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
-
-private:
-    void setPreference(std::optional<bool> preferDark);
-
-    std::optional<bool> preferDark_;
-    bool triedOldRead_ = false;
-};
+// The desktop's colour-scheme preference, kept up to date by the platform.
+using FXDesktopColorScheme = plat::DesktopColorScheme;
 
 class FXThemeManager : public QObject {
 public:

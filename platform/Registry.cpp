@@ -7,6 +7,8 @@
 #include "platform/RegistryStore.h"
 
 #include <QDir>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace plat::Registry {
 
@@ -160,30 +162,32 @@ void WriteMultiString(HKEY root, const QString& path, const QString& name, const
     WriteValue(root, path, name, {REG_MULTI_SZ, EncodeMultiString(lines)}, view);
 }
 
+namespace {
+
+// UTF-16 code units as they stand, little-endian: lone surrogates and a leading U+FEFF too.
+constexpr auto kUnitsAsTheyStand = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
+QString decodeUnits(const QByteArray& data)
+{
+    QStringDecoder decoder(QStringConverter::Utf16LE, kUnitsAsTheyStand);
+    return decoder.decode(QByteArrayView(data.constData(), data.size() / 2 * 2));
+}
+
+}  // namespace
+
 QByteArray EncodeString(const QString& text)
 {
-    QByteArray data;
-    data.reserve((text.size() + 1) * 2);
-    for (QChar c : text) {
-        data.append(char(c.unicode() & 0xFF));
-        data.append(char(c.unicode() >> 8));
-    }
+    QStringEncoder encoder(QStringConverter::Utf16LE, kUnitsAsTheyStand);
+    QByteArray data = encoder.encode(text);
     data.append(2, '\0');
     return data;
 }
 
 QString DecodeString(const QByteArray& data)
 {
-    QString text;
-    const qsizetype units = data.size() / 2;
-    text.reserve(units);
-    for (qsizetype i = 0; i < units; ++i) {
-        const char16_t unit = char16_t(quint8(data[2 * i]) | quint8(data[2 * i + 1]) << 8);
-        if (unit == 0)
-            break;
-        text.append(QChar(unit));
-    }
-    return text;
+    const QString units = decodeUnits(data);
+    const qsizetype zero = units.indexOf(QChar(0));
+    return zero < 0 ? units : units.left(zero);
 }
 
 QByteArray EncodeMultiString(const QStringList& lines)
@@ -200,21 +204,17 @@ QByteArray EncodeMultiString(const QStringList& lines)
 QStringList DecodeMultiString(const QByteArray& data)
 {
     QStringList lines;
-    const qsizetype units = data.size() / 2;
-    QString line;
-    for (qsizetype i = 0; i < units; ++i) {
-        const char16_t unit = char16_t(quint8(data[2 * i]) | quint8(data[2 * i + 1]) << 8);
-        if (unit != 0) {
-            line.append(QChar(unit));
-            continue;
-        }
-        if (line.isEmpty())
+    const QString units = decodeUnits(data);
+    qsizetype start = 0;
+    while (start < units.size()) {
+        qsizetype zero = units.indexOf(QChar(0), start);
+        if (zero == start)
             return lines;  // the empty string that ends the list
-        lines.append(line);
-        line.clear();
+        if (zero < 0)
+            zero = units.size();  // a last string without its terminating zero
+        lines.append(units.mid(start, zero - start));
+        start = zero + 1;
     }
-    if (!line.isEmpty())
-        lines.append(line);  // a last string without its terminating zero
     return lines;
 }
 

@@ -231,7 +231,7 @@ void TDocumentsPage::RefreshDocsClick()
 void TDocumentsPage::NewDocClick()
 {
     QString name;
-    if (!kiv::TavrelInputQuery(QStringLiteral("Create new document"), QStringLiteral("Please give your new document a name"),
+    if (!kiv::InputQuery(QStringLiteral("Create new document"), QStringLiteral("Please give your new document a name"),
                           name, host_.DialogColor()))
         return;
     // A line break would make the rest of the title the icon line.
@@ -258,7 +258,7 @@ void TDocumentsPage::dop_clearClick()
     if (row == host_.OpenIndex())
         host_.CloseDocument();
     try {
-        const int answer = kiv::TavrelDialog(QStringLiteral("Are you sure?"),
+        const int answer = kiv::MessageDialog(QStringLiteral("Are you sure?"),
                                         QStringLiteral("Are you sure you want to delete this document?"), kiv::akQuestion,
                                         kiv::abYesNo, host_.DialogColor(), true);
         if (answer == plat::mrYes && !plat::DeleteFile(location))

@@ -316,7 +316,7 @@ bool TEditorPage::CheckSave(bool alsoabort)
 {
     if (saved)
         return true;
-    const int answer = kiv::TavrelDialog(QStringLiteral("Discard Changes?"), QStringLiteral("Would you like to save changes?"),
+    const int answer = kiv::MessageDialog(QStringLiteral("Discard Changes?"), QStringLiteral("Would you like to save changes?"),
                                     kiv::akQuestion, kiv::abYesNoCancel, host_.DialogColor());
     switch (answer) {
     case plat::mrYes:
@@ -361,7 +361,7 @@ void TEditorPage::SaveCurrentDocument()
     // A file marked read-only is replaced only when the user says so; No ends the action that
     // saves (a close, an open) with the text kept in the editor.
     if (plat::FileIsReadOnly(openLocation_) &&
-        kiv::TavrelDialog(QStringLiteral("Read-only document"),
+        kiv::MessageDialog(QStringLiteral("Read-only document"),
                           QStringLiteral("The document's file %1 is read-only. Save over it all the same?")
                               .arg(QDir::toNativeSeparators(openLocation_)),
                           kiv::akQuestion, kiv::abYesNo, host_.DialogColor()) != plat::mrYes)
@@ -391,7 +391,7 @@ void TEditorPage::EditTItleClick()
     if (openindex < 0 || openindex >= index_.docs().size())
         return;
     QString name = openTitle_;
-    if (kiv::TavrelInputQuery(QStringLiteral("Change Name"), QStringLiteral("Change the document name"), name,
+    if (kiv::InputQuery(QStringLiteral("Change Name"), QStringLiteral("Change the document name"), name,
                               host_.DialogColor())) {
         // A title is one line: a pasted line break would shift every line of the file at the save.
         name = OneLineTitle(name);

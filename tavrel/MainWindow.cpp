@@ -10,6 +10,7 @@
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "platform/FramelessWindow.h"
 #include "platform/Label.h"
 #include "platform/Panel.h"
 #include "platform/Windowing.h"
@@ -57,14 +58,7 @@ public:
 
     TResizeGrip(QWidget* window, Qt::Edges edges) : QWidget(window), edges_(edges)
     {
-        if (edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge))
-            setCursor(Qt::SizeFDiagCursor);
-        else if (edges == (Qt::RightEdge | Qt::TopEdge) || edges == (Qt::LeftEdge | Qt::BottomEdge))
-            setCursor(Qt::SizeBDiagCursor);
-        else if (edges & (Qt::LeftEdge | Qt::RightEdge))
-            setCursor(Qt::SizeHorCursor);
-        else
-            setCursor(Qt::SizeVerCursor);
+        setCursor(plat::CursorForEdges(edges));
     }
 
     Qt::Edges Edges() const { return edges_; }
@@ -82,42 +76,17 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override
     {
-        if (event->button() != Qt::LeftButton)
-            return;
-        QWindow* handle = window()->windowHandle();
-        if (handle && handle->startSystemResize(edges_))
-            return;
-        // The desktop cannot resize the window for us: follow the mouse by hand.
-        resizing_ = true;
-        start_ = event->globalPosition().toPoint();
-        startGeometry_ = window()->geometry();
+        if (event->button() == Qt::LeftButton)
+            resize_.Begin(window(), edges_, event->globalPosition().toPoint());
     }
 
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        if (!resizing_)
-            return;
-        const QPoint delta = event->globalPosition().toPoint() - start_;
-        QRect g = startGeometry_;
-        const QSize minimum = window()->minimumSize();
-        if (edges_ & Qt::LeftEdge)
-            g.setLeft(qMin(g.left() + delta.x(), g.right() - minimum.width() + 1));
-        if (edges_ & Qt::RightEdge)
-            g.setRight(qMax(g.right() + delta.x(), g.left() + minimum.width() - 1));
-        if (edges_ & Qt::TopEdge)
-            g.setTop(qMin(g.top() + delta.y(), g.bottom() - minimum.height() + 1));
-        if (edges_ & Qt::BottomEdge)
-            g.setBottom(qMax(g.bottom() + delta.y(), g.top() + minimum.height() - 1));
-        window()->setGeometry(g);
-    }
+    void mouseMoveEvent(QMouseEvent* event) override { resize_.Follow(event->globalPosition().toPoint()); }
 
-    void mouseReleaseEvent(QMouseEvent*) override { resizing_ = false; }
+    void mouseReleaseEvent(QMouseEvent*) override { resize_.End(); }
 
 private:
     Qt::Edges edges_;
-    bool resizing_ = false;
-    QPoint start_;
-    QRect startGeometry_;
+    plat::WindowEdgeResize resize_;
 };
 
 namespace {

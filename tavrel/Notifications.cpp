@@ -78,7 +78,7 @@ void TNotifications::placeBanner(int height)
 
 void TNotifications::ShowMsg(const QString& text)
 {
-    kiv::TavrelDialog(window_.Caption(), text, kiv::akInformation, kiv::abOk, content_.Color());
+    kiv::MessageDialog(window_.Caption(), text, kiv::akInformation, kiv::abOk, content_.Color());
 }
 
 }  // namespace tavrel

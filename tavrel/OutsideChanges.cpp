@@ -250,7 +250,7 @@ bool TOutsideChanges::ConfirmSave(const QStringList& mine)
             note(QStringLiteral("Reloaded: changed outside Tavrel"));
         return false;
     }
-    const int answer = kiv::TavrelChoice(
+    const int answer = kiv::ChoiceDialog(
         QStringLiteral("Changed outside Tavrel"),
         QStringLiteral("Another program has changed \"%1\" since you opened it. Which text should the document keep?")
             .arg(editor_.openTitle_),

@@ -117,28 +117,17 @@ void TTitleBar::hookMouse(plat::Label* label)
     label->OnMouseMove = [this](QObject*, plat::TShiftState shift, int, int) {
         MoveClick(shift.Contains(plat::ssLeft) ? Qt::LeftButton : Qt::NoButton);
     };
-    label->OnMouseUp = [this](QObject*, plat::TMouseButton, plat::TShiftState, int, int) { dragging_ = false; };
+    label->OnMouseUp = [this](QObject*, plat::TMouseButton, plat::TShiftState, int, int) { drag_.End(); };
 }
 
 void TTitleBar::MoveClick(Qt::MouseButtons buttons)
 {
     if (!(buttons & Qt::LeftButton)) {
-        dragging_ = false;
+        drag_.End();
         return;
     }
-    if (dragging_) {
-        form_.move(windowStart_ + (QCursor::pos() - dragStart_));
-        return;
-    }
-    QWindow* handle = form_.windowHandle();
-    if (handle && handle->startSystemMove())
-        return;
-    // The desktop cannot move the window for us: follow the mouse by hand.
-    if (form_.isMaximized())
-        return;
-    dragging_ = true;
-    dragStart_ = QCursor::pos();
-    windowStart_ = form_.pos();
+    if (!drag_.Follow(QCursor::pos()))
+        drag_.Begin(&form_, QCursor::pos());
 }
 
 void TTitleBar::FormCanResize()

@@ -5,6 +5,7 @@
 // strip moves the window.
 
 #include "platform/Color.h"
+#include "platform/FramelessWindow.h"
 #include "platform/Panel.h"
 
 #include <QElapsedTimer>
@@ -80,10 +81,7 @@ private:
     plat::Form& form_;
     TWindowActions& actions_;
     plat::TColor titleColor_ = plat::clWindowText;  // the page title's, which a caption label takes back
-    // Dragging by hand where the desktop cannot move the window itself.
-    bool dragging_ = false;
-    QPoint dragStart_;
-    QPoint windowStart_;
+    plat::WindowDrag drag_;
     QElapsedTimer logoClicked_;  // since the click that opened the logo menu
 };
 

@@ -61,11 +61,11 @@ kiv::CButton* makeNavigationButton(QWidget* form, int tag, const QString& text, 
     return button;
 }
 
-kiv::CPanel* makePage(QWidget* form, int tag, int left, int top, bool visible)
+kiv::CPanel* makePage(QWidget* form, TUninstallPage tag, int left, int top, bool visible)
 {
     auto* page = new kiv::CPanel(form);
     page->SetTag(tag);
-    page->setObjectName(QStringLiteral("Page_%1").arg(tag));
+    page->setObjectName(QStringLiteral("Page_%1").arg(int(tag)));
     page->SetBounds(left, top, 470, 250);
     page->SetUseAccentColor(kiv::acNone);
     page->SetVisible(visible);
@@ -140,13 +140,13 @@ void TForm1::createControls(const UninstallerArtwork& artwork)
     Navigation_Exit->OnClick = nav;
     Navigation_Exit->SetVisible(false);
 
-    Page_3 = makePage(this, 3, 216, 56, false);
+    Page_3 = makePage(this, upSuccess, 216, 56, false);
     SuccessNote = BuildSuccessPage(Page_3, artwork.Page3);
-    Page_4 = makePage(this, 4, 216, 43, false);
+    Page_4 = makePage(this, upFailure, 216, 43, false);
     FailureReason = BuildFailurePage(Page_4, artwork.Page4);
-    Page_1 = makePage(this, 1, 216, 48, true);
+    Page_1 = makePage(this, upWelcome, 216, 48, true);
     Program_Title = BuildWelcomePage(Page_1, artwork.Page1);
-    Page_2 = makePage(this, 2, 216, 45, false);
+    Page_2 = makePage(this, upProgress, 216, 45, false);
     Uninstall_Progress = BuildProgressPage(Page_2, artwork.Page2);
 
     UninstallTick = new plat::Timer(this);
@@ -185,10 +185,10 @@ void TForm1::SetFontColor(QWidget* AControl)
     }
 }
 
-void TForm1::SetPage(int Page)
+void TForm1::SetPage(TUninstallPage Page)
 {
-    Navigation_Uninstall->SetVisible(Page == 1);
-    Navigation_Exit->SetVisible(Page > 2);
+    Navigation_Uninstall->SetVisible(Page == upWelcome);
+    Navigation_Exit->SetVisible(Page > upProgress);
     // The keyboard stays on the way forward: the page's button takes the focus that the
     // hidden one had, or the window keeps it while no button shows.
     if (Navigation_Exit->isVisible())
@@ -197,9 +197,9 @@ void TForm1::SetPage(int Page)
         Navigation_Uninstall->setFocus(Qt::OtherFocusReason);
     else if (!focusWidget() || !focusWidget()->isVisible())
         setFocus(Qt::OtherFocusReason);
-    if (Page == 2)
+    if (Page == upProgress)
         UninstallTick->SetEnabled(true);
-    if (Page > 2)
+    if (Page > upProgress)
         CD->SetVisible(false);
     if (Page < MIN_PAGE || Page > MAX_PAGE)
         return;
@@ -249,7 +249,7 @@ void TForm1::NavClicker(QObject* Sender)
         return;
     switch (control->Tag()) {
     case 2:
-        SetPage(FCurrentPage + 1);
+        SetPage(TUninstallPage(FCurrentPage + 1));
         break;
     case 3:
         if (!Navigation_Exit->Enabled())
@@ -313,7 +313,7 @@ void TForm1::FinishUninstall()
         FailureReason->SetCaption(FProcedure.FailureReason());
     else
         SuccessNote->SetCaption(FProcedure.Note());
-    SetPage(FProcedure.UninstallError() ? 4 : 3);
+    SetPage(FProcedure.UninstallError() ? upFailure : upSuccess);
 }
 
 }  // namespace uninstaller

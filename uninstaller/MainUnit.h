@@ -28,6 +28,9 @@ class Timer;
 
 namespace uninstaller {
 
+// The window's pages in their order; each value is its panel's Tag.
+enum TUninstallPage : quint8 { upWelcome = 1, upProgress, upSuccess, upFailure };
+
 class TForm1 : public kivfx::FXForm {
 public:
     // `own`: where the uninstaller runs from, the only folder it removes.
@@ -37,13 +40,12 @@ public:
 
     static constexpr int kClientWidth = 694;
     static constexpr int kClientHeight = 371;
-    static constexpr int MIN_PAGE = 1;
-    static constexpr int MAX_PAGE = 4;
+    static constexpr TUninstallPage MIN_PAGE = upWelcome;
+    static constexpr TUninstallPage MAX_PAGE = upFailure;
     static constexpr int kSlideMs = 250;
 
-    // 1 welcome, 2 progress (starts the stage timer), 3 success, 4 failure; the new page slides
-    // in over the old one.
-    void SetPage(int Page);
+    // The progress page starts the stage timer; the new page slides in over the old one.
+    void SetPage(TUninstallPage Page);
     // Slides `Panel` in from the right edge to the pages' resting place; `PrevPanel` is hidden
     // once it has arrived.
     void StartAnimation(kiv::CPanel* Panel, kiv::CPanel* PrevPanel);
@@ -58,7 +60,7 @@ public:
     void UninstallTickTimer();
     void FinishUninstall();
 
-    int CurrentPage() const { return FCurrentPage; }
+    TUninstallPage CurrentPage() const { return FCurrentPage; }
     // Where every page rests: page 1's designed place.
     int PanelLeft() const { return FPanelLeft; }
     int PanelTop() const { return FPanelTop; }
@@ -93,7 +95,7 @@ private:
     void startFolderStage();
 
     TUninstallProcedure FProcedure;
-    int FCurrentPage = 1;
+    TUninstallPage FCurrentPage = upWelcome;
     int FPanelLeft = 215;
     int FPanelTop = 50;
     plat::TColor FTextColor = plat::clBlack;

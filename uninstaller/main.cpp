@@ -8,14 +8,18 @@
 #include "uninstaller/UninstallProcedure.h"
 
 #include "kiv/Dialogs.h"
+#include "kiv/WinRegister.h"
 #include "kivfx/Accessible.h"
 
 #include "platform/Application.h"
 #include "platform/Color.h"
 #include "platform/Shell.h"
 #include "platform/SessionEnd.h"
+#include "platform/Threading.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 
 #include <cstdio>
 #include <cstring>
@@ -24,8 +28,19 @@ namespace {
 
 void showError(const QString& text)
 {
-    kiv::KivDialog(QStringLiteral("Error"), text, kiv::ctError, {kiv::mbOK}, kiv::cbprCustom, plat::clWindow, true,
-                   0xFFA028, false, true);
+    kiv::KivDialog(QStringLiteral("Error"), text, kiv::ctError, {kiv::mbOK},
+                   kiv::TDialogLooks{.BtPreset = kiv::cbprCustom, .ShowFooter = true});
+}
+
+// What the registry wrapper reports when a call asks for messages: a plain message box, on the
+// user-interface thread whichever thread the call ran on.
+void showRegistryMessage(const QString& text)
+{
+    plat::RunOnUiThreadSync(QCoreApplication::instance(), [text] {
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.exec();
+    });
 }
 
 constexpr char kUsage[] = "Usage: KivsUninstaller [--help] [--version]\n";
@@ -73,6 +88,7 @@ int main(int argc, char** argv)
     // Before the first window, so that every control meets screen readers with its own face.
     kivfx::InstallFormAccessibility();
     app.setApplicationName(QStringLiteral("KivsUninstaller"));
+    kiv::WinReg::SetMessageHandler(showRegistryMessage);
 
     const QString folder = QCoreApplication::applicationDirPath();
     QDir::setCurrent(folder);

@@ -309,7 +309,7 @@ void GalleryPage::addDialogs(Sheet& sheet)
         const TMsgDlgButtons buttons = kind == ctQuestion ? mbYesNoCancel : TMsgDlgButtons{mbOK};
         add(name, [kind, name, buttons, form] {
             const int result = KivDialog(name, QStringLiteral("This is the %1 message of the kit's dialog.").arg(name),
-                                         kind, buttons, cbprFluentFlat, form, false, 0xFFA028, false, true);
+                                         kind, buttons, TDialogLooks{.FormColor = form});
             return QStringLiteral("%1 dialog answered %2").arg(name).arg(result);
         });
     }
@@ -317,26 +317,27 @@ void GalleryPage::addDialogs(Sheet& sheet)
         const int result = KivDialog(QStringLiteral("Footer"),
                                      QStringLiteral("A dialog with its footer strip and the custom button look, "
                                                     "long enough to wrap over more than one line of the message."),
-                                     ctWarning, mbAbortRetryIgnore, cbprCustom, form, true, 0xFFA028, false, true);
+                                     ctWarning, mbAbortRetryIgnore,
+                                     TDialogLooks{.BtPreset = cbprCustom, .FormColor = form, .ShowFooter = true});
         return QStringLiteral("Footer dialog answered %1").arg(result);
     });
     add(QStringLiteral("Input"), [form] {
         QString value = QStringLiteral("My document");
         const bool ok = KivInputQuery(QStringLiteral("Create new document"),
                                       QStringLiteral("Please give your new document a name"), value, true, false,
-                                      QChar(), cbprFluentFlat, form, false, 0xFFA028, false, true);
+                                      QChar(), TDialogLooks{.FormColor = form});
         return ok ? QStringLiteral("Input: \"%1\"").arg(value) : QStringLiteral("Input cancelled");
     });
     add(QStringLiteral("Password"), [form] {
         QString value;
         const bool ok = KivInputQuery(QStringLiteral("Password"), QStringLiteral("Type a password"), value, true, false,
-                                      QLatin1Char('*'), cbprFluentFlat, form, true, 0xFFA028, false, true);
+                                      QLatin1Char('*'), TDialogLooks{.FormColor = form, .ShowFooter = true});
         return ok ? QStringLiteral("Password of %1 characters").arg(value.size()) : QStringLiteral("Password cancelled");
     });
     add(QStringLiteral("Number"), [form] {
         QString value = QStringLiteral("42");
         const bool ok = KivInputQuery(QStringLiteral("Number"), QStringLiteral("Digits only, no cancel button"), value,
-                                      false, true, QChar(), cbprFluentFlat, form, false, 0xFFA028, false, true);
+                                      false, true, QChar(), TDialogLooks{.FormColor = form});
         return ok ? QStringLiteral("Number: %1").arg(value) : QStringLiteral("Number dialog closed");
     });
 

@@ -3,13 +3,15 @@
 // scaled down smoothly to the size they have in the window, which draws them unscaled and so
 // cheaply; the pictures as drawn are kept too ("name@2x.png"), for screens at twice the scale.
 // The busy indicator stays at twice its size (its frames are tiny). Run once when the artwork
-// changes:
-//   g++ -std=c++20 -fPIC make_uninstaller_artwork.cpp $(pkg-config --cflags --libs Qt6Gui) -o make_uninstaller_artwork
-//   QT_QPA_PLATFORM=offscreen ./make_uninstaller_artwork
+// changes, from the build folder:
+//   cmake --build . --target make_uninstaller_artwork
+//   cd ../resources/uninstaller && QT_QPA_PLATFORM=offscreen <build>/make_uninstaller_artwork
 //
-// Qt reads GIF but does not write it, so the busy indicator goes through the small GIF89a
-// encoder below (a global palette, one transparent entry, LZW, endless loop); every frame is
-// read back through Qt and compared before the file counts as written.
+// Qt reads GIF but does not write it, so the busy indicator goes through the platform's GIF
+// writer (plat::EncodeGif: index 0 transparent, endless loop); every frame is read back through
+// Qt and compared before the file counts as written.
+#include "platform/GifEncoder.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
@@ -22,7 +24,6 @@
 #include <QtMath>
 
 #include <cstdio>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -262,7 +263,7 @@ QImage page4()
     return image;
 }
 
-// --- the busy indicator: frames, palette and a GIF89a writer -----------------------------------
+// --- the busy indicator: frames and palette ---------------------------------------------------
 
 constexpr int SpinnerSize = 72;
 constexpr int SpinnerFrames = 12;
@@ -313,129 +314,14 @@ std::vector<quint8> spinnerFrame(int frame, const QList<QRgb>& palette)
     return indices;
 }
 
-// LZW codes packed least significant bit first into sub-blocks of at most 255 bytes.
-class GifCodeWriter {
-public:
-    explicit GifCodeWriter(QByteArray& out) : out_(out) {}
-
-    void put(int code, int width)
-    {
-        bits_ |= quint32(code) << count_;
-        count_ += width;
-        while (count_ >= 8) {
-            byte(quint8(bits_ & 0xFF));
-            bits_ >>= 8;
-            count_ -= 8;
-        }
-    }
-
-    void finish()
-    {
-        if (count_ > 0)
-            byte(quint8(bits_ & 0xFF));
-        flushBlock();
-        out_.append(char(0));  // block terminator
-    }
-
-private:
-    void byte(quint8 b)
-    {
-        block_.append(char(b));
-        if (block_.size() == 255)
-            flushBlock();
-    }
-
-    void flushBlock()
-    {
-        if (block_.isEmpty())
-            return;
-        out_.append(char(block_.size()));
-        out_.append(block_);
-        block_.clear();
-    }
-
-    QByteArray& out_;
-    QByteArray block_;
-    quint32 bits_ = 0;
-    int count_ = 0;
-};
-
-void lzwEncode(QByteArray& out, const std::vector<quint8>& pixels, int minCodeSize)
+// The frame as a picture: index 0 transparent, every other index its palette colour.
+QImage frameImage(const std::vector<quint8>& indices, const QList<QRgb>& palette)
 {
-    out.append(char(minCodeSize));
-    GifCodeWriter writer(out);
-    const int clear = 1 << minCodeSize, end = clear + 1;
-    std::unordered_map<int, int> dictionary;
-    int next = end + 1, width = minCodeSize + 1;
-    writer.put(clear, width);
-    int prefix = pixels.front();
-    for (size_t i = 1; i < pixels.size(); ++i) {
-        const int k = pixels[i];
-        const int key = (prefix << 8) | k;
-        const auto found = dictionary.find(key);
-        if (found != dictionary.end()) {
-            prefix = found->second;
-            continue;
-        }
-        writer.put(prefix, width);
-        if (next < 4096) {
-            dictionary.emplace(key, next);
-            // The decoder widens its codes once its table reaches the width's limit.
-            if (next == (1 << width) && width < 12)
-                ++width;
-            ++next;
-        } else {
-            writer.put(clear, width);
-            dictionary.clear();
-            next = end + 1;
-            width = minCodeSize + 1;
-        }
-        prefix = k;
-    }
-    writer.put(prefix, width);
-    writer.put(end, width);
-    writer.finish();
-}
-
-void appendLe16(QByteArray& out, int value)
-{
-    out.append(char(value & 0xFF));
-    out.append(char((value >> 8) & 0xFF));
-}
-
-QByteArray encodeGif(const QList<std::vector<quint8>>& frames, const QList<QRgb>& palette)
-{
-    QByteArray out("GIF89a");
-    appendLe16(out, SpinnerSize);
-    appendLe16(out, SpinnerSize);
-    out.append(char(0xF3));  // global palette of 16 entries, 8 bits per primary
-    out.append(char(0));     // background index
-    out.append(char(0));     // no aspect ratio
-    for (QRgb c : palette) {
-        out.append(char(qRed(c)));
-        out.append(char(qGreen(c)));
-        out.append(char(qBlue(c)));
-    }
-    // Loop for ever.
-    out.append("\x21\xFF\x0B" "NETSCAPE2.0" "\x03\x01", 16);
-    appendLe16(out, 0);
-    out.append(char(0));
-    for (const auto& frame : frames) {
-        // Graphic control: restore to background (so frames do not pile up), index 0 transparent.
-        out.append("\x21\xF9\x04\x09", 4);
-        appendLe16(out, SpinnerDelayCs);
-        out.append(char(0));
-        out.append(char(0));
-        out.append(char(0x2C));
-        appendLe16(out, 0);
-        appendLe16(out, 0);
-        appendLe16(out, SpinnerSize);
-        appendLe16(out, SpinnerSize);
-        out.append(char(0));  // no local palette, not interlaced
-        lzwEncode(out, frame, 4);
-    }
-    out.append(char(0x3B));
-    return out;
+    QImage image(SpinnerSize, SpinnerSize, QImage::Format_ARGB32);
+    for (int i = 0; i < SpinnerSize * SpinnerSize; ++i)
+        image.setPixel(i % SpinnerSize, i / SpinnerSize,
+                       indices[i] == 0 ? qRgba(0, 0, 0, 0) : palette[indices[i]] | 0xFF000000);
+    return image;
 }
 
 // Reads the GIF back through Qt: every frame must come back pixel for pixel.
@@ -472,9 +358,12 @@ bool busy()
 {
     const QList<QRgb> palette = spinnerPalette();
     QList<std::vector<quint8>> frames;
-    for (int f = 0; f < SpinnerFrames; ++f)
+    QList<QImage> images;
+    for (int f = 0; f < SpinnerFrames; ++f) {
         frames << spinnerFrame(f, palette);
-    const QByteArray gif = encodeGif(frames, palette);
+        images << frameImage(frames.last(), palette);
+    }
+    const QByteArray gif = plat::EncodeGif(images, QList<int>(SpinnerFrames, SpinnerDelayCs * 10));
     if (!verifyGif(gif, frames, palette))
         return false;
     QFile file(QStringLiteral("busy.gif"));

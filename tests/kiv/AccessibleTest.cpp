@@ -419,7 +419,7 @@ TEST_F(AccessibleTest, QuestionsAnswerEscapeWithTheirCancellingButtonAndStartOnT
         QString focused;
         typeIntoModal(c.key, &title, &focused);
         const int result = KivDialog(QStringLiteral("Are you sure?"), QStringLiteral("Delete it?"), ctQuestion,
-                                     c.buttons, cbprFluentFlat, 0xF4F4F4, false, 0xFFA028, false, true,
+                                     c.buttons, {cbprFluentFlat, 0xF4F4F4, false, 0xFFA028, false, true},
                                      c.defaultButton);
         EXPECT_EQ(result, c.result) << c.what;
         EXPECT_EQ(focused, c.focusedFirst) << c.what;
@@ -444,8 +444,8 @@ TEST_F(AccessibleTest, TabGoesThroughADialogsButtonsFromLeftToRight)
         QTest::keyClick(modal->focusWidget(), Qt::Key_Escape);
     });
     timer->start(20);
-    KivDialog(QStringLiteral("Discard Changes?"), QStringLiteral("Save?"), ctQuestion, mbYesNoCancel, cbprFluentFlat,
-              0xF4F4F4, false, 0xFFA028, false, true);
+    KivDialog(QStringLiteral("Discard Changes?"), QStringLiteral("Save?"), ctQuestion, mbYesNoCancel,
+              {cbprFluentFlat, 0xF4F4F4, false, 0xFFA028, false, true});
     EXPECT_EQ(order, QStringList({"Cancel", "No", "Yes"}));
 }
 

@@ -241,8 +241,8 @@ protected:
                    bool footer = false, CButtonPreset preset = cbprFluentFlat)
     {
         testsupport::ModalAnswer answering(answer);
-        const int result = KivDialog(QStringLiteral("Question"), text, ctQuestion, buttons, preset, formColor, footer,
-                                     0xFFA028, false, true);
+        const int result = KivDialog(QStringLiteral("Question"), text, ctQuestion, buttons,
+                                     {preset, formColor, footer, 0xFFA028, false, true});
         EXPECT_TRUE(answering.answered()) << answer.toStdString();
         return result;
     }
@@ -464,7 +464,7 @@ TEST_F(DialogsTest, KindsShowTheirIconAndBeepTheirCode)
         beeps.clear();
         DialogProbe probe;
         testsupport::ModalAnswer answering(QStringLiteral("Ok"));
-        KivDialog("Kind", "Text", c.Kind, {mbOK}, cbprFluentFlat, 0xFFFFFF, false, 0xFFA028, false, true);
+        KivDialog("Kind", "Text", c.Kind, {mbOK}, {cbprFluentFlat, 0xFFFFFF, false, 0xFFA028, false, true});
         EXPECT_EQ(probe.Shot.IconKind, c.Icon) << int(c.Kind);
         EXPECT_EQ(beeps, QList<unsigned>{c.Beep}) << int(c.Kind);
     }
@@ -711,7 +711,7 @@ TEST_F(DialogsTest, InputQueryReturnsTheTypedValueOnlyOnOk)
         QString value = QStringLiteral("old name");
         testsupport::ModalAnswer answering(QString::fromUtf8(c.Answer), QStringLiteral("My notes"));
         const bool result = KivInputQuery("Create new document", "Please give your new document a name", value, true,
-                                          false, QChar(), cbprFluentFlat, 0xFFFFFF, false, 0xFFA028, false, true);
+                                          false, QChar(), {cbprFluentFlat, 0xFFFFFF, false, 0xFFA028, false, true});
         EXPECT_TRUE(answering.answered());
         EXPECT_EQ(result, c.Result);
         EXPECT_EQ(value, QString::fromUtf8(c.Value));
@@ -723,8 +723,8 @@ TEST_F(DialogsTest, InputQueryWithoutCancelShowsOnlyOk)
     DialogProbe probe;
     QString value = QStringLiteral("kept");
     testsupport::ModalAnswer answering(QStringLiteral("Close window"), QStringLiteral("typed"));
-    EXPECT_FALSE(KivInputQuery("Name", "Prompt", value, false, false, QChar(), cbprFluentFlat, 0xFFFFFF, false,
-                               0xFFA028, false, true));
+    EXPECT_FALSE(KivInputQuery("Name", "Prompt", value, false, false, QChar(),
+                               {cbprFluentFlat, 0xFFFFFF, false, 0xFFA028, false, true}));
     EXPECT_EQ(value, "kept");
     ASSERT_EQ(probe.Shot.Buttons.size(), 1);
     EXPECT_EQ(probe.Shot.Buttons[0].Caption, "Ok");
@@ -796,8 +796,8 @@ TEST_F(DialogsTest, InputFieldHasFocusEnterConfirmsEscapeCancels)
             QTest::keyClick(focus, c.Key);
         });
         DialogProbe watchdog;
-        const bool result = KivInputQuery("Name", "Prompt", value, true, false, QChar(), cbprFluentFlat, 0xFFFFFF,
-                                          false, 0xFFA028, false, true);
+        const bool result = KivInputQuery("Name", "Prompt", value, true, false, QChar(),
+                                          {cbprFluentFlat, 0xFFFFFF, false, 0xFFA028, false, true});
         EXPECT_TRUE(focusInEdit);
         EXPECT_EQ(result, c.Result);
         EXPECT_EQ(value, QString::fromUtf8(c.Value));
@@ -808,7 +808,7 @@ TEST_F(DialogsTest, NumbersOnlyFieldTakesDigitsOnly)
 {
     QString value;
     testsupport::ModalAnswer answering(QStringLiteral("Ok"), QStringLiteral("12ab3-4"));
-    EXPECT_TRUE(KivInputQuery("Number", "How many?", value, true, true, QChar(), cbprFluentFlat, 0xFFFFFF, false,
-                              0xFFA028, false, true));
+    EXPECT_TRUE(KivInputQuery("Number", "How many?", value, true, true, QChar(),
+                              {cbprFluentFlat, 0xFFFFFF, false, 0xFFA028, false, true}));
     EXPECT_EQ(value, "1234");
 }

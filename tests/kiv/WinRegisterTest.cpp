@@ -23,11 +23,11 @@ protected:
     void SetUp() override
     {
         WinReg::SetRegMode(0);
-        WinReg::SetMessageHandlerForTesting([this](const QString& text) { messages << text; });
+        WinReg::SetMessageHandler([this](const QString& text) { messages << text; });
     }
     void TearDown() override
     {
-        WinReg::SetMessageHandlerForTesting({});
+        WinReg::SetMessageHandler({});
         WinReg::SetClockForTesting({});
         WinReg::SetRegMode(0);
     }

@@ -181,6 +181,38 @@ TEST(KivReg, ExportWritesTheKeyTreeAsUtf16Text)
     EXPECT_EQ(runKivreg({"export", kKey, file, "/y"}).status, 0);
 }
 
+// Every byte value, and a value longer than the pieces the output is written in, come out as
+// the same two digits per byte whichever piece they fall in.
+TEST(KivReg, BinaryDataIsShownAndExportedByteForByte)
+{
+    QByteArray data;
+    for (int round = 0; round < 260; ++round)  // past 64 KiB, so the pieces meet inside the value
+        for (int byte = 0; byte < 256; ++byte)
+            data.append(char(byte));
+    Reg::WriteBinary(HKEY_CURRENT_USER, "Software\\Kivra\\Test", "Bytes", data);
+    QString upper, lowerWithCommas;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        const QString digits = QStringLiteral("%1").arg(quint8(data[i]), 2, 16, QLatin1Char('0'));
+        upper += digits.toUpper();
+        lowerWithCommas += (i > 0 ? QStringLiteral(",") : QString()) + digits;
+    }
+
+    const Result queried = runKivreg({"query", kKey, "/v", "Bytes"});
+    ASSERT_EQ(queried.status, 0) << queried.err.toStdString();
+    EXPECT_TRUE(queried.out == "\nHKEY_CURRENT_USER\\Software\\Kivra\\Test\n    Bytes    REG_BINARY    " + upper + "\n\n");
+
+    const QString file = qEnvironmentVariable("HOME") + "/bytes.reg";
+    ASSERT_EQ(runKivreg({"export", kKey, file}).status, 0);
+    QString expected = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Kivra\\Test]\r\n"
+                       "\"Bytes\"=hex:" + lowerWithCommas + "\r\n\r\n";
+    QByteArray expectedBytes("\xFF\xFE", 2);
+    for (QChar c : expected) {
+        expectedBytes.append(char(c.unicode() & 0xFF));
+        expectedBytes.append(char(c.unicode() >> 8));
+    }
+    EXPECT_TRUE(ReadBytes(file) == expectedBytes);
+}
+
 TEST(KivReg, AStoreThatIsNoDatabaseIsReportedNotCrashedOn)
 {
     QFile::remove(Reg::StoreFolder() + "HKEY_CURRENT_USER.sqlite");

@@ -176,6 +176,36 @@ TEST(Registry, DecodingToleratesDataOtherWritersLeave)
     EXPECT_EQ(Reg::DecodeMultiString(QByteArray()), QStringList());
 }
 
+// Texts are stored as their UTF-16 code units, little-endian, exactly as they stand: what no
+// converter would take as text (a lone surrogate, a leading byte-order mark) is kept too.
+TEST(Registry, TextsAreStoredUnitForUnit)
+{
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("plain"),
+        QString::fromUtf16(u"\u00e9\u4e2d\U0001F600"),  // a letter, a CJK sign, a pair of surrogates
+        QString(QChar(0xD800)) + u'x',                  // a lone high surrogate
+        QString(u'x') + QChar(0xDC00),                  // a lone low surrogate
+        QChar(0xFEFF) + QStringLiteral("bom"),          // a byte-order mark that is part of the text
+        QString(QChar(0xFFFF)),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        QByteArray expected;
+        for (QChar c : text) {
+            expected.append(char(c.unicode() & 0xFF));
+            expected.append(char(c.unicode() >> 8));
+        }
+        EXPECT_EQ(Reg::EncodeString(text), expected + QByteArray(2, '\0'));
+        EXPECT_EQ(Reg::DecodeString(Reg::EncodeString(text)), text);
+        EXPECT_EQ(Reg::DecodeString(expected), text);
+        if (!text.isEmpty()) {
+            EXPECT_EQ(Reg::EncodeMultiString({text, text}), expected + QByteArray(2, '\0') + expected + QByteArray(4, '\0'));
+            EXPECT_EQ(Reg::DecodeMultiString(Reg::EncodeMultiString({text, text})), QStringList({text, text}));
+        }
+    }
+}
+
 TEST(Registry, TypedReadersAnswerNothingForAnotherType)
 {
     Reg::WriteString(HKEY_CURRENT_USER, kKey, "Text", "42");

@@ -196,34 +196,20 @@ bool ask(const QString& question, QTextStream& out, QTextStream& in)
 
 constexpr qsizetype kHexChunk = 64 * 1024;
 
-QString hexBytes(const QByteArray& data, const QString& separator = {}, bool lower = false)
+// The bytes as two hexadecimal digits each, `separator` (none when 0) between them.
+QString hexBytes(const QByteArray& data, char separator, bool lower)
 {
-    static const char kUpper[] = "0123456789ABCDEF";
-    static const char kLower[] = "0123456789abcdef";
-    const char* digits = lower ? kLower : kUpper;
-    if (data.isEmpty())
-        return {};
-    const qsizetype step = 2 + separator.size();
-    QString text(data.size() * step - separator.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (qsizetype i = 0; i < data.size(); ++i) {
-        if (i > 0)
-            for (QChar c : separator)
-                *out++ = c;
-        const auto byte = quint8(data[i]);
-        *out++ = QLatin1Char(digits[byte >> 4]);
-        *out++ = QLatin1Char(digits[byte & 0xF]);
-    }
-    return text;
+    const QByteArray digits = separator ? data.toHex(separator) : data.toHex();
+    return QString::fromLatin1(lower ? digits : digits.toUpper());
 }
 
 // The bytes as hexadecimal, handed to `write` a piece at a time, so a value of any size never
 // stands in memory as text all at once.
-void writeHex(const QByteArray& data, const QString& separator, bool lower, const std::function<void(const QString&)>& write)
+void writeHex(const QByteArray& data, char separator, bool lower, const std::function<void(const QString&)>& write)
 {
     for (qsizetype at = 0; at < data.size(); at += kHexChunk) {
-        if (at > 0)
-            write(separator);
+        if (at > 0 && separator)
+            write(QString(QLatin1Char(separator)));
         write(hexBytes(QByteArray::fromRawData(data.constData() + at, std::min(kHexChunk, data.size() - at)),
                        separator, lower));
     }
@@ -269,7 +255,7 @@ void printValue(QTextStream& out, const QString& name, const RegValue& value)
     if (const std::optional<QString> text = displayText(value))
         out << *text;
     else
-        writeHex(value.Data, {}, false, [&out](const QString& piece) { out << piece; });
+        writeHex(value.Data, 0, false, [&out](const QString& piece) { out << piece; });
     out << "\n";
 }
 
@@ -525,7 +511,7 @@ void exportValue(ExportWriter& write, const QString& name, const RegValue& value
         return;
     }
     write(value.Type == REG_BINARY ? QStringLiteral("hex:") : QStringLiteral("hex(%1):").arg(value.Type, 0, 16));
-    writeHex(value.Data, QStringLiteral(","), true, [&write](const QString& piece) { write(piece); });
+    writeHex(value.Data, ',', true, [&write](const QString& piece) { write(piece); });
     write(QStringLiteral("\r\n"));
 }
 
