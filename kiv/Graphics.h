@@ -17,6 +17,10 @@
 
 #include <array>
 
+namespace plat {
+class Bitmap;
+}
+
 namespace kiv {
 
 struct TRoundRect {
@@ -66,6 +70,12 @@ QList<TRoundRectStrip> CopyRoundRectStrips(const TRoundRect& FromRect, const pla
 // DestRect; destination pixels outside the rounded shape stay as they are.
 void CopyRoundRect(const plat::Canvas& FromCanvas, TRoundRect FromRect, plat::Canvas& DestCanvas,
                    plat::TRect DestRect, int shrinkborder);
+
+// CopyRoundRect of `Rect` from a bitmap drawn like DestCanvas (same scale and phase) onto the
+// same place: at a scale other than 1 the strips are found in image pixels, so the rounded
+// edge steps by screen pixels instead of whole units. At scale 1 it is CopyRoundRect.
+void CopyRoundRectAtDevice(plat::Bitmap& From, plat::Canvas& DestCanvas, const plat::TRect& Rect, int RndX, int RndY,
+                           int shrinkborder);
 
 // A left-to-right gradient, one vertical line per column; the pen keeps the last column's
 // colour.

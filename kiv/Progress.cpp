@@ -68,17 +68,21 @@ struct RowSpan {
     int To;  // exclusive
 };
 
-// The runs of pixels in colour `on`, row by row.
-std::vector<RowSpan> spansOf(const plat::Canvas& canvas, int width, int height, plat::TColor on)
+// The runs of image pixels in colour `on`, row by row.
+std::vector<RowSpan> spansOf(const QImage& image, plat::TColor on)
 {
+    const QRgb wanted = qRgb(plat::GetRValue(on), plat::GetGValue(on), plat::GetBValue(on));
+    const auto is = [&](const QRgb* line, int x) { return (line[x] & 0xFFFFFFu) == (wanted & 0xFFFFFFu); };
     std::vector<RowSpan> spans;
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const int width = image.width();
         int x = 0;
         while (x < width) {
-            while (x < width && canvas.Pixels(x, y) != on)
+            while (x < width && !is(line, x))
                 ++x;
             const int from = x;
-            while (x < width && canvas.Pixels(x, y) == on)
+            while (x < width && is(line, x))
                 ++x;
             if (x > from)
                 spans.push_back({y, from, x});
@@ -87,34 +91,52 @@ std::vector<RowSpan> spansOf(const plat::Canvas& canvas, int width, int height, 
     return spans;
 }
 
+// An off-screen picture drawn like `canvas`, made again when the canvas's scale or phase changed
+// (the window moved to another screen).
+void drawnLike(std::unique_ptr<plat::Bitmap>& bitmap, const plat::Canvas& canvas)
+{
+    if (bitmap && bitmap->Scale() == canvas.Scale() && bitmap->GetCanvas().Phase() == canvas.Phase())
+        return;
+    bitmap = std::make_unique<plat::Bitmap>(0, 0, canvas);
+}
+
 }  // namespace
 
 // Which pixels the corner outlines paint and which the rounded-shape copy carries over
-// depend only on the size and the radius. They are found once, by running the very drawing
-// and copying on a marker picture, and replayed as row spans at every paint.
+// depend only on the size, the radius and how the picture lies on the screen's pixels. They
+// are found once, by running the very drawing and copying on a marker picture, and replayed
+// as row spans of image pixels at every paint.
 struct CProgress::CornerMasks {
     int Width = -1;
     int Height = -1;
     int Radius = std::numeric_limits<int>::min();
+    double Scale = 0;
+    QPointF Phase;
     std::vector<RowSpan> Border;
-    // The rounded shape as rows; valid when every strip of the copy lands where it came from,
-    // which holds for a source and destination of the same size.
+    // The rounded shape as rows, at scale 1 only; valid when every strip of the copy lands
+    // where it came from, which holds for a source and destination of the same size.
     std::vector<RowSpan> Shape;
     bool ShapeIsIdentity = false;
 
-    bool Matches(int w, int h, int r) const { return Width == w && Height == h && Radius == r; }
+    bool Matches(int w, int h, int r, const plat::Canvas& like) const
+    {
+        return Width == w && Height == h && Radius == r && Scale == like.Scale() && Phase == like.Phase();
+    }
 
-    void Build(int w, int h, int r)
+    void Build(int w, int h, int r, const plat::Canvas& like)
     {
         Width = w;
         Height = h;
         Radius = r;
+        Scale = like.Scale();
+        Phase = like.Phase();
         Border.clear();
         Shape.clear();
+        ShapeIsIdentity = false;
         if (w <= 0 || h <= 0)
             return;
 
-        plat::Bitmap marker(w, h);
+        plat::Bitmap marker(w, h, like);
         plat::Canvas& canvas = marker.GetCanvas();
         canvas.Brush().SetColor(plat::clBlack);
         canvas.FillRect({0, 0, w, h});
@@ -122,7 +144,10 @@ struct CProgress::CornerMasks {
         canvas.Pen().SetColor(plat::clWhite);
         for (int i = 1; i <= r; ++i)
             canvas.RoundRect(0, 0, w + 1, h + 1, i, i);
-        Border = spansOf(canvas, w, h, plat::clWhite);
+        Border = spansOf(marker.Image(), plat::clWhite);
+        // At other scales the shape is cut at the image's pixels when it is copied.
+        if (Scale != 1.0)
+            return;
 
         const QList<TRoundRectStrip> strips = CopyRoundRectStrips(TRoundRect(plat::TRect(0, 0, w, h), r, r),
                                                                   plat::TRect(0, 0, w, h), 1);
@@ -136,7 +161,7 @@ struct CProgress::CornerMasks {
         canvas.Brush().SetColor(plat::clWhite);
         for (const TRoundRectStrip& s : strips)
             canvas.FillRect(s.Dest);
-        Shape = spansOf(canvas, w, h, plat::clWhite);
+        Shape = spansOf(marker.Image(), plat::clWhite);
     }
 };
 
@@ -441,6 +466,8 @@ void CProgress::Paint()
     const int W = Width(), H = Height();
     const int bw = FProgAnim->FCustomRez ? FProgAnim->FCustomX : W;
     const int bh = FProgAnim->FCustomRez ? FProgAnim->FCustomY : H;
+    drawnLike(work_, GetCanvas());
+    drawnLike(frame_, GetCanvas());
     paintBackground(bw, bh);
     paintPositionFill(bw, bh);
     if (FProgAnim->FAllowProgressAnimate) {
@@ -453,13 +480,13 @@ void CProgress::Paint()
         paintTextOverlay(W, H);
 
     // The working picture stretched to the control's size.
-    frame_.SetSize(W, H);
-    if (work_.Width() > 0 && work_.Height() > 0) {
-        frame_.GetCanvas().CopyRect({0, 0, W, H}, work_.GetCanvas(), {0, 0, work_.Width(), work_.Height()});
+    frame_->SetSize(W, H);
+    if (work_->Width() > 0 && work_->Height() > 0) {
+        frame_->GetCanvas().CopyRect({0, 0, W, H}, work_->GetCanvas(), {0, 0, work_->Width(), work_->Height()});
     } else {
         // Nothing to stretch: the picture a fresh bitmap has.
-        frame_.GetCanvas().Brush().SetColor(plat::clBlack);
-        frame_.GetCanvas().FillRect({0, 0, W, H});
+        frame_->GetCanvas().Brush().SetColor(plat::clBlack);
+        frame_->GetCanvas().FillRect({0, 0, W, H});
     }
     paintCorners(W, H);
     copyToCanvas(W, H);
@@ -467,8 +494,8 @@ void CProgress::Paint()
 
 void CProgress::paintBackground(int bw, int bh)
 {
-    work_.SetSize(bw, bh);
-    plat::Canvas& canvas = work_.GetCanvas();
+    work_->SetSize(bw, bh);
+    plat::Canvas& canvas = work_->GetCanvas();
     canvas.Brush().SetColor(FColors->FBackground);
     canvas.FillRect({0, 0, bw, bh});
 }
@@ -479,7 +506,7 @@ void CProgress::paintPositionFill(int bw, int bh)
     if (FMax == FMin)
         return;
     const qint64 filled = qint64(bw) * (qint64(FPosition) - FMin) / (qint64(FMax) - FMin);
-    plat::Canvas& canvas = work_.GetCanvas();
+    plat::Canvas& canvas = work_->GetCanvas();
     canvas.Brush().SetColor(FColors->FForeground);
     canvas.FillRect({0, 0, saturate(filled), bh});
 }
@@ -495,19 +522,26 @@ void CProgress::paintFadeHighlight(int bw, int bh)
     const qint64 s = FProgAnim->fadesize;
     // Both runs (c up to c + s, c down to c - s) give column x the amount s - |x - c|; only
     // columns inside the filled part (x + 1 <= F) and the picture are drawn. Each is a
-    // one-pixel line from (x, 0) to (x, bh), written straight into the rows instead of
-    // through a call per pixel.
+    // one-unit line from (x, 0) to (x, bh), written straight into the image rows it covers
+    // instead of through a call per pixel.
     const qint64 first = std::max<qint64>(c - s, 0);
     const qint64 last = std::min<qint64>({c + s, qint64(F) - 1, qint64(bw) - 1});
     if (first <= last && bh > 0) {
-        columnColours_.resize(size_t(last - first + 1));
+        const plat::Canvas& canvas = work_->GetCanvas();
+        const int left = std::max(canvas.ToDevice({int(first), 0, int(first) + 1, bh}).Left, 0);
+        const int right = std::min(canvas.ToDevice({int(last), 0, int(last) + 1, bh}).Right, work_->PixelWidth());
+        columnColours_.resize(size_t(std::max(right - left, 0)));
         for (qint64 x = first; x <= last; ++x) {
             const plat::TColor rgb = ChangeColorSat(FColors->FForeground, int(s - std::abs(x - c)));
-            columnColours_[size_t(x - first)] = qRgb(plat::GetRValue(rgb), plat::GetGValue(rgb), plat::GetBValue(rgb));
+            const plat::TRect column = canvas.ToDevice({int(x), 0, int(x) + 1, bh});
+            const int from = std::max(column.Left, left), to = std::min(column.Right, right);
+            if (to > from)
+                std::fill(columnColours_.begin() + (from - left), columnColours_.begin() + (to - left),
+                          qRgb(plat::GetRValue(rgb), plat::GetGValue(rgb), plat::GetBValue(rgb)));
         }
-        for (int y = 0; y < bh; ++y) {
-            auto* row = reinterpret_cast<QRgb*>(work_.ScanLine(y));
-            std::copy(columnColours_.begin(), columnColours_.end(), row + first);
+        for (int y = 0; y < work_->PixelHeight(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(work_->ScanLine(y));
+            std::copy(columnColours_.begin(), columnColours_.end(), row + left);
         }
     }
     FProgAnim->currentp = saturate(c + FProgAnim->aincspeed);
@@ -517,7 +551,7 @@ void CProgress::paintFadeHighlight(int bw, int bh)
 
 void CProgress::paintSolidBlock(int bw, int bh)
 {
-    plat::Canvas& canvas = work_.GetCanvas();
+    plat::Canvas& canvas = work_->GetCanvas();
     canvas.Brush().SetColor(FColors->FBackground);
     canvas.FillRect({0, 0, bw, bh});
     const qint64 c = FProgAnim->currentp;
@@ -542,7 +576,7 @@ void CProgress::paintTextOverlay(int W, int H)
             Repaint();  // the picture still has the old width: paint again at the new one
         }
     }
-    plat::Canvas& canvas = work_.GetCanvas();
+    plat::Canvas& canvas = work_->GetCanvas();
     canvas.Pen().SetStyle(plat::psClear);
     canvas.Brush().SetStyle(plat::bsClear);
     canvas.Font() = plat::TFont(overlay.FTextNm, overlay.FTextSz, overlay.FTextCol);
@@ -555,25 +589,31 @@ void CProgress::paintCorners(int W, int H)
     // The outlines of rounded rectangles (0, 0, W + 1, H + 1) with corners 1..BorderRadius in
     // BorderColor, which cover what lies outside a BorderRadius corner.
     const int radius = FProgOptions->FRoundInt;
-    if (!masks_->Matches(W, H, radius))
-        masks_->Build(W, H, radius);
-    plat::Canvas& canvas = frame_.GetCanvas();
-    canvas.Brush().SetColor(FProgOptions->FBordColor);
-    for (const RowSpan& span : masks_->Border)
-        canvas.FillRect({span.From, span.Y, span.To, span.Y + 1});
+    if (!masks_->Matches(W, H, radius, GetCanvas()))
+        masks_->Build(W, H, radius, GetCanvas());
+    const plat::TColor border = plat::ColorToRGB(FProgOptions->FBordColor);
+    const QRgb argb = qRgb(plat::GetRValue(border), plat::GetGValue(border), plat::GetBValue(border));
+    for (const RowSpan& span : masks_->Border) {
+        auto* row = reinterpret_cast<QRgb*>(frame_->ScanLine(span.Y));
+        std::fill(row + span.From, row + span.To, argb);
+    }
 }
 
 void CProgress::copyToCanvas(int W, int H)
 {
     plat::Canvas& canvas = GetCanvas();
-    const plat::Canvas& source = frame_.GetCanvas();
+    const plat::Canvas& source = frame_->GetCanvas();
     if (!FTrueTransparency) {
         canvas.CopyRect({0, 0, W, H}, source, {0, 0, W, H});
         return;
     }
     const int radius = FProgOptions->FRoundInt;
-    if (!masks_->Matches(W, H, radius))
-        masks_->Build(W, H, radius);
+    if (canvas.Scale() != 1.0) {
+        CopyRoundRectAtDevice(*frame_, canvas, {0, 0, W, H}, radius, radius, 1);
+        return;
+    }
+    if (!masks_->Matches(W, H, radius, canvas))
+        masks_->Build(W, H, radius, canvas);
     const plat::TRect clip = canvas.ClipRect();
     if (!masks_->ShapeIsIdentity || clip != plat::TRect(0, 0, W, H)) {
         CopyRoundRect(source, TRoundRect(plat::TRect(0, 0, W, H), radius, radius), canvas, clip, 1);

@@ -253,9 +253,10 @@ private:
     bool FTrueTransparency = true;
 
     bool stepUp_ = true;
-    // The two off-screen pictures, kept between paints so a paint allocates nothing.
-    plat::Bitmap work_;
-    plat::Bitmap frame_;
+    // The two off-screen pictures, drawn like the control's canvas (its scale and phase) and
+    // kept between paints so a paint allocates nothing.
+    std::unique_ptr<plat::Bitmap> work_;
+    std::unique_ptr<plat::Bitmap> frame_;
     std::vector<QRgb> columnColours_;
     std::unique_ptr<CornerMasks> masks_;
 };
