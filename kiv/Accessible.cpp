@@ -645,14 +645,6 @@ public:
         const QModelIndex index = view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
         return index.isValid() ? child(index.row()) : nullptr;
     }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        if (!s.invisible && IsCoveredOrClipped(widget()))
-            s.offscreen = true;
-        return s;
-    }
-
 private:
     QAbstractItemView* view() const { return static_cast<QAbstractItemView*>(widget()); }
 

@@ -24,7 +24,8 @@ done
 $ATSPI press Tavrel "push button" Documents || fail "pressing Documents"
 $ATSPI showing Tavrel list Documents || fail "the document list did not show"
 $ATSPI showing Tavrel "push button" "New Document" || fail "no New Document button"
-$ATSPI showing Tavrel "push button" "Delete Shopping" || fail "the row's delete glyph is no button"
+# The row shows the document's title, its first line.
+$ATSPI showing Tavrel "push button" "Delete milk" || fail "the row's delete glyph is no button"
 $ATSPI state Tavrel "push button" Documents checked || fail "Documents is not the checked menu entry"
 $ATSPI clean-names Tavrel || fail "Documents"
 
