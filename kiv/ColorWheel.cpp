@@ -335,6 +335,7 @@ void CColorWheel::RedrawWheel()
     wheelBackground_ = wheelBackground();
     Wheel = ColorWheel(width(), height(), wheelBackground_);
     scaledWheel_.reset();
+    scaledCutOut_ = QImage();
 }
 
 // Wheel itself at scale 1; elsewhere its disc drawn at the canvas's pixels, made again when
@@ -344,8 +345,10 @@ plat::Bitmap& CColorWheel::shownWheel(const plat::Canvas& canvas)
     if (canvas.Scale() == 1.0)
         return *Wheel;
     if (!scaledWheel_ || scaledWheel_->Scale() != canvas.Scale() || scaledWheel_->GetCanvas().Phase() != canvas.Phase()
-        || scaledWheel_->Width() != Wheel->Width() || scaledWheel_->Height() != Wheel->Height())
+        || scaledWheel_->Width() != Wheel->Width() || scaledWheel_->Height() != Wheel->Height()) {
         scaledWheel_ = wheelDrawnLike(Wheel->Width(), Wheel->Height(), wheelBackground_, canvas);
+        scaledCutOut_ = QImage();
+    }
     return *scaledWheel_;
 }
 
@@ -500,7 +503,10 @@ void CColorWheel::paintPicture(plat::Canvas& canvas)
     canvas.Brush().SetColor(plat::StyleSystemColor(Color()));
     const TRect place(0, 0, width(), height());
     if (FTrueTransparent && canvas.Scale() != 1.0 && TRect(0, 0, picture.Width(), picture.Height()) == place) {
-        CopyRoundRectAtDevice(picture, canvas, place, width(), height(), 3);
+        // The disc cut out at the screen's pixels, made once with the picture.
+        if (scaledCutOut_.isNull())
+            scaledCutOut_ = RoundRectCutOut(picture, canvas, place, width(), height(), 3);
+        canvas.DrawImage(place, scaledCutOut_);
     } else if (FTrueTransparent) {
         const TRoundRect disc(TRect(0, 0, picture.Width(), picture.Height()), width(), height());
         CopyRoundRect(picture.GetCanvas(), disc, canvas, canvas.ClipRect(), 3);

@@ -8,6 +8,7 @@
 #include "platform/Control.h"
 #include "platform/Types.h"
 
+#include <QImage>
 #include <QPointer>
 
 #include <functional>
@@ -106,6 +107,7 @@ private:
     // screen's pixels. Picks keep reading Wheel, so a colour does not depend on the screen.
     std::unique_ptr<plat::Bitmap> scaledWheel_;
     plat::TColor wheelBackground_ = 0;  // the background Wheel was rendered on
+    QImage scaledCutOut_;  // scaledWheel_'s disc as copied with TrueTransparency
     plat::TPoint ColorCoord{50, 50};
     plat::TColor FColor = 0;
     bool MouseIsDown = false;

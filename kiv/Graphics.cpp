@@ -108,28 +108,29 @@ void CopyRoundRect(const plat::Canvas& FromCanvas, TRoundRect FromRect, plat::Ca
         DestCanvas.CopyRect(strip.Dest, FromCanvas, strip.Source);
 }
 
-void CopyRoundRectAtDevice(plat::Bitmap& From, plat::Canvas& DestCanvas, const plat::TRect& Rect, int RndX, int RndY,
-                           int shrinkborder)
+QList<TRoundRectStrip> CopyRoundRectStripsAtDevice(const plat::Canvas& like, const plat::TRect& Rect, int RndX,
+                                                   int RndY, int shrinkborder)
 {
-    const double scale = DestCanvas.Scale();
-    if (scale == 1.0) {
-        CopyRoundRect(From.GetCanvas(), TRoundRect(Rect, RndX, RndY), DestCanvas, Rect, shrinkborder);
-        return;
-    }
-    const plat::TRect device = DestCanvas.ToDevice(Rect);
-    const int w = device.Width(), h = device.Height();
-    if (w <= 0 || h <= 0)
-        return;
-    const QImage source = From.Image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // The shape in image pixels, transparent around it, drawn over the destination: what lies
-    // outside the shape stays as it was.
-    QImage shaped(w, h, QImage::Format_ARGB32_Premultiplied);
-    shaped.fill(Qt::transparent);
-    const plat::TRect whole(0, 0, w, h);
+    const double scale = like.Scale();
+    const plat::TRect device = like.ToDevice(Rect);
+    const plat::TRect whole(0, 0, device.Width(), device.Height());
     const TRoundRect shape(whole, roundInt(RndX * scale), roundInt(RndY * scale));
     // The strips reach one pixel beyond the shrunk rectangle: the inset past that pixel scales.
     const int shrink = shrinkborder > 0 ? roundInt((shrinkborder - 1) * scale) + 1 : shrinkborder;
-    for (const TRoundRectStrip& strip : CopyRoundRectStrips(shape, whole, shrink)) {
+    return CopyRoundRectStrips(shape, whole, shrink);
+}
+
+QImage RoundRectCutOut(plat::Bitmap& From, const plat::Canvas& like, const plat::TRect& Rect, int RndX, int RndY,
+                       int shrinkborder)
+{
+    const plat::TRect device = like.ToDevice(Rect);
+    const int w = device.Width(), h = device.Height();
+    if (w <= 0 || h <= 0)
+        return {};
+    const QImage source = From.Image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage shaped(w, h, QImage::Format_ARGB32_Premultiplied);
+    shaped.fill(Qt::transparent);
+    for (const TRoundRectStrip& strip : CopyRoundRectStripsAtDevice(like, Rect, RndX, RndY, shrinkborder)) {
         const plat::TRect s = strip.Source, d = strip.Dest;
         if (s.Right <= s.Left || s.Bottom <= s.Top || d.Right <= d.Left || d.Bottom <= d.Top)
             continue;
@@ -148,7 +149,20 @@ void CopyRoundRectAtDevice(plat::Bitmap& From, plat::Canvas& DestCanvas, const p
             }
         }
     }
-    DestCanvas.DrawImage(Rect, shaped);
+    return shaped;
+}
+
+void CopyRoundRectAtDevice(plat::Bitmap& From, plat::Canvas& DestCanvas, const plat::TRect& Rect, int RndX, int RndY,
+                           int shrinkborder)
+{
+    if (DestCanvas.Scale() == 1.0) {
+        CopyRoundRect(From.GetCanvas(), TRoundRect(Rect, RndX, RndY), DestCanvas, Rect, shrinkborder);
+        return;
+    }
+    // Drawn over the destination: what lies outside the shape stays as it was.
+    const QImage shaped = RoundRectCutOut(From, DestCanvas, Rect, RndX, RndY, shrinkborder);
+    if (!shaped.isNull())
+        DestCanvas.DrawImage(Rect, shaped);
 }
 
 void GradHorizontal(plat::Canvas& Canvas, const plat::TRect& Rect, plat::TColor FromColor, plat::TColor ToColor)

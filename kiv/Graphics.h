@@ -12,6 +12,7 @@
 #include "platform/Graphic.h"
 #include "platform/Types.h"
 
+#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -76,6 +77,12 @@ void CopyRoundRect(const plat::Canvas& FromCanvas, TRoundRect FromRect, plat::Ca
 // edge steps by screen pixels instead of whole units. At scale 1 it is CopyRoundRect.
 void CopyRoundRectAtDevice(plat::Bitmap& From, plat::Canvas& DestCanvas, const plat::TRect& Rect, int RndX, int RndY,
                            int shrinkborder);
+// Its strips, in image pixels of a picture drawn like `like`, counted from Rect's first pixel.
+QList<TRoundRectStrip> CopyRoundRectStripsAtDevice(const plat::Canvas& like, const plat::TRect& Rect, int RndX,
+                                                   int RndY, int shrinkborder);
+// What it draws: the shape cut out of From's pixels of Rect, transparent around it (premultiplied).
+QImage RoundRectCutOut(plat::Bitmap& From, const plat::Canvas& like, const plat::TRect& Rect, int RndX, int RndY,
+                       int shrinkborder);
 
 // A left-to-right gradient, one vertical line per column; the pen keeps the last column's
 // colour.

@@ -113,8 +113,8 @@ struct CProgress::CornerMasks {
     double Scale = 0;
     QPointF Phase;
     std::vector<RowSpan> Border;
-    // The rounded shape as rows, at scale 1 only; valid when every strip of the copy lands
-    // where it came from, which holds for a source and destination of the same size.
+    // The rounded shape as rows; valid when every strip of the copy lands where it came from,
+    // which holds for a source and destination of the same size.
     std::vector<RowSpan> Shape;
     bool ShapeIsIdentity = false;
 
@@ -145,23 +145,22 @@ struct CProgress::CornerMasks {
         for (int i = 1; i <= r; ++i)
             canvas.RoundRect(0, 0, w + 1, h + 1, i, i);
         Border = spansOf(marker.Image(), plat::clWhite);
-        // At other scales the shape is cut at the image's pixels when it is copied.
-        if (Scale != 1.0)
-            return;
 
-        const QList<TRoundRectStrip> strips = CopyRoundRectStrips(TRoundRect(plat::TRect(0, 0, w, h), r, r),
-                                                                  plat::TRect(0, 0, w, h), 1);
+        // The shape's strips are in image pixels: drawn on a marker of the picture's pixel size.
+        const QList<TRoundRectStrip> strips = CopyRoundRectStripsAtDevice(like, plat::TRect(0, 0, w, h), r, r, 1);
         ShapeIsIdentity = std::all_of(strips.begin(), strips.end(), [](const TRoundRectStrip& s) {
             return s.Source == s.Dest && s.Source.Right >= s.Source.Left && s.Source.Bottom >= s.Source.Top;
         });
         if (!ShapeIsIdentity)
             return;
-        canvas.Brush().SetColor(plat::clBlack);
-        canvas.FillRect({0, 0, w, h});
-        canvas.Brush().SetColor(plat::clWhite);
+        plat::Bitmap pixels(marker.PixelWidth(), marker.PixelHeight());
+        plat::Canvas& shape = pixels.GetCanvas();
+        shape.Brush().SetColor(plat::clBlack);
+        shape.FillRect({0, 0, pixels.Width(), pixels.Height()});
+        shape.Brush().SetColor(plat::clWhite);
         for (const TRoundRectStrip& s : strips)
-            canvas.FillRect(s.Dest);
-        Shape = spansOf(marker.Image(), plat::clWhite);
+            shape.FillRect(s.Dest);
+        Shape = spansOf(pixels.Image(), plat::clWhite);
     }
 };
 
@@ -608,12 +607,12 @@ void CProgress::copyToCanvas(int W, int H)
         return;
     }
     const int radius = FProgOptions->FRoundInt;
-    if (canvas.Scale() != 1.0) {
-        CopyRoundRectAtDevice(*frame_, canvas, {0, 0, W, H}, radius, radius, 1);
-        return;
-    }
     if (!masks_->Matches(W, H, radius, canvas))
         masks_->Build(W, H, radius, canvas);
+    if (canvas.Scale() != 1.0) {
+        copyShapeAtDevice(W, H, radius);
+        return;
+    }
     const plat::TRect clip = canvas.ClipRect();
     if (!masks_->ShapeIsIdentity || clip != plat::TRect(0, 0, W, H)) {
         CopyRoundRect(source, TRoundRect(plat::TRect(0, 0, W, H), radius, radius), canvas, clip, 1);
@@ -623,6 +622,27 @@ void CProgress::copyToCanvas(int W, int H)
         const plat::TRect row(span.From, span.Y, span.To, span.Y + 1);
         canvas.CopyRect(row, source, row);
     }
+}
+
+// The rounded shape at the image's pixels: the frame's rows within it over a transparent
+// picture, drawn onto the control's (transparent) one.
+void CProgress::copyShapeAtDevice(int W, int H, int radius)
+{
+    plat::Canvas& canvas = GetCanvas();
+    if (!masks_->ShapeIsIdentity) {
+        CopyRoundRectAtDevice(*frame_, canvas, {0, 0, W, H}, radius, radius, 1);
+        return;
+    }
+    const QImage& frame = frame_->Image();
+    if (cutOut_.size() != frame.size())
+        cutOut_ = QImage(frame.size(), QImage::Format_ARGB32_Premultiplied);
+    cutOut_.fill(Qt::transparent);
+    for (const RowSpan& span : masks_->Shape) {
+        // An opaque picture's pixels are premultiplied as they are.
+        const auto* from = reinterpret_cast<const QRgb*>(frame.constScanLine(span.Y));
+        std::copy(from + span.From, from + span.To, reinterpret_cast<QRgb*>(cutOut_.scanLine(span.Y)) + span.From);
+    }
+    canvas.DrawImage({0, 0, W, H}, cutOut_);
 }
 
 }  // namespace kiv

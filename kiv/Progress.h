@@ -10,6 +10,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Control.h"
 
+#include <QImage>
 #include <QRgb>
 #include <QString>
 
@@ -234,6 +235,7 @@ private:
     void paintTextOverlay(int W, int H);
     void paintCorners(int W, int H);
     void copyToCanvas(int W, int H);
+    void copyShapeAtDevice(int W, int H, int radius);
     void raiseChange(int position);
 
     std::unique_ptr<CProgressText> FProgressText;
@@ -259,6 +261,7 @@ private:
     std::unique_ptr<plat::Bitmap> frame_;
     std::vector<QRgb> columnColours_;
     std::unique_ptr<CornerMasks> masks_;
+    QImage cutOut_;  // the shape at the image's pixels, kept between paints
 };
 
 }  // namespace kiv
