@@ -14,8 +14,11 @@
 #include "platform/Form.h"
 #include "platform/Label.h"
 
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAccessibleWidget>
+#include <QHash>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -27,6 +30,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <memory>
 #include <mutex>
 
 namespace kiv {
@@ -35,6 +40,14 @@ namespace {
 
 const char* const LabelProperty = "kivAccessibleLabel";
 const char* const ButtonProperty = "kivAccessibleButton";
+const char* const CheckedProperty = "kivAccessibleChecked";
+
+// The row buttons of the views that have them.
+QHash<const QObject*, std::shared_ptr<const RowButton>>& rowButtons()
+{
+    static QHash<const QObject*, std::shared_ptr<const RowButton>> buttons;
+    return buttons;
+}
 
 bool isPrivateUse(char32_t c)
 {
@@ -132,6 +145,11 @@ public:
         if (const auto* button = qobject_cast<const CButton*>(widget())) {
             s.pressed = button->State() == mbsDown;
             s.defaultButton = button->Default();
+        }
+        const QVariant checked = widget()->property(CheckedProperty);
+        if (checked.isValid()) {
+            s.checkable = true;
+            s.checked = checked.toBool();
         }
         return s;
     }
@@ -437,11 +455,209 @@ public:
     }
 };
 
+// ---- a list view whose rows carry a painted button -----------------------------------------
+
+bool rowExists(const QAbstractItemView* view, int row)
+{
+    return view && view->model() && row < view->model()->rowCount(view->rootIndex());
+}
+
+class RowFace;
+
+// The row's button: a push button over the row's painted glyph.
+class RowButtonFace : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    RowButtonFace(QAbstractItemView* view, RowFace* row, int index) : view_(view), row_(row), index_(index) {}
+
+    bool isValid() const override { return rowExists(view_, index_); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override;
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override;
+    QRect rect() const override;
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !isValid())
+            return {};
+        const auto spec = rowButtons().value(view_);
+        return spec && spec->Name ? CleanAccessibleName(spec->Name(index_)) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& action) override
+    {
+        if (action != pressAction() || !isValid() || !view_->isEnabled())
+            return;
+        // After the call returns: the press may ask a question in a modal dialog.
+        const QPointer<QAbstractItemView> view(view_);
+        const int index = index_;
+        QMetaObject::invokeMethod(
+            view_.data(),
+            [view, index] {
+                const auto spec = view ? rowButtons().value(view) : nullptr;
+                if (spec && spec->Press && view->isEnabled() && rowExists(view, index))
+                    plat::RunAtBoundary([&] { spec->Press(index); });
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    QPointer<QAbstractItemView> view_;
+    RowFace* row_;
+    int index_;
+};
+
+// One row of the list: its text, selection and focus as the view shows them, and its button.
+class RowFace : public QAccessibleInterface {
+public:
+    RowFace(QAbstractItemView* view, QAccessibleInterface* list, int index)
+        : view_(view), list_(list), index_(index), button_(new RowButtonFace(view, this, index))
+    {
+        buttonId_ = QAccessible::registerAccessibleInterface(button_);
+    }
+    ~RowFace() override { QAccessible::deleteAccessibleInterface(buttonId_); }
+
+    bool isValid() const override { return rowExists(view_, index_); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return list_->window(); }
+    QAccessibleInterface* parent() const override { return list_; }
+    QAccessibleInterface* child(int i) const override { return i == 0 ? button_ : nullptr; }
+    int childCount() const override { return 1; }
+    int indexOfChild(const QAccessibleInterface* child) const override { return child == button_ ? 0 : -1; }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        return button_->rect().contains(x, y) ? button_ : nullptr;
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        const QModelIndex index = modelIndex();
+        s.selectable = true;
+        s.focusable = true;
+        s.selected = view_->selectionModel() && view_->selectionModel()->isSelected(index);
+        s.focused = view_->hasFocus() && view_->currentIndex() == index;
+        s.invisible = !view_->isVisible();
+        s.offscreen = !view_->viewport()->rect().intersects(view_->visualRect(index));
+        return s;
+    }
+    QRect rect() const override { return isValid() ? shownRect(view_->visualRect(modelIndex())) : QRect(); }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        if (t == QAccessible::Name)
+            return view_->model()->data(modelIndex(), Qt::DisplayRole).toString();
+        if (t == QAccessible::Description)
+            return view_->model()->data(modelIndex(), Qt::AccessibleDescriptionRole).toString();
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QModelIndex modelIndex() const { return view_->model()->index(index_, 0, view_->rootIndex()); }
+    // A rectangle of the view's viewport on the screen.
+    QRect shownRect(const QRect& local) const
+    {
+        return QRect(view_->viewport()->mapToGlobal(local.topLeft()), local.size());
+    }
+
+private:
+    QPointer<QAbstractItemView> view_;
+    QAccessibleInterface* list_;
+    int index_;
+    RowButtonFace* button_;
+    QAccessible::Id buttonId_;
+};
+
+QWindow* RowButtonFace::window() const
+{
+    return row_->window();
+}
+
+QAccessibleInterface* RowButtonFace::parent() const
+{
+    return row_;
+}
+
+QAccessible::State RowButtonFace::state() const
+{
+    QAccessible::State s = row_->state();
+    s.selectable = s.selected = s.focusable = s.focused = false;
+    return s;
+}
+
+QRect RowButtonFace::rect() const
+{
+    if (!isValid())
+        return {};
+    const auto spec = rowButtons().value(view_);
+    const QRect row = view_->visualRect(row_->modelIndex());
+    return row_->shownRect(spec && spec->Place ? spec->Place(row) : row);
+}
+
+// The list itself: a row per model row, made when a reader first asks for it.
+class RowListFace : public QAccessibleWidget {
+public:
+    explicit RowListFace(QAbstractItemView* view) : QAccessibleWidget(view, QAccessible::List) {}
+    ~RowListFace() override
+    {
+        for (const auto& [index, id] : rows_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return view()->model() ? view()->model()->rowCount(view()->rootIndex()) : 0; }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        const auto known = rows_.find(index);
+        if (known != rows_.end())
+            return QAccessible::accessibleInterface(known->second);
+        auto* row = new RowFace(view(), const_cast<RowListFace*>(this), index);
+        rows_[index] = QAccessible::registerAccessibleInterface(row);
+        return row;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (const auto& [index, id] : rows_) {
+            if (QAccessible::accessibleInterface(id) == child)
+                return index;
+        }
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QModelIndex index = view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
+        return index.isValid() ? child(index.row()) : nullptr;
+    }
+private:
+    QAbstractItemView* view() const { return static_cast<QAbstractItemView*>(widget()); }
+
+    mutable std::map<int, QAccessible::Id> rows_;
+};
+
 QAccessibleInterface* kitFactory(const QString&, QObject* object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
+    if (auto* view = qobject_cast<QAbstractItemView*>(object); view && rowButtons().contains(view))
+        return new RowListFace(view);
     if (qobject_cast<CButton*>(object))
         return new ButtonFace(widget);
     if (auto* box = qobject_cast<CCheckBox*>(object))
@@ -549,6 +765,31 @@ void ExposeAsButton(plat::Control* control, const QString& name)
     static ExposedKeys* keys = new ExposedKeys(qApp);
     control->installEventFilter(keys);
     control->setFocusPolicy(Qt::TabFocus);
+}
+
+void SetAccessibleChecked(QWidget* control, bool checked)
+{
+    if (!control)
+        return;
+    const QVariant before = control->property(CheckedProperty);
+    control->setProperty(CheckedProperty, checked);
+    if (before.isValid() && before.toBool() == checked)
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    changed.checkable = !before.isValid();
+    AnnounceStateChange(control, changed);
+}
+
+void ExposeRowButtons(QAbstractItemView* view, RowButton button)
+{
+    if (!view)
+        return;
+    InstallAccessibility();
+    const bool known = rowButtons().contains(view);
+    rowButtons().insert(view, std::make_shared<const RowButton>(std::move(button)));
+    if (!known)
+        QObject::connect(view, &QObject::destroyed, [view] { rowButtons().remove(view); });
 }
 
 namespace {

@@ -5,10 +5,12 @@
 // controls and the programs use to name things and to announce changes.
 
 #include <QAccessible>
+#include <QRect>
 #include <QString>
 
 #include <functional>
 
+class QAbstractItemView;
 class QObject;
 class QWidget;
 
@@ -34,6 +36,21 @@ QString AccessibleLabel(const QWidget* control);
 // Shows a clickable platform control (a caption label, a picture) as a push button named
 // `name`; its press action runs the control's Click. Calling it again renames it.
 void ExposeAsButton(plat::Control* control, const QString& name);
+
+// Marks a kit button as checkable and checked or not (the current entry of a menu of pages),
+// announcing a change of the checked state.
+void SetAccessibleChecked(QWidget* control, bool checked);
+
+// A button painted on every row of a list view (a row's delete glyph): readers find it as a
+// push button inside the row, named for the row, whose press action runs `Press` for the row
+// after the call returns. Call it before the view is first shown.
+struct RowButton {
+    std::function<QString(int row)> Name;
+    // Where the button sits within a row's rectangle, in the view's viewport.
+    std::function<QRect(const QRect& row)> Place;
+    std::function<void(int row)> Press;
+};
+void ExposeRowButtons(QAbstractItemView* view, RowButton button);
 
 // Gives every line edit and text box under `root` that has no name one: its hint, else the
 // caption of the nearest label on its left or above it, else its placeholder.

@@ -95,7 +95,12 @@ void CColorBright::RedrawGradient()
 {
     const int W = width(), H = height();
     gradient->SetSize(W, H);
-    plat::Canvas& canvas = gradient->GetCanvas();
+    drawBar(gradient->GetCanvas(), W, H);
+    scaledBar_.reset();
+}
+
+void CColorBright::drawBar(plat::Canvas& canvas, int W, int H) const
+{
     const int m = int(RoundHalfEven(W / 2.0));
     GradHorizontal(canvas, TRect(0, 0, m, H), plat::clBlack, FMainColor);
     GradHorizontal(canvas, TRect(m, 0, W, H), FMainColor, plat::clWhite);
@@ -253,13 +258,29 @@ TColor CColorBright::markerOutline() const
     return FontColorForBackground(pictureColor(column, row));
 }
 
+// The gradient itself at scale 1; elsewhere the bar drawn again at the canvas's pixels, so its
+// rounded ends follow the screen's pixels.
+plat::Bitmap& CColorBright::shownBar(const plat::Canvas& canvas)
+{
+    if (canvas.Scale() == 1.0)
+        return *gradient;
+    const int W = gradient->Width(), H = gradient->Height();
+    if (!scaledBar_ || scaledBar_->Scale() != canvas.Scale() || scaledBar_->GetCanvas().Phase() != canvas.Phase()
+        || scaledBar_->Width() != W || scaledBar_->Height() != H) {
+        scaledBar_ = std::make_unique<plat::Bitmap>(W, H, canvas);
+        drawBar(scaledBar_->GetCanvas(), W, H);
+    }
+    return *scaledBar_;
+}
+
 void CColorBright::Paint()
 {
     plat::CustomControl::Paint();
     const int W = width(), H = height();
     plat::Canvas& canvas = GetCanvas();
-    gradient->SetTransparent(FTransparent);
-    canvas.StretchDraw(TRect(0, 0, W, H), *gradient);
+    plat::Bitmap& bar = shownBar(canvas);
+    bar.SetTransparent(FTransparent);
+    canvas.StretchDraw(TRect(0, 0, W, H), bar);
 
     const int sz = int(RoundHalfEven(H / 3.5));
     const int X = ColorCoord.X;

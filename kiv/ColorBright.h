@@ -72,8 +72,13 @@ private:
     void pickAt(int x);
     plat::TColor pictureColor(int x, int y) const;
     plat::TColor markerOutline() const;
+    void drawBar(plat::Canvas& canvas, int W, int H) const;
+    plat::Bitmap& shownBar(const plat::Canvas& canvas);
 
     std::unique_ptr<plat::Bitmap> gradient;
+    // The bar as shown on a screen of another scale: the same drawing at the screen's pixels.
+    // Picks keep reading `gradient`, so a colour does not depend on the screen.
+    std::unique_ptr<plat::Bitmap> scaledBar_;
     plat::TColor ColorBG = plat::clWhite;
     plat::TPoint ColorCoord{50, 50};
     plat::TColor FColor = 0;

@@ -215,6 +215,40 @@ std::unique_ptr<plat::Bitmap> ColorWheel(int Width, int Height, TColor Backgroun
     return bitmap;
 }
 
+namespace {
+
+// ColorWheel's disc drawn like `like` (its scale and phase): every image pixel whose centre lies
+// within the disc's radius of the centre pixel's centre takes the hue of its own angle.
+std::unique_ptr<plat::Bitmap> wheelDrawnLike(int Width, int Height, TColor Background, const plat::Canvas& like)
+{
+    auto bitmap = std::make_unique<plat::Bitmap>(Width, Height, like);
+    if (bitmap->Empty())
+        return bitmap;
+    plat::Canvas& canvas = bitmap->GetCanvas();
+    canvas.Brush().SetColor(Background);
+    canvas.FillRect(TRect(0, 0, Width, Height));
+
+    const double scale = like.Scale();
+    const QPointF phase = like.Phase();
+    // In image pixels.
+    const double cx = (Width / 2 + 0.5) * scale + phase.x(), cy = (Height / 2 + 0.5) * scale + phase.y();
+    const double radius = std::min(Width / 2, Height / 2) * scale;
+    for (int y = 0; y < bitmap->PixelHeight(); ++y) {
+        const double dy = y + 0.5 - cy;
+        if (std::abs(dy) > radius)
+            continue;
+        const double reach = std::sqrt(radius * radius - dy * dy);
+        const int from = std::max(0, int(std::ceil(cx - reach - 0.5)));
+        const int to = std::min(bitmap->PixelWidth() - 1, int(std::floor(cx + reach - 0.5)));
+        auto* line = reinterpret_cast<quint32*>(bitmap->ScanLine(y));
+        for (int x = from; x <= to; ++x)
+            line[x] = pureHueArgb(hueOfAngle(std::atan2(dy, x + 0.5 - cx)));
+    }
+    return bitmap;
+}
+
+}  // namespace
+
 std::optional<TPoint> FindWheelColor(int Width, int Height, TColor color)
 {
     // Only pixels in the colour's wedges are worth an arctangent; the scan order stays.
@@ -298,7 +332,24 @@ TColor CColorWheel::wheelBackground() const
 
 void CColorWheel::RedrawWheel()
 {
-    Wheel = ColorWheel(width(), height(), wheelBackground());
+    wheelBackground_ = wheelBackground();
+    Wheel = ColorWheel(width(), height(), wheelBackground_);
+    scaledWheel_.reset();
+    scaledCutOut_ = QImage();
+}
+
+// Wheel itself at scale 1; elsewhere its disc drawn at the canvas's pixels, made again when
+// the control moved to a screen of another scale.
+plat::Bitmap& CColorWheel::shownWheel(const plat::Canvas& canvas)
+{
+    if (canvas.Scale() == 1.0)
+        return *Wheel;
+    if (!scaledWheel_ || scaledWheel_->Scale() != canvas.Scale() || scaledWheel_->GetCanvas().Phase() != canvas.Phase()
+        || scaledWheel_->Width() != Wheel->Width() || scaledWheel_->Height() != Wheel->Height()) {
+        scaledWheel_ = wheelDrawnLike(Wheel->Width(), Wheel->Height(), wheelBackground_, canvas);
+        scaledCutOut_ = QImage();
+    }
+    return *scaledWheel_;
 }
 
 // The disc is rendered once, on the first paint; a pick before it renders it first, so a
@@ -447,13 +498,20 @@ void CColorWheel::Paint()
 
 void CColorWheel::paintPicture(plat::Canvas& canvas)
 {
-    Wheel->SetTransparent(FTransparent);
+    plat::Bitmap& picture = shownWheel(canvas);
+    picture.SetTransparent(FTransparent);
     canvas.Brush().SetColor(plat::StyleSystemColor(Color()));
-    if (FTrueTransparent) {
-        const TRoundRect disc(TRect(0, 0, Wheel->Width(), Wheel->Height()), width(), height());
-        CopyRoundRect(Wheel->GetCanvas(), disc, canvas, canvas.ClipRect(), 3);
+    const TRect place(0, 0, width(), height());
+    if (FTrueTransparent && canvas.Scale() != 1.0 && TRect(0, 0, picture.Width(), picture.Height()) == place) {
+        // The disc cut out at the screen's pixels, made once with the picture.
+        if (scaledCutOut_.isNull())
+            scaledCutOut_ = RoundRectCutOut(picture, canvas, place, width(), height(), 3);
+        canvas.DrawImage(place, scaledCutOut_);
+    } else if (FTrueTransparent) {
+        const TRoundRect disc(TRect(0, 0, picture.Width(), picture.Height()), width(), height());
+        CopyRoundRect(picture.GetCanvas(), disc, canvas, canvas.ClipRect(), 3);
     } else {
-        StretchDraw(canvas, TRect(0, 0, width(), height()), Wheel.get(), 255);
+        StretchDraw(canvas, place, &picture, 255);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Control.h"
 #include "platform/Types.h"
 
+#include <QImage>
 #include <QPointer>
 
 #include <functional>
@@ -96,11 +97,17 @@ private:
     void ChangeColor(plat::TColor color, int X, int Y);
     plat::TColor wheelBackground() const;
     void ensureWheel();
+    plat::Bitmap& shownWheel(const plat::Canvas& canvas);
     void paintPicture(plat::Canvas& canvas);
     void paintOverlay(plat::Canvas& canvas);
     void paintMarker(plat::Canvas& canvas);
 
     std::unique_ptr<plat::Bitmap> Wheel;
+    // The disc as shown on a screen of another scale: Wheel's picture drawn again at the
+    // screen's pixels. Picks keep reading Wheel, so a colour does not depend on the screen.
+    std::unique_ptr<plat::Bitmap> scaledWheel_;
+    plat::TColor wheelBackground_ = 0;  // the background Wheel was rendered on
+    QImage scaledCutOut_;  // scaledWheel_'s disc as copied with TrueTransparency
     plat::TPoint ColorCoord{50, 50};
     plat::TColor FColor = 0;
     bool MouseIsDown = false;

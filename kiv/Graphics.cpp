@@ -1,6 +1,7 @@
 #include "kiv/Graphics.h"
 
 #include "kiv/Rounding.h"
+#include "platform/Bitmap.h"
 #include "platform/Exceptions.h"
 
 #include <algorithm>
@@ -105,6 +106,63 @@ void CopyRoundRect(const plat::Canvas& FromCanvas, TRoundRect FromRect, plat::Ca
 {
     for (const TRoundRectStrip& strip : CopyRoundRectStrips(FromRect, DestRect, shrinkborder))
         DestCanvas.CopyRect(strip.Dest, FromCanvas, strip.Source);
+}
+
+QList<TRoundRectStrip> CopyRoundRectStripsAtDevice(const plat::Canvas& like, const plat::TRect& Rect, int RndX,
+                                                   int RndY, int shrinkborder)
+{
+    const double scale = like.Scale();
+    const plat::TRect device = like.ToDevice(Rect);
+    const plat::TRect whole(0, 0, device.Width(), device.Height());
+    const TRoundRect shape(whole, roundInt(RndX * scale), roundInt(RndY * scale));
+    // The strips reach one pixel beyond the shrunk rectangle: the inset past that pixel scales.
+    const int shrink = shrinkborder > 0 ? roundInt((shrinkborder - 1) * scale) + 1 : shrinkborder;
+    return CopyRoundRectStrips(shape, whole, shrink);
+}
+
+QImage RoundRectCutOut(plat::Bitmap& From, const plat::Canvas& like, const plat::TRect& Rect, int RndX, int RndY,
+                       int shrinkborder)
+{
+    const plat::TRect device = like.ToDevice(Rect);
+    const int w = device.Width(), h = device.Height();
+    if (w <= 0 || h <= 0)
+        return {};
+    const QImage source = From.Image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage shaped(w, h, QImage::Format_ARGB32_Premultiplied);
+    shaped.fill(Qt::transparent);
+    for (const TRoundRectStrip& strip : CopyRoundRectStripsAtDevice(like, Rect, RndX, RndY, shrinkborder)) {
+        const plat::TRect s = strip.Source, d = strip.Dest;
+        if (s.Right <= s.Left || s.Bottom <= s.Top || d.Right <= d.Left || d.Bottom <= d.Top)
+            continue;
+        for (int y = std::max(d.Top, 0); y < std::min(d.Bottom, h); ++y) {
+            // Nearest pixel, as CopyRect samples; a same-size strip lands where it came from.
+            const int sy = device.Top + s.Top + int(qint64(2 * (y - d.Top) + 1) * s.Height() / (2 * qint64(d.Height())));
+            if (sy < 0 || sy >= source.height())
+                continue;
+            const auto* from = reinterpret_cast<const quint32*>(source.constScanLine(sy));
+            auto* to = reinterpret_cast<quint32*>(shaped.scanLine(y));
+            for (int x = std::max(d.Left, 0); x < std::min(d.Right, w); ++x) {
+                const int sx =
+                    device.Left + s.Left + int(qint64(2 * (x - d.Left) + 1) * s.Width() / (2 * qint64(d.Width())));
+                if (sx >= 0 && sx < source.width())
+                    to[x] = from[sx];
+            }
+        }
+    }
+    return shaped;
+}
+
+void CopyRoundRectAtDevice(plat::Bitmap& From, plat::Canvas& DestCanvas, const plat::TRect& Rect, int RndX, int RndY,
+                           int shrinkborder)
+{
+    if (DestCanvas.Scale() == 1.0) {
+        CopyRoundRect(From.GetCanvas(), TRoundRect(Rect, RndX, RndY), DestCanvas, Rect, shrinkborder);
+        return;
+    }
+    // Drawn over the destination: what lies outside the shape stays as it was.
+    const QImage shaped = RoundRectCutOut(From, DestCanvas, Rect, RndX, RndY, shrinkborder);
+    if (!shaped.isNull())
+        DestCanvas.DrawImage(Rect, shaped);
 }
 
 void GradHorizontal(plat::Canvas& Canvas, const plat::TRect& Rect, plat::TColor FromColor, plat::TColor ToColor)

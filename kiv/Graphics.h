@@ -12,10 +12,15 @@
 #include "platform/Graphic.h"
 #include "platform/Types.h"
 
+#include <QImage>
 #include <QList>
 #include <QString>
 
 #include <array>
+
+namespace plat {
+class Bitmap;
+}
 
 namespace kiv {
 
@@ -66,6 +71,18 @@ QList<TRoundRectStrip> CopyRoundRectStrips(const TRoundRect& FromRect, const pla
 // DestRect; destination pixels outside the rounded shape stay as they are.
 void CopyRoundRect(const plat::Canvas& FromCanvas, TRoundRect FromRect, plat::Canvas& DestCanvas,
                    plat::TRect DestRect, int shrinkborder);
+
+// CopyRoundRect of `Rect` from a bitmap drawn like DestCanvas (same scale and phase) onto the
+// same place: at a scale other than 1 the strips are found in image pixels, so the rounded
+// edge steps by screen pixels instead of whole units. At scale 1 it is CopyRoundRect.
+void CopyRoundRectAtDevice(plat::Bitmap& From, plat::Canvas& DestCanvas, const plat::TRect& Rect, int RndX, int RndY,
+                           int shrinkborder);
+// Its strips, in image pixels of a picture drawn like `like`, counted from Rect's first pixel.
+QList<TRoundRectStrip> CopyRoundRectStripsAtDevice(const plat::Canvas& like, const plat::TRect& Rect, int RndX,
+                                                   int RndY, int shrinkborder);
+// What it draws: the shape cut out of From's pixels of Rect, transparent around it (premultiplied).
+QImage RoundRectCutOut(plat::Bitmap& From, const plat::Canvas& like, const plat::TRect& Rect, int RndX, int RndY,
+                       int shrinkborder);
 
 // A left-to-right gradient, one vertical line per column; the pen keeps the last column's
 // colour.

@@ -68,17 +68,21 @@ struct RowSpan {
     int To;  // exclusive
 };
 
-// The runs of pixels in colour `on`, row by row.
-std::vector<RowSpan> spansOf(const plat::Canvas& canvas, int width, int height, plat::TColor on)
+// The runs of image pixels in colour `on`, row by row.
+std::vector<RowSpan> spansOf(const QImage& image, plat::TColor on)
 {
+    const QRgb wanted = qRgb(plat::GetRValue(on), plat::GetGValue(on), plat::GetBValue(on));
+    const auto is = [&](const QRgb* line, int x) { return (line[x] & 0xFFFFFFu) == (wanted & 0xFFFFFFu); };
     std::vector<RowSpan> spans;
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const int width = image.width();
         int x = 0;
         while (x < width) {
-            while (x < width && canvas.Pixels(x, y) != on)
+            while (x < width && !is(line, x))
                 ++x;
             const int from = x;
-            while (x < width && canvas.Pixels(x, y) == on)
+            while (x < width && is(line, x))
                 ++x;
             if (x > from)
                 spans.push_back({y, from, x});
@@ -87,34 +91,52 @@ std::vector<RowSpan> spansOf(const plat::Canvas& canvas, int width, int height, 
     return spans;
 }
 
+// An off-screen picture drawn like `canvas`, made again when the canvas's scale or phase changed
+// (the window moved to another screen).
+void drawnLike(std::unique_ptr<plat::Bitmap>& bitmap, const plat::Canvas& canvas)
+{
+    if (bitmap && bitmap->Scale() == canvas.Scale() && bitmap->GetCanvas().Phase() == canvas.Phase())
+        return;
+    bitmap = std::make_unique<plat::Bitmap>(0, 0, canvas);
+}
+
 }  // namespace
 
 // Which pixels the corner outlines paint and which the rounded-shape copy carries over
-// depend only on the size and the radius. They are found once, by running the very drawing
-// and copying on a marker picture, and replayed as row spans at every paint.
+// depend only on the size, the radius and how the picture lies on the screen's pixels. They
+// are found once, by running the very drawing and copying on a marker picture, and replayed
+// as row spans of image pixels at every paint.
 struct CProgress::CornerMasks {
     int Width = -1;
     int Height = -1;
     int Radius = std::numeric_limits<int>::min();
+    double Scale = 0;
+    QPointF Phase;
     std::vector<RowSpan> Border;
     // The rounded shape as rows; valid when every strip of the copy lands where it came from,
     // which holds for a source and destination of the same size.
     std::vector<RowSpan> Shape;
     bool ShapeIsIdentity = false;
 
-    bool Matches(int w, int h, int r) const { return Width == w && Height == h && Radius == r; }
+    bool Matches(int w, int h, int r, const plat::Canvas& like) const
+    {
+        return Width == w && Height == h && Radius == r && Scale == like.Scale() && Phase == like.Phase();
+    }
 
-    void Build(int w, int h, int r)
+    void Build(int w, int h, int r, const plat::Canvas& like)
     {
         Width = w;
         Height = h;
         Radius = r;
+        Scale = like.Scale();
+        Phase = like.Phase();
         Border.clear();
         Shape.clear();
+        ShapeIsIdentity = false;
         if (w <= 0 || h <= 0)
             return;
 
-        plat::Bitmap marker(w, h);
+        plat::Bitmap marker(w, h, like);
         plat::Canvas& canvas = marker.GetCanvas();
         canvas.Brush().SetColor(plat::clBlack);
         canvas.FillRect({0, 0, w, h});
@@ -122,21 +144,23 @@ struct CProgress::CornerMasks {
         canvas.Pen().SetColor(plat::clWhite);
         for (int i = 1; i <= r; ++i)
             canvas.RoundRect(0, 0, w + 1, h + 1, i, i);
-        Border = spansOf(canvas, w, h, plat::clWhite);
+        Border = spansOf(marker.Image(), plat::clWhite);
 
-        const QList<TRoundRectStrip> strips = CopyRoundRectStrips(TRoundRect(plat::TRect(0, 0, w, h), r, r),
-                                                                  plat::TRect(0, 0, w, h), 1);
+        // The shape's strips are in image pixels: drawn on a marker of the picture's pixel size.
+        const QList<TRoundRectStrip> strips = CopyRoundRectStripsAtDevice(like, plat::TRect(0, 0, w, h), r, r, 1);
         ShapeIsIdentity = std::all_of(strips.begin(), strips.end(), [](const TRoundRectStrip& s) {
             return s.Source == s.Dest && s.Source.Right >= s.Source.Left && s.Source.Bottom >= s.Source.Top;
         });
         if (!ShapeIsIdentity)
             return;
-        canvas.Brush().SetColor(plat::clBlack);
-        canvas.FillRect({0, 0, w, h});
-        canvas.Brush().SetColor(plat::clWhite);
+        plat::Bitmap pixels(marker.PixelWidth(), marker.PixelHeight());
+        plat::Canvas& shape = pixels.GetCanvas();
+        shape.Brush().SetColor(plat::clBlack);
+        shape.FillRect({0, 0, pixels.Width(), pixels.Height()});
+        shape.Brush().SetColor(plat::clWhite);
         for (const TRoundRectStrip& s : strips)
-            canvas.FillRect(s.Dest);
-        Shape = spansOf(canvas, w, h, plat::clWhite);
+            shape.FillRect(s.Dest);
+        Shape = spansOf(pixels.Image(), plat::clWhite);
     }
 };
 
@@ -441,6 +465,8 @@ void CProgress::Paint()
     const int W = Width(), H = Height();
     const int bw = FProgAnim->FCustomRez ? FProgAnim->FCustomX : W;
     const int bh = FProgAnim->FCustomRez ? FProgAnim->FCustomY : H;
+    drawnLike(work_, GetCanvas());
+    drawnLike(frame_, GetCanvas());
     paintBackground(bw, bh);
     paintPositionFill(bw, bh);
     if (FProgAnim->FAllowProgressAnimate) {
@@ -453,13 +479,13 @@ void CProgress::Paint()
         paintTextOverlay(W, H);
 
     // The working picture stretched to the control's size.
-    frame_.SetSize(W, H);
-    if (work_.Width() > 0 && work_.Height() > 0) {
-        frame_.GetCanvas().CopyRect({0, 0, W, H}, work_.GetCanvas(), {0, 0, work_.Width(), work_.Height()});
+    frame_->SetSize(W, H);
+    if (work_->Width() > 0 && work_->Height() > 0) {
+        frame_->GetCanvas().CopyRect({0, 0, W, H}, work_->GetCanvas(), {0, 0, work_->Width(), work_->Height()});
     } else {
         // Nothing to stretch: the picture a fresh bitmap has.
-        frame_.GetCanvas().Brush().SetColor(plat::clBlack);
-        frame_.GetCanvas().FillRect({0, 0, W, H});
+        frame_->GetCanvas().Brush().SetColor(plat::clBlack);
+        frame_->GetCanvas().FillRect({0, 0, W, H});
     }
     paintCorners(W, H);
     copyToCanvas(W, H);
@@ -467,8 +493,8 @@ void CProgress::Paint()
 
 void CProgress::paintBackground(int bw, int bh)
 {
-    work_.SetSize(bw, bh);
-    plat::Canvas& canvas = work_.GetCanvas();
+    work_->SetSize(bw, bh);
+    plat::Canvas& canvas = work_->GetCanvas();
     canvas.Brush().SetColor(FColors->FBackground);
     canvas.FillRect({0, 0, bw, bh});
 }
@@ -479,7 +505,7 @@ void CProgress::paintPositionFill(int bw, int bh)
     if (FMax == FMin)
         return;
     const qint64 filled = qint64(bw) * (qint64(FPosition) - FMin) / (qint64(FMax) - FMin);
-    plat::Canvas& canvas = work_.GetCanvas();
+    plat::Canvas& canvas = work_->GetCanvas();
     canvas.Brush().SetColor(FColors->FForeground);
     canvas.FillRect({0, 0, saturate(filled), bh});
 }
@@ -495,19 +521,26 @@ void CProgress::paintFadeHighlight(int bw, int bh)
     const qint64 s = FProgAnim->fadesize;
     // Both runs (c up to c + s, c down to c - s) give column x the amount s - |x - c|; only
     // columns inside the filled part (x + 1 <= F) and the picture are drawn. Each is a
-    // one-pixel line from (x, 0) to (x, bh), written straight into the rows instead of
-    // through a call per pixel.
+    // one-unit line from (x, 0) to (x, bh), written straight into the image rows it covers
+    // instead of through a call per pixel.
     const qint64 first = std::max<qint64>(c - s, 0);
     const qint64 last = std::min<qint64>({c + s, qint64(F) - 1, qint64(bw) - 1});
     if (first <= last && bh > 0) {
-        columnColours_.resize(size_t(last - first + 1));
+        const plat::Canvas& canvas = work_->GetCanvas();
+        const int left = std::max(canvas.ToDevice({int(first), 0, int(first) + 1, bh}).Left, 0);
+        const int right = std::min(canvas.ToDevice({int(last), 0, int(last) + 1, bh}).Right, work_->PixelWidth());
+        columnColours_.resize(size_t(std::max(right - left, 0)));
         for (qint64 x = first; x <= last; ++x) {
             const plat::TColor rgb = ChangeColorSat(FColors->FForeground, int(s - std::abs(x - c)));
-            columnColours_[size_t(x - first)] = qRgb(plat::GetRValue(rgb), plat::GetGValue(rgb), plat::GetBValue(rgb));
+            const plat::TRect column = canvas.ToDevice({int(x), 0, int(x) + 1, bh});
+            const int from = std::max(column.Left, left), to = std::min(column.Right, right);
+            if (to > from)
+                std::fill(columnColours_.begin() + (from - left), columnColours_.begin() + (to - left),
+                          qRgb(plat::GetRValue(rgb), plat::GetGValue(rgb), plat::GetBValue(rgb)));
         }
-        for (int y = 0; y < bh; ++y) {
-            auto* row = reinterpret_cast<QRgb*>(work_.ScanLine(y));
-            std::copy(columnColours_.begin(), columnColours_.end(), row + first);
+        for (int y = 0; y < work_->PixelHeight(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(work_->ScanLine(y));
+            std::copy(columnColours_.begin(), columnColours_.end(), row + left);
         }
     }
     FProgAnim->currentp = saturate(c + FProgAnim->aincspeed);
@@ -517,7 +550,7 @@ void CProgress::paintFadeHighlight(int bw, int bh)
 
 void CProgress::paintSolidBlock(int bw, int bh)
 {
-    plat::Canvas& canvas = work_.GetCanvas();
+    plat::Canvas& canvas = work_->GetCanvas();
     canvas.Brush().SetColor(FColors->FBackground);
     canvas.FillRect({0, 0, bw, bh});
     const qint64 c = FProgAnim->currentp;
@@ -542,7 +575,7 @@ void CProgress::paintTextOverlay(int W, int H)
             Repaint();  // the picture still has the old width: paint again at the new one
         }
     }
-    plat::Canvas& canvas = work_.GetCanvas();
+    plat::Canvas& canvas = work_->GetCanvas();
     canvas.Pen().SetStyle(plat::psClear);
     canvas.Brush().SetStyle(plat::bsClear);
     canvas.Font() = plat::TFont(overlay.FTextNm, overlay.FTextSz, overlay.FTextCol);
@@ -555,25 +588,31 @@ void CProgress::paintCorners(int W, int H)
     // The outlines of rounded rectangles (0, 0, W + 1, H + 1) with corners 1..BorderRadius in
     // BorderColor, which cover what lies outside a BorderRadius corner.
     const int radius = FProgOptions->FRoundInt;
-    if (!masks_->Matches(W, H, radius))
-        masks_->Build(W, H, radius);
-    plat::Canvas& canvas = frame_.GetCanvas();
-    canvas.Brush().SetColor(FProgOptions->FBordColor);
-    for (const RowSpan& span : masks_->Border)
-        canvas.FillRect({span.From, span.Y, span.To, span.Y + 1});
+    if (!masks_->Matches(W, H, radius, GetCanvas()))
+        masks_->Build(W, H, radius, GetCanvas());
+    const plat::TColor border = plat::ColorToRGB(FProgOptions->FBordColor);
+    const QRgb argb = qRgb(plat::GetRValue(border), plat::GetGValue(border), plat::GetBValue(border));
+    for (const RowSpan& span : masks_->Border) {
+        auto* row = reinterpret_cast<QRgb*>(frame_->ScanLine(span.Y));
+        std::fill(row + span.From, row + span.To, argb);
+    }
 }
 
 void CProgress::copyToCanvas(int W, int H)
 {
     plat::Canvas& canvas = GetCanvas();
-    const plat::Canvas& source = frame_.GetCanvas();
+    const plat::Canvas& source = frame_->GetCanvas();
     if (!FTrueTransparency) {
         canvas.CopyRect({0, 0, W, H}, source, {0, 0, W, H});
         return;
     }
     const int radius = FProgOptions->FRoundInt;
-    if (!masks_->Matches(W, H, radius))
-        masks_->Build(W, H, radius);
+    if (!masks_->Matches(W, H, radius, canvas))
+        masks_->Build(W, H, radius, canvas);
+    if (canvas.Scale() != 1.0) {
+        copyShapeAtDevice(W, H, radius);
+        return;
+    }
     const plat::TRect clip = canvas.ClipRect();
     if (!masks_->ShapeIsIdentity || clip != plat::TRect(0, 0, W, H)) {
         CopyRoundRect(source, TRoundRect(plat::TRect(0, 0, W, H), radius, radius), canvas, clip, 1);
@@ -583,6 +622,27 @@ void CProgress::copyToCanvas(int W, int H)
         const plat::TRect row(span.From, span.Y, span.To, span.Y + 1);
         canvas.CopyRect(row, source, row);
     }
+}
+
+// The rounded shape at the image's pixels: the frame's rows within it over a transparent
+// picture, drawn onto the control's (transparent) one.
+void CProgress::copyShapeAtDevice(int W, int H, int radius)
+{
+    plat::Canvas& canvas = GetCanvas();
+    if (!masks_->ShapeIsIdentity) {
+        CopyRoundRectAtDevice(*frame_, canvas, {0, 0, W, H}, radius, radius, 1);
+        return;
+    }
+    const QImage& frame = frame_->Image();
+    if (cutOut_.size() != frame.size())
+        cutOut_ = QImage(frame.size(), QImage::Format_ARGB32_Premultiplied);
+    cutOut_.fill(Qt::transparent);
+    for (const RowSpan& span : masks_->Shape) {
+        // An opaque picture's pixels are premultiplied as they are.
+        const auto* from = reinterpret_cast<const QRgb*>(frame.constScanLine(span.Y));
+        std::copy(from + span.From, from + span.To, reinterpret_cast<QRgb*>(cutOut_.scanLine(span.Y)) + span.From);
+    }
+    canvas.DrawImage({0, 0, W, H}, cutOut_);
 }
 
 }  // namespace kiv

@@ -10,6 +10,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Control.h"
 
+#include <QImage>
 #include <QRgb>
 #include <QString>
 
@@ -234,6 +235,7 @@ private:
     void paintTextOverlay(int W, int H);
     void paintCorners(int W, int H);
     void copyToCanvas(int W, int H);
+    void copyShapeAtDevice(int W, int H, int radius);
     void raiseChange(int position);
 
     std::unique_ptr<CProgressText> FProgressText;
@@ -253,11 +255,13 @@ private:
     bool FTrueTransparency = true;
 
     bool stepUp_ = true;
-    // The two off-screen pictures, kept between paints so a paint allocates nothing.
-    plat::Bitmap work_;
-    plat::Bitmap frame_;
+    // The two off-screen pictures, drawn like the control's canvas (its scale and phase) and
+    // kept between paints so a paint allocates nothing.
+    std::unique_ptr<plat::Bitmap> work_;
+    std::unique_ptr<plat::Bitmap> frame_;
     std::vector<QRgb> columnColours_;
     std::unique_ptr<CornerMasks> masks_;
+    QImage cutOut_;  // the shape at the image's pixels, kept between paints
 };
 
 }  // namespace kiv

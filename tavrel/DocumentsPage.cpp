@@ -1,5 +1,6 @@
 #include "tavrel/DocumentsPage.h"
 
+#include "kiv/Accessible.h"
 #include "kiv/Button.h"
 #include "kiv/ColorUtilities.h"
 #include "kiv/KitDialogs.h"
@@ -36,7 +37,7 @@ public:
     {
         if (role == Qt::DisplayRole && index.isValid() && index.row() < index_.docs().size())
             return page_.DocListBeforeDrawItem(index.row());
-        // The painted "×" has no widget of its own: readers learn the key that does the same.
+        // Readers also learn the keys that open and delete a row.
         if (role == Qt::AccessibleDescriptionRole && index.isValid() && index.row() < index_.docs().size())
             return QStringLiteral("Enter opens the document, Delete deletes it");
         return {};
@@ -91,7 +92,18 @@ private:
 
 }  // namespace
 
-TDocList::TDocList(QWidget* parent) : TRowList(QStringLiteral("DocList"), parent) {}
+TDocList::TDocList(QWidget* parent) : TRowList(QStringLiteral("DocList"), parent)
+{
+    // The painted "×" is a button of its row for readers.
+    kiv::ExposeRowButtons(this, {[this](int row) {
+                                     return QStringLiteral("Delete ") + model()->index(row, 0).data().toString();
+                                 },
+                                 &TDocList::ClearGlyphRect,
+                                 [this](int row) {
+                                     if (OnClearClick)
+                                         OnClearClick(row);
+                                 }});
+}
 
 QRect TDocList::ClearGlyphRect(const QRect& row)
 {

@@ -68,6 +68,9 @@ TSideMenu::TSideMenu(TPageHost& host, QWidget* parent) : plat::Panel(parent), ho
     // It only marks the page: the menu buttons are the way there by keyboard.
     Indic->SetTabStop(false);
     kiv::SetAccessibleLabel(Indic, QStringLiteral("Current page marker"));
+    // Readers learn the current page as the checked entry, as the marker shows it: Home at first.
+    for (kiv::CButton* page : {Home_1, Documents_1, Tools_1, Editor_1, About_1, Settings_1})
+        kiv::SetAccessibleChecked(page, page == Home_1);
 
     // Tab reads the menu from top to bottom, the close button beside the Editor button; the
     // arrows move between the page buttons.
@@ -137,6 +140,8 @@ void TSideMenu::MenuTgTimer()
 void TSideMenu::SlideIndicatorTo(const kiv::CButton* button, plat::TAnchors anchors)
 {
     plat::SetAnchors(Indic, anchors);
+    for (kiv::CButton* page : {Home_1, Documents_1, Tools_1, Editor_1, About_1, Settings_1})
+        kiv::SetAccessibleChecked(page, page == button);
     angoto = button->Top() + button->Height() / 2 - Indic->Height() / 2;
     Indic->SetLeft(button->Left() - 10);
     AnimFast->SetEnabled(true);

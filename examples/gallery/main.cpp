@@ -5,6 +5,7 @@
 #include "ThemedFormPage.h"
 
 #include "platform/Application.h"
+#include "platform/Control.h"
 #include "platform/SessionEnd.h"
 #include "platform/Form.h"
 
@@ -12,6 +13,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -39,6 +42,21 @@ std::unique_ptr<plat::Form> makeWindow(const gallery::PageTheme& theme, int left
     return form;
 }
 
+// Prints where each kit control of `form` shows, one line each: its class and its rectangle
+// in design units relative to the window, for scripts that look at the screen.
+void printPlaces(const plat::Form& form)
+{
+    QTextStream out(stdout);
+    const QRect window = form.rect();
+    for (const plat::CustomControl* control : form.findChildren<plat::CustomControl*>()) {
+        const QRect place(control->mapTo(&form, QPoint(0, 0)), control->size());
+        if (control->isVisible() && window.contains(place))
+            out << control->metaObject()->className() << ' ' << place.x() << ' ' << place.y() << ' ' << place.width()
+                << ' ' << place.height() << '\n';
+    }
+    out.flush();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -61,5 +79,8 @@ int main(int argc, char** argv)
                            maxHeight, imagesOnly);
     light->show();
     dark->show();
+    // --places: where the light window's controls show, once it is up.
+    if (app.arguments().contains(QStringLiteral("--places")))
+        QTimer::singleShot(0, light.get(), [&light] { printPlaces(*light); });
     return app.exec();
 }

@@ -103,6 +103,10 @@ TColorPickerTool::TColorPickerTool(QWidget* parent, TToolHost& host)
     ClrB = addNumberEdit(Content, "ClrB", 320, 40, QStringLiteral("253"));
     for (TToolEdit* channel : {ClrR, ClrG, ClrB})
         channel->OnKeyPress = [this](QObject* sender, QChar& key) { RGBModifiColor(sender, key); };
+    // One label stands over the three boxes: each gets its own name.
+    ClrR->setAccessibleName(QStringLiteral("Red"));
+    ClrG->setAccessibleName(QStringLiteral("Green"));
+    ClrB->setAccessibleName(QStringLiteral("Blue"));
 
     CopyColorBt = new kiv::CButton(Content);
     CopyColorBt->setObjectName(QStringLiteral("CopyColorBt"));

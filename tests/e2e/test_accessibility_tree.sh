@@ -2,7 +2,8 @@
 # Tavrel as a screen reader meets it on the desktop's accessibility bus: every showing control
 # on the Home, Documents, Tools and About pages has a clean name; the title bar's buttons are
 # there; a side-menu entry pressed through its action opens its page; the tool buttons under an
-# open tool are not showing.
+# open tool are not showing; a document row's delete glyph is a button of its own and the current
+# page's menu entry is checked.
 source "$(dirname "$0")/a11y_lib.sh"
 bus_or_reexec "$0" "$@"
 TAVREL=$1
@@ -23,6 +24,9 @@ done
 $ATSPI press Tavrel "push button" Documents || fail "pressing Documents"
 $ATSPI showing Tavrel list Documents || fail "the document list did not show"
 $ATSPI showing Tavrel "push button" "New Document" || fail "no New Document button"
+# The row shows the document's title, its first line.
+$ATSPI showing Tavrel "push button" "Delete milk" || fail "the row's delete glyph is no button"
+$ATSPI state Tavrel "push button" Documents checked || fail "Documents is not the checked menu entry"
 $ATSPI clean-names Tavrel || fail "Documents"
 
 $ATSPI press Tavrel "push button" About || fail "pressing About"

@@ -22,6 +22,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QListView>
+#include <QStringListModel>
 #include <QTest>
 #include <QTimer>
 
@@ -247,6 +249,74 @@ TEST_F(AccessibleTest, PressAndToggleActionsClickAfterTheCallReturns)
     face(button)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCoreApplication::processEvents();
     EXPECT_EQ(clicks, 1);
+}
+
+// A button painted on each row: a child of its row, named for it, pressed after the call
+// returns and for the row it belongs to; a row that is gone is no longer valid.
+TEST_F(AccessibleTest, RowButtonsAreChildrenOfTheirRows)
+{
+    auto* view = new QListView(&form);
+    QList<int> pressed;
+    ExposeRowButtons(view, {[view](int row) { return QStringLiteral("Delete ") + view->model()->index(row, 0).data().toString(); },
+                            [](const QRect& row) { return QRect(row.right() - 19, row.top(), 20, row.height()); },
+                            [&pressed](int row) { pressed << row; }});
+    auto* model = new QStringListModel({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}, view);
+    view->setModel(model);
+    view->setGeometry(0, 0, 200, 150);
+    view->show();
+
+    QAccessibleInterface* list = face(view);
+    ASSERT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 3);
+    QAccessibleInterface* row = list->child(2);
+    EXPECT_EQ(row->text(QAccessible::Name), QStringLiteral("Three"));
+    EXPECT_EQ(list->indexOfChild(row), 2);
+    EXPECT_EQ(list->child(2), row);  // one face per row
+    QAccessibleInterface* button = row->child(0);
+    EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("Delete Three"));
+    EXPECT_EQ(button->rect().width(), 20);
+    EXPECT_EQ(button->rect().right(), row->rect().right());
+
+    // Selection and focus follow the view.
+    view->setFocus();
+    view->setCurrentIndex(model->index(2, 0));
+    EXPECT_TRUE(row->state().selected);
+    EXPECT_FALSE(list->child(0)->state().selected);
+
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(pressed.isEmpty());
+    EXPECT_TRUE(RunUntil([&] { return pressed == QList<int>{2}; }));
+
+    model->removeRows(1, 2);
+    EXPECT_EQ(list->childCount(), 1);
+    EXPECT_FALSE(row->isValid());
+    EXPECT_FALSE(button->isValid());
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    DeliverPosted();
+    EXPECT_EQ(pressed, QList<int>{2});
+}
+
+// A checkable button reports its checked state and announces a change of it, once.
+TEST_F(AccessibleTest, CheckedButtonsAnnounceTheirChange)
+{
+    auto* button = new CButton(&form);
+    EXPECT_FALSE(face(button)->state().checkable);
+    int announced = 0;
+    SetAnnouncementObserverForTesting([&](QAccessibleEvent* event) {
+        if (event->type() == QAccessible::StateChanged && event->object() == button
+            && static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().checked)
+            ++announced;
+    });
+    SetAccessibleChecked(button, true);
+    EXPECT_TRUE(face(button)->state().checkable);
+    EXPECT_TRUE(face(button)->state().checked);
+    SetAccessibleChecked(button, true);
+    EXPECT_EQ(announced, 1);
+    SetAccessibleChecked(button, false);
+    EXPECT_TRUE(face(button)->state().checkable);
+    EXPECT_FALSE(face(button)->state().checked);
+    EXPECT_EQ(announced, 2);
+    SetAnnouncementObserverForTesting(nullptr);
 }
 
 TEST_F(AccessibleTest, ChangesAreAnnounced)

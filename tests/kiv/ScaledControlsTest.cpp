@@ -2,7 +2,10 @@
 // resolution (not a design-size picture doubled), with everything where the design puts it.
 #include "kiv/Button.h"
 #include "kiv/CheckBox.h"
+#include "kiv/ColorBright.h"
+#include "kiv/ColorWheel.h"
 #include "kiv/IconButton.h"
+#include "kiv/Progress.h"
 #include "kiv/StandardIcons.h"
 
 #include "kiv/Components.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -69,6 +73,47 @@ QImage paintedAt(const Maker& make, double ratio)
     EXPECT_TRUE(painted) << ratio;
     control->Repaint();
     return control->Image();
+}
+
+// The picture at 2 halved, each 2 x 2 block averaged channel by channel.
+QImage halved(const QImage& two)
+{
+    QImage half(two.width() / 2, two.height() / 2, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < half.height(); ++y) {
+        for (int x = 0; x < half.width(); ++x) {
+            const QRgb p[4] = {two.pixel(2 * x, 2 * y), two.pixel(2 * x + 1, 2 * y), two.pixel(2 * x, 2 * y + 1),
+                               two.pixel(2 * x + 1, 2 * y + 1)};
+            const auto mean = [&](int (*channel)(QRgb)) {
+                return (channel(p[0]) + channel(p[1]) + channel(p[2]) + channel(p[3]) + 2) / 4;
+            };
+            half.setPixel(x, y, qRgba(mean(qRed), mean(qGreen), mean(qBlue), mean(qAlpha)));
+        }
+    }
+    return half;
+}
+
+// The pixels of two pictures of one size that differ by more than `tolerance` in a channel.
+int differing(const QImage& a, const QImage& b, int tolerance)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            n += std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance
+                || std::abs(qBlue(p) - qBlue(q)) > tolerance || std::abs(qAlpha(p) - qAlpha(q)) > tolerance;
+        }
+    }
+    return n;
+}
+
+QSet<QRgb> coloursOf(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    }
+    return colours;
 }
 
 Pair paintedAtOneAndTwo(const Maker& make)
@@ -228,5 +273,156 @@ TEST_F(ScaledControls, CaptionsKeepTheirWidthAtFractionalScales)
         // The picture covers the control's place and no more.
         EXPECT_LE(std::abs(image.width() - 160 * ratio), 1);
         EXPECT_LE(std::abs(image.height() - 35 * ratio), 1);
+    }
+}
+
+namespace {
+
+constexpr plat::TColor kFill = 0x2080E0, kTrack = 0xF0F0F0, kBorder = 0x604020;
+
+// A bar half filled, its corners rounded and cut out, nothing moving.
+CProgress* makeBar(QWidget* parent)
+{
+    auto* bar = new CProgress(parent);
+    bar->SetBounds(20, 20, 200, 24);
+    bar->SetAccentColor(acNone);
+    bar->Colors()->SetForeground(kFill);
+    bar->Colors()->SetBackground(kTrack);
+    bar->Colors()->SetFormSyncedColor(false);
+    bar->ProgressbarOptions()->SetBorderColor(kBorder);
+    bar->Animations()->SetAnimations(false);
+    bar->AnimateProgress()->SetEnable(false);
+    bar->SetPosition(50);
+    return bar;
+}
+
+CColorWheel* makeWheel(QWidget* parent, bool cutOut)
+{
+    auto* wheel = new CColorWheel(parent);
+    wheel->SetBounds(20, 10, 100, 100);
+    wheel->SetFormSyncedColor(false);
+    wheel->SetTrueTransparency(cutOut);
+    wheel->SetColor(0x00FF00);
+    return wheel;
+}
+
+CColorBright* makeBrightness(QWidget* parent)
+{
+    auto* bar = new CColorBright(parent);
+    bar->SetBounds(20, 20, 160, 24);
+    bar->SetFormSyncedColor(false);
+    bar->SetBackGroundColor(plat::clWhite);
+    bar->SetMainColor(0x2080E0);
+    bar->SetColor(0x2080E0);
+    return bar;
+}
+
+}  // namespace
+
+// The bar, the hue wheel and the brightness bar at 2: drawn at the screen's pixels (unlike their
+// picture at 1 doubled, whose 2 x 2 blocks are all even), yet the same picture: halved, it
+// matches the one at 1 but for a thin seam along the curved edges.
+TEST_F(ScaledControls, BarWheelAndBrightnessAreDrawnAtTwiceNotStretched)
+{
+    const struct {
+        const char* name;
+        Maker make;
+        int unevenAtLeast;
+        // Flat colours only: at 2 no colour appears that the picture at 1 lacks (nothing
+        // smoothed or blended).
+        bool flat;
+    } cases[] = {
+        {"progress", [](QWidget* p) { return makeBar(p); }, 8, true},
+        {"wheel cut out", [](QWidget* p) { return makeWheel(p, true); }, 1000, false},
+        {"wheel", [](QWidget* p) { return makeWheel(p, false); }, 1000, false},
+        {"brightness", [](QWidget* p) { return makeBrightness(p); }, 8, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Pair pair = paintedAtOneAndTwo(c.make);
+        ASSERT_FALSE(pair.One.isNull());
+        ASSERT_EQ(pair.Two.size(), pair.One.size() * 2);
+        EXPECT_GE(unevenBlocks(pair.Two), c.unevenAtLeast);
+        const int pixels = pair.One.width() * pair.One.height();
+        EXPECT_LE(differing(halved(pair.Two), pair.One, 96), pixels / 40);
+        if (c.flat) {
+            const QSet<QRgb> one = coloursOf(pair.One);
+            for (QRgb colour : coloursOf(pair.Two))
+                EXPECT_TRUE(one.contains(colour)) << std::hex << colour;
+        }
+    }
+}
+
+// Straight edges land on the pixel edges the design units give: the bar's fill ends at 2 x its
+// end at 1, and its rounded corner is cut at single pixels, not pairs.
+TEST_F(ScaledControls, BarEdgesAreOnScreenPixels)
+{
+    const Pair pair = paintedAtOneAndTwo([](QWidget* p) { return makeBar(p); });
+    const QRgb fill = plat::ToQColor(kFill).rgb(), track = plat::ToQColor(kTrack).rgb();
+    ASSERT_EQ(pair.One.pixel(99, 12), fill);
+    ASSERT_EQ(pair.One.pixel(100, 12), track);
+    EXPECT_EQ(pair.Two.pixel(199, 24), fill);
+    EXPECT_EQ(pair.Two.pixel(200, 24), track);
+    // Along the top rows of the left corner, where the cut-out shape begins: at 1 it steps by
+    // whole units, at 2 some rows begin on an odd pixel.
+    int oddStarts = 0;
+    for (int y = 0; y < 16; ++y) {
+        int x = 0;
+        while (x < 40 && qAlpha(pair.Two.pixel(x, y)) == 0)
+            ++x;
+        oddStarts += x % 2;
+    }
+    EXPECT_GT(oddStarts, 0);
+}
+
+// The wheel's hues at 2 are those of the screen's pixels: along the middle row there are
+// about twice as many different colours as at 1.
+TEST_F(ScaledControls, WheelHuesAreAsFineAsTheScreensPixels)
+{
+    const Pair pair = paintedAtOneAndTwo([](QWidget* p) { return makeWheel(p, false); });
+    const auto hues = [](const QImage& image, int y) {
+        QSet<QRgb> seen;
+        for (int x = 0; x < image.width(); ++x)
+            seen.insert(image.pixel(x, y));
+        return seen.size();
+    };
+    const qsizetype one = hues(pair.One, 30), two = hues(pair.Two, 60);
+    EXPECT_GT(two, one * 3 / 2) << one << " " << two;
+}
+
+// A window moved between screens of different ratios: its kit controls are drawn again at each
+// ratio, pixel for pixel as if they had been made there.
+TEST_F(ScaledControls, ControlsMovedToAScreenOfAnotherRatioAreDrawnAgainThere)
+{
+    // The focused look depends on when a window became active: the pictures are taken unfocused.
+    const auto unfocused = [](plat::CustomControl* control) {
+        control->clearFocus();
+        control->Repaint();
+        return control->Image();
+    };
+    const Maker makers[] = {[](QWidget* p) { return makeBar(p); }, [](QWidget* p) { return makeWheel(p, true); },
+                            [](QWidget* p) { return makeBrightness(p); }};
+    for (const Maker& make : makers) {
+        QImage fresh[3];
+        for (int ratio : {1, 2}) {
+            QWidget window;
+            window.resize(300, 120);
+            plat::CustomControl* control = make(&window);
+            testsupport::PlaceOnScreen(&window, testsupport::ScreenWithRatio(ratio));
+            window.show();
+            ASSERT_TRUE(RunUntil([&] { return control->Image().devicePixelRatio() == ratio; }));
+            fresh[ratio] = unfocused(control);
+        }
+        QWidget window;
+        window.resize(300, 120);
+        plat::CustomControl* control = make(&window);
+        testsupport::PlaceOnScreen(&window, testsupport::ScreenWithRatio(2));
+        window.show();
+        for (int ratio : {2, 1, 2}) {
+            SCOPED_TRACE(ratio);
+            testsupport::PlaceOnScreen(&window, testsupport::ScreenWithRatio(ratio));
+            ASSERT_TRUE(RunUntil([&] { return control->Image().devicePixelRatio() == ratio; }));
+            EXPECT_TRUE(unfocused(control) == fresh[ratio]) << control->metaObject()->className();
+        }
     }
 }

@@ -9,12 +9,14 @@
 #include "platform/Label.h"
 #include "support/EventLoop.h"
 #include "tavrel/DocumentIndex.h"
+#include "support/ModalAnswer.h"
 #include "tavrel/EditorPage.h"
 #include "tavrel/FontPicker.h"
 #include "tavrel/HomePage.h"
 #include "tavrel/SideMenu.h"
 #include "tavrel/TitleBar.h"
 #include "tavrel/ToolsPage.h"
+#include "tavrel/tools/ColorPicker.h"
 #include "tavrel/tools/KeyPressDetector.h"
 #include "tavrel/tools/ToolEdit.h"
 
@@ -218,6 +220,109 @@ TEST_F(AccessibilityTest, CaptionButtonsAndRowsAreNamedForReaders)
             rowNamed = true;
     }
     EXPECT_TRUE(rowNamed) << title.toStdString();
+}
+
+// The "×" of a row is a push button inside the row, named for its document, whose press asks
+// and deletes that document, as a click on it does.
+TEST_F(AccessibilityTest, ARowsDeleteGlyphIsAButtonOfThatRow)
+{
+    WriteBytes(Documents(QStringLiteral("Tickets.txt")), "train\r\n");
+    form->UI_Documents->IndexDocuments();
+    form->MenuClick(menu->Documents_1);
+    settle();
+    tavrel::TDocList* list = form->UI_Documents->DocList;
+    QAccessibleInterface* listFace = QAccessible::queryAccessibleInterface(list);
+    ASSERT_EQ(listFace->childCount(), 2);
+    QStringList titles;
+    for (int i = 0; i < 2; ++i) {
+        QAccessibleInterface* row = listFace->child(i);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->role(), QAccessible::ListItem);
+        EXPECT_EQ(row->parent(), listFace);
+        ASSERT_EQ(row->childCount(), 1);
+        QAccessibleInterface* button = row->child(0);
+        EXPECT_EQ(button->role(), QAccessible::Button);
+        EXPECT_EQ(button->parent(), row);
+        EXPECT_EQ(row->indexOfChild(button), 0);
+        EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("Delete ") + row->text(QAccessible::Name));
+        // Where the glyph is painted, inside its row.
+        const QRect glyph = tavrel::TDocList::ClearGlyphRect(list->visualRect(list->model()->index(i, 0)));
+        EXPECT_EQ(button->rect(), QRect(list->viewport()->mapToGlobal(glyph.topLeft()), glyph.size()));
+        EXPECT_TRUE(row->rect().contains(button->rect()));
+        EXPECT_EQ(row->childAt(button->rect().center().x(), button->rect().center().y()), button);
+        EXPECT_FALSE(button->state().offscreen || button->state().invisible);
+        titles << row->text(QAccessible::Name);
+    }
+    EXPECT_EQ(titles.size(), 2);
+    EXPECT_NE(titles[0], titles[1]);
+
+    // Pressing the second row's button deletes that document and no other.
+    QAccessibleInterface* second = listFace->child(1)->child(0);
+    ASSERT_TRUE(second->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    const QString kept = titles[0];
+    testsupport::ModalAnswer yes(QStringLiteral("Yes"));
+    second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(RunUntil([&] { return yes.answered() && form->State().docs.size() == 1; }));
+    EXPECT_EQ(form->State().docs[0].name, kept);
+    EXPECT_EQ(listFace->childCount(), 1);
+    EXPECT_EQ(listFace->child(0)->child(0)->text(QAccessible::Name), QStringLiteral("Delete ") + kept);
+}
+
+// The side menu's current page is its checked entry, and a change of page is announced.
+TEST_F(AccessibilityTest, TheCurrentPageIsTheCheckedMenuEntry)
+{
+    const QList<kiv::CButton*> pages = {menu->Home_1, menu->Documents_1, menu->Tools_1, menu->About_1,
+                                        menu->Settings_1};
+    const auto expectChecked = [&](kiv::CButton* current) {
+        for (kiv::CButton* page : pages) {
+            const QAccessible::State state = QAccessible::queryAccessibleInterface(page)->state();
+            EXPECT_TRUE(state.checkable) << page->objectName().toStdString();
+            EXPECT_EQ(bool(state.checked), page == current) << page->objectName().toStdString();
+        }
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(menu->Menu_1)->state().checkable);
+    };
+    expectChecked(menu->Home_1);
+
+    QList<QObject*> announced;
+    kiv::SetAnnouncementObserverForTesting([&](QAccessibleEvent* event) {
+        if (event->type() == QAccessible::StateChanged
+            && static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().checked)
+            announced << event->object();
+    });
+    for (kiv::CButton* page : {menu->Documents_1, menu->Settings_1, menu->Home_1}) {
+        announced.clear();
+        kiv::CButton* before = nullptr;
+        for (kiv::CButton* p : pages) {
+            if (QAccessible::queryAccessibleInterface(p)->state().checked)
+                before = p;
+        }
+        form->MenuClick(page);
+        settle();
+        expectChecked(page);
+        EXPECT_EQ(announced.size(), 2) << page->objectName().toStdString();
+        EXPECT_TRUE(announced.contains(page));
+        EXPECT_TRUE(announced.contains(before));
+    }
+    kiv::SetAnnouncementObserverForTesting(nullptr);
+}
+
+TEST_F(AccessibilityTest, TheColourPickersChannelBoxesHaveTheirOwnNames)
+{
+    form->MenuClick(menu->Tools_1);
+    tavrel::TToolsPage& tools = *form->UI_Tools;
+    tools.ToolClick(tools.Tool_1);
+    settle();
+    tavrel::TColorPickerTool& picker = *tools.ColorPick;
+    ASSERT_TRUE(picker.isVisible());
+    const struct {
+        QWidget* box;
+        const char* name;
+    } boxes[] = {{picker.ClrR, "Red"}, {picker.ClrG, "Green"}, {picker.ClrB, "Blue"}, {picker.ColorDEc, "Decimal Color"}};
+    for (const auto& b : boxes) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(b.box);
+        EXPECT_EQ(face->text(QAccessible::Name), QString::fromLatin1(b.name));
+        EXPECT_EQ(face->role(), QAccessible::EditableText);
+    }
 }
 
 TEST_F(AccessibilityTest, TabFollowsReadingOrderOnHomeAndSkipsTheIndicator)
