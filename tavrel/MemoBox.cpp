@@ -1,5 +1,6 @@
 #include "tavrel/MemoBox.h"
 
+#include "platform/Application.h"
 #include "platform/Keyboard.h"
 #include "tavrel/MemoLoad.h"
 #include "tavrel/MemoPositions.h"
@@ -43,7 +44,9 @@ void TMemoBox::startLoading(QString firstPart, std::function<QString()> wholeTex
     setBoxText(head.left(FirstPartLength(head)));
     load_ = std::make_unique<TMemoLoad>(std::move(wholeText), *document(), displayBlocks_,
                                         builder_ ? builder_ : TMemoDocumentBuilder(BuildMemoDocument), this,
-                                        [this] { FinishLoading(); });
+                                        // A whole text that cannot be built is said so at once; the box
+                                        // stays loading and every read of it raises again.
+                                        [this] { plat::RunAtBoundary([this] { FinishLoading(); }); });
 }
 
 bool TMemoBox::farFromPartEnd(int position) const
