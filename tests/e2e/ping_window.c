@@ -1,10 +1,10 @@
 /* Pings a window for a while and reports how long its program took to answer: the pause a user
  * feels, measured from outside the process.
  *
- *   ping_window WINDOW-ID SECONDS [INTERVAL-MS]
+ *   ping_window WINDOW-ID SECONDS [INTERVAL-MS [X Y]]
  *
  * The toolkit does not answer the window manager's ping (_NET_WM_PING) here, so the ping is a
- * drag-and-drop hover: an XdndPosition over the window's centre, offering a type nobody takes,
+ * drag-and-drop hover: an XdndPosition over the window's centre (or X, Y in the window), offering a type nobody takes,
  * which the program answers with XdndStatus from its user-interface thread, as it must for a drag
  * from another program. Nothing is dropped: the hover ends with XdndLeave.
  *
@@ -81,7 +81,7 @@ static int wait_status(Display* display, Atom status, Window target, double dead
 int main(int argc, char** argv)
 {
     if (argc < 3)
-        return fprintf(stderr, "usage: %s WINDOW-ID SECONDS [INTERVAL-MS]\n", argv[0]), 2;
+        return fprintf(stderr, "usage: %s WINDOW-ID SECONDS [INTERVAL-MS [X Y]]\n", argv[0]), 2;
     const Window window = (Window)strtoul(argv[1], NULL, 0);
     const double seconds = atof(argv[2]);
     const double interval = argc > 3 ? atof(argv[3]) : 10;
@@ -94,7 +94,9 @@ int main(int argc, char** argv)
         return fprintf(stderr, "ping_window: no window 0x%lx\n", window), 2;
     int x, y;
     Window child;
-    XTranslateCoordinates(display, window, root, attributes.width / 2, attributes.height / 2, &x, &y, &child);
+    const int atX = argc > 5 ? atoi(argv[4]) : attributes.width / 2;
+    const int atY = argc > 5 ? atoi(argv[5]) : attributes.height / 2;
+    XTranslateCoordinates(display, window, root, atX, atY, &x, &y, &child);
     const Window source = XCreateWindow(display, root, 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, NULL);
     const Atom status = atom(display, "XdndStatus");
     send(display, window, source, "XdndEnter", 5L << 24, (long)atom(display, "application/x-kiv-ping"), 0, 0);
