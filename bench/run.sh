@@ -11,7 +11,7 @@ bench_dir=$(cd "$(dirname "$0")" && pwd)
 data_dir="$bench_dir/data"
 RUNS=${RUNS:-7}
 
-SECTIONS=(treesize index startup pause burst search editor idle controls theme animation themedform tools tools_more image uninstaller scale)
+SECTIONS=(treesize index startup pause burst search editor openpause idle controls theme animation themedform tools tools_more image uninstaller scale)
 
 # The documents' generator and their index section.
 # shellcheck source=run_documents.sh
@@ -296,6 +296,25 @@ section_editor() {
     echo "  user-interface thread from the open to the whole text in place: longest gap between 1 ms ticks $gap_median ms (median of $RUNS), $gap ms at worst (the process's first open is the cold one)"
     echo "a click, a paste, a save or a find before the whole text is in waits for it; keys well inside the part shown act at once"
     section_editor_long
+}
+
+# --- opening a 10 MB document, from outside ---------------------------------------------------
+
+section_openpause() {
+    local tavrel="$build_dir/tavrel/Tavrel" kind where idle opened
+    [ -x "$tavrel" ] || die "missing $tavrel (build first)"
+    export E2E_HELPERS=${E2E_HELPERS:-$build_dir/tests/e2e}
+    print_header "Tavrel under Xvfb: longest answer to a ping every 5 ms while a 10 MB document opens; median of $RUNS"
+    echo "  (the peer: the same window pinged as long with no document opened, in the same run)"
+    for where in menu text; do
+        idle=$(NO_OPEN=1 bash "$bench_dir/open_pause.sh" "$tavrel" lines "$where" "$RUNS" | median) || die "open_pause.sh failed"
+        for kind in lines line; do
+            opened=$(bash "$bench_dir/open_pause.sh" "$tavrel" "$kind" "$where" "$RUNS" | median) || die "open_pause.sh failed"
+            print_row "open $kind, over the $where vs 50" "$opened" 50
+        done
+        printf '%-34s %12.1f\n' "no open, over the $where" "$idle"
+    done
+    echo "  lines: 134,000 lines; line: one line of 10 MB with spaces. The ping is an XDND hover, as a drag from another program; machine: $(uptime | sed 's/.*load/load/')"
 }
 
 # --- the editor with long lines -------------------------------------------------------------

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxkbcommon-dev
-  libsqlite3-dev sqlite3
+  libsqlite3-dev sqlite3 libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xdotool xclip imagemagick x11-utils xauth libx11-dev openbox
   fonts-open-sans fonts-dejavu-core fonts-material-design-icons-iconfont fonts-noto-color-emoji

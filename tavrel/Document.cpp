@@ -380,6 +380,21 @@ QString DocumentLines::JoinedFrom(int first) const
     return plat::Utf8ToString(QByteArrayView(utf8_).sliced(start, utf8_.size() - 2 - start));
 }
 
+QString DocumentLines::JoinedFrom(int first, qsizetype maxBytes) const
+{
+    if (first >= count_)
+        return {};
+    const qsizetype start = lineStart(first);
+    const QByteArrayView joined = QByteArrayView(utf8_).sliced(start, utf8_.size() - 2 - start);
+    if (joined.size() <= maxBytes)
+        return plat::Utf8ToString(joined);
+    // Back to the start of a character, so no sequence is cut.
+    qsizetype end = std::max<qsizetype>(maxBytes, 0);
+    while (end > 0 && (quint8(joined[end]) & 0xC0) == 0x80)
+        --end;
+    return plat::Utf8ToString(joined.first(end));
+}
+
 document MakeDocument(const QString& location, std::optional<QByteArray> bytes)
 {
     document doc;

@@ -41,6 +41,8 @@ public:
     // The lines from `first` on, joined with CR LF between them and none after the last: with 2,
     // the editor's text of the document.
     QString JoinedFrom(int first) const;
+    // Its beginning, decoded from at most `maxBytes` bytes and never cutting a character.
+    QString JoinedFrom(int first, qsizetype maxBytes) const;
     // Puts `line` (no line break in it) before line `i`, or after the last one.
     void InsertLine(int i, const QString& line);
 

@@ -303,7 +303,15 @@ void TEditorPage::OpenDocument(int index, int memoindex, int selLength)
     openTitle_ = doc.name;
     openIcon_ = doc.icon;
     openFileGone_ = false;
-    SetMemoText(doc.data.JoinedFrom(2));
+    // A long text is decoded and built off the window's thread; its beginning shows at once.
+    if (doc.data.Utf8().size() <= WholeAtOnce) {
+        SetMemoText(doc.data.JoinedFrom(2));
+    } else {
+        puttingText_ = true;
+        const auto done = qScopeGuard([this] { puttingText_ = false; });
+        Memo->SetCrLfText(doc.data.JoinedFrom(2, 4 * FirstPartSourceChars),
+                          [lines = doc.data] { return lines.JoinedFrom(2); });
+    }
     saved = true;
     outside_->Opened(doc.location, stamp);
     SetMemoSel->SetEnabled(true);

@@ -27,6 +27,8 @@
 #include "platform/Control.h"
 #include "platform/Threading.h"
 #include "tavrel/EditorText.h"
+#include "tavrel/MemoLoad.h"
+#include "tavrel/MemoPositions.h"
 
 #include <QPlainTextEdit>
 #include <QString>
@@ -40,12 +42,6 @@ class QTextDocument;
 
 namespace tavrel {
 
-// CR LF position of a box position (clamped to the text), and back. A CR LF position between
-// the CR and the LF of a break maps to the break itself; one at a display break maps to the
-// start of the block after it.
-int CrLfPosition(const QTextDocument& document, int boxPosition);
-int BoxPosition(const QTextDocument& document, int crlfPosition);
-
 class TMemoBox : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -55,12 +51,19 @@ public:
     // The whole text with CR LF breaks, and replacing it with such a text (CR LF, LF or CR).
     QString CrLfText();
     void SetCrLfText(QString text);
+    // The same for a long text made on demand: `firstPart`, its beginning (FirstPartSourceChars
+    // long, or the whole text), shows at once, and `wholeText` is called off the window's thread
+    // to make the rest. It may be called more than once and from either thread.
+    void SetCrLfText(QString firstPart, std::function<QString()> wholeText);
+    // What builds the whole document of a long text off the window's thread; BuildMemoDocument
+    // unless replaced (tests make it fail).
+    void SetDocumentBuilder(TMemoDocumentBuilder builder) { builder_ = std::move(builder); }
     // Whether long lines are held as display blocks; set before a text is put in.
     void SetDisplayBlocks(bool on) { displayBlocks_ = on; }
     bool DisplayBlocks() const { return displayBlocks_; }
 
     // True while the box shows only the first part of a long text.
-    bool Loading() const { return loadSlot_ != nullptr; }
+    bool Loading() const { return load_ != nullptr; }
     // Puts the whole text in place now, waiting for its document if need be.
     void FinishLoading();
     // True while FinishLoading puts the whole text in place: no change of the user's.
@@ -99,8 +102,6 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
-    struct LoadSlot;
-
     // Puts a text with '\n' breaks in the box, in display blocks when they are on.
     void setBoxText(const QString& boxText);
     // Inserts a text with '\n' breaks at `cursor` (replacing its selection) as real lines, its
@@ -112,16 +113,15 @@ private:
     // The Enter rule: the run that starts the line above goes to the end of the caret's line.
     bool continueLine();
 
-    void startLoading(QString boxText);
-    void loadArrived(const std::shared_ptr<LoadSlot>& slot);
+    void startLoading(QString firstPart, std::function<QString()> wholeText);
     // Stops a load in progress without putting its document in place.
     void cancelLoading();
     // Whether box position `position` lies well inside the part shown (or no load runs).
     bool farFromPartEnd(int position) const;
 
-    // The load in progress, if any: where its worker leaves the built document.
-    std::shared_ptr<LoadSlot> loadSlot_;
-    plat::Task load_;
+    // The load in progress, if any.
+    std::unique_ptr<TMemoLoad> load_;
+    TMemoDocumentBuilder builder_;
     bool finishing_ = false;
     bool displayBlocks_ = false;
 };

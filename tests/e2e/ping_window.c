@@ -1,9 +1,10 @@
 /* Pings a window for a while and reports how long its program took to answer: the pause a user
  * feels, measured from outside the process.
  *
- *   ping_window WINDOW-ID SECONDS [INTERVAL-MS]
+ *   ping_window WINDOW-ID SECONDS [INTERVAL-MS [X Y]]
  *
- * The ping is a drag-and-drop hover over the window's centre (xdnd_hover.h).
+ * The ping is a drag-and-drop hover over the window's centre, or over X, Y in the window
+ * (xdnd_hover.h).
  *
  * Prints "pings N answered N longest MS median MS" and exits 0; exits 1 when a ping found no
  * answer within five seconds, 2 on bad arguments or no display. One ping is in flight at a time,
@@ -25,7 +26,7 @@ static int compare(const void* a, const void* b)
 int main(int argc, char** argv)
 {
     if (argc < 3)
-        return fprintf(stderr, "usage: %s WINDOW-ID SECONDS [INTERVAL-MS]\n", argv[0]), 2;
+        return fprintf(stderr, "usage: %s WINDOW-ID SECONDS [INTERVAL-MS [X Y]]\n", argv[0]), 2;
     const Window window = (Window)strtoul(argv[1], NULL, 0);
     const double seconds = atof(argv[2]);
     const double interval = argc > 3 ? atof(argv[3]) : 10;
@@ -37,8 +38,9 @@ int main(int argc, char** argv)
         return fprintf(stderr, "ping_window: no window 0x%lx\n", window), 2;
     int x, y;
     Window child;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), attributes.width / 2, attributes.height / 2, &x,
-                          &y, &child);
+    const int atX = argc > 5 ? atoi(argv[4]) : attributes.width / 2;
+    const int atY = argc > 5 ? atoi(argv[5]) : attributes.height / 2;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), atX, atY, &x, &y, &child);
     struct xdnd_hover hover;
     xdnd_enter(&hover, display, window, x, y);
 

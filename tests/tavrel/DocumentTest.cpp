@@ -120,6 +120,21 @@ TEST(DocumentTest, LinesAreKeptWithCrLfAfterEachAndLowerCasedOnce)
     EXPECT_EQ(DocumentLines::FromLines({"a", "b"}).JoinedFrom(2), QString());
 }
 
+// The beginning the editor shows first: a prefix of the joined text, never half a character.
+TEST(DocumentTest, TheBeginningOfTheTextIsAPrefixThatCutsNoCharacter)
+{
+    // "T", "0", then "aé€😀" and "b": the text starts at byte 6; é is 2 bytes, € 3, 😀 4.
+    const DocumentLines lines = *DocumentLines::FromFileBytes("T\r\n0\r\na\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\r\nb");
+    const QString whole = lines.JoinedFrom(2);
+    const struct {
+        qsizetype maxBytes;
+        qsizetype chars;
+    } rows[] = {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {5, 2}, {6, 3}, {9, 3}, {10, 5}, {11, 6}, {12, 7}, {13, 8}, {100, 8}};
+    for (const auto& row : rows)
+        EXPECT_EQ(lines.JoinedFrom(2, row.maxBytes), whole.left(row.chars)) << row.maxBytes;
+    EXPECT_EQ(lines.JoinedFrom(5, 100), QString());
+}
+
 TEST(DocumentTest, LowerCasedUtf8MatchesTheTextBoxLowerCasing)
 {
     // Letters whose lower case is shorter or longer in UTF-8, a letter outside the BMP, and

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -82,4 +83,13 @@ TEST(FileStampTest, AnUntouchedFileIsUnchangedAndAFileWhereNoneWasCountsAsChange
     // Opened while its file could not be read, then a file appears: a save must ask.
     EXPECT_EQ(CheckOutside(TFileStamp(), path).change, ocChanged);
     EXPECT_EQ(CheckOutside(TFileStamp(), dir.filePath(QStringLiteral("none.doc"))).change, ocNone);
+}
+
+// Stamps kept in recovery files were written with SHA-256 and must still compare.
+TEST(FileStampTest, ContentHashIsSha256)
+{
+    EXPECT_EQ(ContentHash(QByteArray()).toHex(), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(ContentHash("abc").toHex(), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    const QByteArray big(3 * 1024 * 1024 + 7, 'x');
+    EXPECT_EQ(ContentHash(big), QCryptographicHash::hash(big, QCryptographicHash::Sha256));
 }
