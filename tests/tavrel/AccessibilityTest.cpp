@@ -227,7 +227,7 @@ TEST_F(AccessibilityTest, CaptionButtonsAndRowsAreNamedForReaders)
 TEST_F(AccessibilityTest, ARowsDeleteGlyphIsAButtonOfThatRow)
 {
     WriteBytes(Documents(QStringLiteral("Tickets.txt")), "train\r\n");
-    form->UI_Documents->IndexDocuments();
+    form->DocumentIndex->IndexDocuments();
     form->MenuClick(menu->Documents_1);
     settle();
     tavrel::TDocList* list = form->UI_Documents->DocList;
@@ -262,8 +262,8 @@ TEST_F(AccessibilityTest, ARowsDeleteGlyphIsAButtonOfThatRow)
     const QString kept = titles[0];
     testsupport::ModalAnswer yes(QStringLiteral("Yes"));
     second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    ASSERT_TRUE(RunUntil([&] { return yes.answered() && form->State().docs.size() == 1; }));
-    EXPECT_EQ(form->State().docs[0].name, kept);
+    ASSERT_TRUE(RunUntil([&] { return yes.answered() && form->DocumentIndex->docs().size() == 1; }));
+    EXPECT_EQ(form->DocumentIndex->docs()[0].name, kept);
     EXPECT_EQ(listFace->childCount(), 1);
     EXPECT_EQ(listFace->child(0)->child(0)->text(QAccessible::Name), QStringLiteral("Delete ") + kept);
 }

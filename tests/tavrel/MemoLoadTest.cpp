@@ -123,14 +123,14 @@ TEST(MemoLoadTest, AFailedLoadLeavesTheBoxAndTheFileAsTheyWere)
     EXPECT_EQ(editor.Memo->document()->firstBlock().text(), QStringLiteral("line 0 of a document too long to show at once"));
     editor.Memo->SetSelection(0, 0);
     QTest::keyClicks(editor.Memo, QStringLiteral("new "));
-    EXPECT_FALSE(form->State().saved);
+    EXPECT_FALSE(editor.saved);
 
     // The save needs the whole text: it fails again, and the file stays byte for byte.
     QTest::mouseClick(editor.Tl_Save, Qt::LeftButton);
     EXPECT_EQ(errors.size(), 2);
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), bytes);
     EXPECT_TRUE(editor.Memo->Loading());
-    EXPECT_FALSE(form->State().saved);
+    EXPECT_FALSE(editor.saved);
 
     // Built at last, the whole text carries the edit, and the save writes both.
     QTest::mouseClick(editor.Tl_Save, Qt::LeftButton);
