@@ -27,6 +27,14 @@ install_with_files() {
     done
 }
 
+# The files left under the folder's data. The uninstaller deletes while find walks, and find
+# ends with status 1 on an entry that went meanwhile: under pipefail that would end the script
+# with no message.
+files_left() {
+    find "$folder/data" -type f 2>/dev/null | wc -l
+    return 0
+}
+
 outside_state() {
     tree_state "$HOME" "$folder" "$HOME/.cache" "$programs" "$HOME/Desktop/$APP.desktop"
 }
@@ -65,13 +73,13 @@ start_uninstaller "$folder/KivsUninstaller" "$APP Uninstaller"
 click_navigation
 deadline=$(($(date +%s) + 30))
 while :; do
-    count=$(find "$folder/data" -type f 2>/dev/null | wc -l)
+    count=$(files_left)
     [ "$count" -lt "$total" ] && break
     [ "$(date +%s)" -lt "$deadline" ] || fail "the folder's files did not start to go"
     sleep 0.02
 done
 kill -STOP "$UNINSTALLER_PID"
-count=$(find "$folder/data" -type f 2>/dev/null | wc -l)
+count=$(files_left)
 kill -KILL "$UNINSTALLER_PID"
 wait "$UNINSTALLER_PID" 2>/dev/null || true
 UNINSTALLER_PID=
