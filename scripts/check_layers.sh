@@ -17,8 +17,8 @@ declare -A allowed=(
   [tools/kivreg]="platform tools"
   [examples]="platform kiv kivfx examples"
 )
-# system headers of one operating system: only platform/ includes them
-os_headers='unistd\.h|sys/[a-z_/]+\.h|windows\.h|winreg\.h|shlobj\.h|pwd\.h|grp\.h|dirent\.h|fcntl\.h|poll\.h|termios\.h|dlfcn\.h|spawn\.h|mntent\.h|linux/[a-z_/]+\.h|X11/[A-Za-z_/]+\.h'
+# system headers of one operating system, and the system crypto library: only platform/ includes them
+os_headers='unistd\.h|sys/[a-z_/]+\.h|windows\.h|winreg\.h|shlobj\.h|pwd\.h|grp\.h|dirent\.h|fcntl\.h|poll\.h|termios\.h|dlfcn\.h|spawn\.h|mntent\.h|linux/[a-z_/]+\.h|openssl/[a-z_/]+\.h|X11/[A-Za-z_/]+\.h'
 
 failures=0
 fail() {

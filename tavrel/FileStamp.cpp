@@ -1,15 +1,13 @@
 #include "tavrel/FileStamp.h"
 
+#include "platform/Digest.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFileInfo>
 
 #include <algorithm>
-
-#include <openssl/evp.h>
 
 namespace tavrel {
 
@@ -34,14 +32,8 @@ TFileStamp statOf(const QString& path)
 
 QByteArray ContentHash(const QByteArray& bytes)
 {
-    // The same SHA-256 as before (stamps kept in recovery files still compare), some ten times
-    // faster than Qt's own where the processor has hash instructions.
-    QByteArray digest(32, Qt::Uninitialized);
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.constData(), size_t(bytes.size()), reinterpret_cast<unsigned char*>(digest.data()), &length,
-                   EVP_sha256(), nullptr) == 1 && length == 32)
-        return digest;
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    // SHA-256, as stamps kept in recovery files were made.
+    return plat::Sha256(bytes);
 }
 
 TFileStamp StampOf(const QString& path, const QByteArray& bytes)
