@@ -11,7 +11,7 @@ set -euo pipefail
 
 bench_dir=$(cd "$(dirname "$0")" && pwd)
 
-# section|row label as run.sh prints it|goal in ms (the figure must not exceed it)
+# section|row label as run.sh prints it|goal (the figure must not exceed it)|unit, ms when absent
 GOALS=(
     "pause|longest pause vs budget 50|50"
     "startup|main to first paint vs budget 500|500"
@@ -26,6 +26,8 @@ GOALS=(
     "uninstaller|launch to first painted window vs 300|300"
     "uninstaller|page slide, 25 steps vs 1.2 x 250|300"
     "uninstaller|Uninstall click to page 2 at rest vs 400|400"
+    "docmemory|zero 250 MB: index memory / bytes|1.5|x bytes"
+    "docmemory|text 250 MB: index memory / bytes|1.5|x bytes"
 )
 
 [ $# -ge 1 ] || { echo "usage: $0 <build folder> [section ...]" >&2; exit 2; }
@@ -57,15 +59,16 @@ figure_of() {
 printf '\n== goals\n'
 missed=0
 for goal in "${GOALS[@]}"; do
-    IFS='|' read -r section label limit <<<"$goal"
+    IFS='|' read -r section label limit unit <<<"$goal"
+    unit=${unit:-ms}
     [[ " ${wanted[*]} " == *" $section "* ]] || continue
     if ! figure=$(figure_of "$label"); then
         printf '%-8s %-50s not measured\n' MISSED "$label"
         missed=1
     elif awk -v f="$figure" -v g="$limit" 'BEGIN { exit !(f <= g) }'; then
-        printf '%-8s %-50s %10.1f ms, goal %s ms\n' ok "$label" "$figure" "$limit"
+        printf '%-8s %-50s %10.2f %s, goal %s %s\n' ok "$label" "$figure" "$unit" "$limit" "$unit"
     else
-        printf '%-8s %-50s %10.1f ms, goal %s ms\n' MISSED "$label" "$figure" "$limit"
+        printf '%-8s %-50s %10.2f %s, goal %s %s\n' MISSED "$label" "$figure" "$unit" "$limit" "$unit"
         missed=1
     fi
 done

@@ -11,7 +11,7 @@ bench_dir=$(cd "$(dirname "$0")" && pwd)
 data_dir="$bench_dir/data"
 RUNS=${RUNS:-7}
 
-SECTIONS=(treesize index startup pause burst search editor openpause idle controls theme animation themedform tools tools_more image uninstaller scale)
+SECTIONS=(treesize index startup pause burst search editor openpause idle controls theme animation themedform tools tools_more image uninstaller scale docmemory growth)
 
 # The documents' generator and their index section.
 # shellcheck source=run_documents.sh
@@ -124,6 +124,16 @@ section_index() {
     local dir
     dir=$(documents_folder)
     DOCUMENTS_RUNS=$RUNS section_documents "$build_dir" "$dir"
+}
+
+# Resident memory of one 250 MB document, and growth to 100,000 documents (bench_memory).
+section_docmemory() {
+    [[ -x $build_dir/bench/bench_memory ]] || die "missing $build_dir/bench/bench_memory"
+    documents_memory "$build_dir" "$data_dir/memory"
+}
+section_growth() {
+    [[ -x $build_dir/bench/bench_memory ]] || die "missing $build_dir/bench/bench_memory"
+    documents_growth "$build_dir" "$data_dir/growth"
 }
 
 # --- Tavrel's start: main to the first painted window, and to the documents listed ---------

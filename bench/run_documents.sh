@@ -118,6 +118,79 @@ section_search() {
     echo "   load after: $(uptime | sed 's/.*load average: //')"
 }
 
+# One fresh process of bench_memory over `dir`: its "name value" pairs, one line.
+documents_memory_line() {
+    "$1/bench/bench_memory" "$2" "${3:-zqxjv}"
+}
+
+# A field of such a line.
+documents_field() {
+    awk -v k="$2" '{ for (i = 1; i < NF; i += 2) if ($i == k) { print $(i + 1); exit } }' <<<"$1"
+}
+
+# Memory of one large document, above an empty start: a file of 250 MB of zero bytes (a single
+# line, all of it the title) and 250 MB of ordinary text. Rows: label, the index's resident
+# memory over the file's bytes, then the index and the file in MB (budget 1.5).
+documents_memory() {
+    local build=$1 dir=$2 kind line bytes index_kb peak_kb search_kb
+    mkdir -p "$dir/zero" "$dir/text"
+    [[ -s $dir/zero/big.doc ]] || head -c 250000000 /dev/zero >"$dir/zero/big.doc"
+    if [[ ! -s $dir/text/big.doc ]]; then
+        documents_generate "$dir/one" 1 65536
+        # The same text over and over, a whole line at a time, to 250 MB.
+        awk -v want=250000000 'NR <= 2 { head = head $0 "\n"; next } { body = body $0 "\n" }
+            END { printf "%s", head; n = length(head); while (n < want) { printf "%s", body; n += length(body) } }' \
+            "$dir/one/document1.doc" >"$dir/text/big.doc"
+        rm -rf "$dir/one"
+    fi
+    echo "== Memory of one large document above an empty start (load: $(uptime | sed 's/.*load average: //'))"
+    printf '  %-44s %9s %9s %9s\n' "" "ratio" "index MB" "file MB"
+    for kind in zero text; do
+        line=$(documents_memory_line "$build" "$dir/$kind")
+        bytes=$(documents_field "$line" bytes)
+        index_kb=$(documents_field "$line" index_kb)
+        peak_kb=$(documents_field "$line" index_peak_kb)
+        search_kb=$(documents_field "$line" search_peak_kb)
+        awk -v l="$kind 250 MB: index memory / bytes" -v i="$index_kb" -v b="$bytes" \
+            'BEGIN { printf "  %-44s %9.2f %9.1f %9.1f\n", l, i * 1024 / b, i / 1024, b / 1048576 }'
+        awk -v p="$peak_kb" -v s="$search_kb" -v b="$bytes" \
+            'BEGIN { printf "  %-44s peak while indexing %.2f x bytes, a search adds up to %.2f x bytes\n", "", p * 1024 / b, s * 1024 / b }'
+    done
+}
+
+# Growth of the index and the search with the number of documents: 10,000, 50,000 and 100,000
+# of the generator's 5 KB documents (the smaller sets are the first files of the largest, linked),
+# each measured in a fresh process, with per-document figures so that linearity shows.
+documents_growth() {
+    local build=$1 dir=$2 count line i
+    if [[ $(find "$dir/all" -maxdepth 1 -type f 2>/dev/null | wc -l) -ne 100000 ]]; then
+        rm -rf "$dir/all"
+        documents_generate "$dir/all" 100000 5120
+    fi
+    for count in 10000 50000; do
+        if [[ $(find "$dir/$count" -maxdepth 1 -type f 2>/dev/null | wc -l) -ne $count ]]; then
+            rm -rf "${dir:?}/$count"
+            mkdir -p "$dir/$count"
+            for ((i = 1; i <= count; i++)); do echo "document$i.doc"; done |
+                (cd "$dir/all" && xargs ln -t "$dir/$count")
+        fi
+    done
+    echo "== Growth to 100,000 documents of 5 KB, each set in a fresh process (load: $(uptime | sed 's/.*load average: //'))"
+    printf '  %9s %9s %10s %10s %10s %10s %10s %10s %9s\n' documents "files MB" "index ms" "us/doc" "search ms" "us/doc" \
+        "index MB" "bytes/doc" "x bytes"
+    find "$dir/all" -maxdepth 1 -type f -exec cat {} + >/dev/null
+    for count in 10000 50000 100000; do
+        local set=$dir/$count
+        [[ $count == 100000 ]] && set=$dir/all
+        line=$(documents_memory_line "$build" "$set" notebook)
+        awk -v d="$(documents_field "$line" documents)" -v b="$(documents_field "$line" bytes)" \
+            -v im="$(documents_field "$line" index_ms)" -v sm="$(documents_field "$line" search_ms)" \
+            -v kb="$(documents_field "$line" index_kb)" 'BEGIN {
+                printf "  %9d %9.1f %10.1f %10.2f %10.1f %10.2f %10.1f %10.0f %9.2f\n", d, b / 1048576, im, im * 1000 / d,
+                    sm, sm * 1000 / d, kb / 1024, kb * 1024 / d, kb * 1024 / b }'
+    done
+}
+
 if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then
     set -euo pipefail
     build=${1:-build}
