@@ -27,6 +27,8 @@
 #include <QDir>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QScreen>
@@ -92,7 +94,12 @@ TEditorPage::TEditorPage(TPageHost& host, TDocumentIndex& index, const TWindowSt
     plat::SetMargins(Memo, {30, 90, 30, 40});
     plat::SetAlignWithMargins(Memo, true);
     plat::SetAlign(Memo, plat::alClient);
-    Memo->OnCharacterKey = [this] { saved = false; };
+    // The save shortcut's own character changes nothing. Counted, it could land after the save
+    // it started (the hot key is polled on a timer) and leave a saved document asking to be saved.
+    Memo->OnCharacterKey = [this](const QKeyEvent& key) {
+        if (QKeySequence(key.keyCombination()) != QKeySequence(CHotKey1->ShortCut()))
+            saved = false;
+    };
     // Any change of the text, whether typed or not (Delete, cut, paste, drop, undo, redo),
     // leaves something to save; a text the editor puts in place, or a long one arriving, does not.
     connect(Memo, &QPlainTextEdit::textChanged, this, [this] {

@@ -360,7 +360,7 @@ void TMemoBox::keyPressEvent(QKeyEvent* event)
     // so Ctrl+S held through a long save leaves the document saved.
     const bool repeatedControl = event->isAutoRepeat() && !event->text().isEmpty() && event->text().front() < u' ';
     if (!event->text().isEmpty() && key != Qt::Key_Delete && !repeatedControl && OnCharacterKey)
-        OnCharacterKey();
+        OnCharacterKey(*event);
     // Ctrl+Backspace and Ctrl+Delete act on their release (MemoKeyUp); the box's own word
     // deletion would remove text a second time.
     if ((modifiers & Qt::ControlModifier) && (key == Qt::Key_Backspace || key == Qt::Key_Delete)) {

@@ -37,6 +37,7 @@
 #include <functional>
 #include <memory>
 
+class QKeyEvent;
 class QTextCursor;
 class QTextDocument;
 
@@ -83,7 +84,7 @@ public:
     bool ApplyKeyRule(TMemoKeyRule rule);
 
     // A key press that types a character (not the Delete key alone), before the box handles it.
-    std::function<void()> OnCharacterKey;
+    std::function<void(const QKeyEvent&)> OnCharacterKey;
     // A key release (not an auto-repeat) with its Windows virtual-key code; a handler that sets
     // the code to 0 has used it.
     plat::TKeyEvent OnKeyUp;

@@ -180,8 +180,17 @@ recovery_holds() {
 }
 
 # Waits for Tavrel to end (at most 20 s).
+# The titles of the visible windows of process $1, for a failure to say what stands in the way.
+open_window_names() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+        printf '"%s" ' "$(xdotool getwindowname "$id" 2>/dev/null)"
+    done
+}
+
 wait_tavrel_exit() {
-    wait_until 20 '! kill -0 "$TAVREL_PID" 2>/dev/null' || fail "Tavrel did not end"
+    wait_until 20 '! kill -0 "$TAVREL_PID" 2>/dev/null' ||
+        fail "Tavrel did not end; its windows: $(open_window_names "$TAVREL_PID")"
     TAVREL_PID=
 }
 

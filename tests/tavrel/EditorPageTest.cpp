@@ -929,28 +929,33 @@ TEST(EditorPageTest, LongLinesSaveBackByteForByte)
 }
 
 // A held shortcut repeats its control character; a repeat that changes nothing leaves the
-// document saved, one that types or deletes does not.
-TEST(EditorPageTest, RepeatedKeysMarkAChangeOnlyWhenTheTextChanges)
+// document saved, one that types or deletes does not. The save shortcut itself never marks a
+// change: its press can reach the box after the polled save it started. Other shortcuts' first
+// press does, as any character key.
+TEST(EditorPageTest, KeysMarkAChangeUnlessTheyAreTheSaveOrARepeatThatChangesNothing)
 {
     struct Case {
         const char* name;
         int key;
         Qt::KeyboardModifiers modifiers;
         QString text;
+        bool repeat;
         bool changes;
     };
     const Case cases[] = {
-        {"ctrl+s held", Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"), false},
-        {"a letter held", Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), true},
-        {"backspace held", Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"), true},
+        {"ctrl+s held", Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"), true, false},
+        {"ctrl+s pressed", Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"), false, false},
+        {"ctrl+x pressed with nothing selected", Qt::Key_X, Qt::ControlModifier, QStringLiteral("\x18"), false, true},
+        {"a letter held", Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), true, true},
+        {"backspace held", Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"), true, true},
     };
     for (const Case& c : cases) {
         auto form = EditorOver({{"document1.doc", "Title\r\n0\r\nbody"}});
         tavrel::TEditorPage& editor = *form->UI_Editor;
         editor.OpenDocument(0, 0);
         editor.Memo->SetSelection(4, 0);
-        QKeyEvent repeat(QEvent::KeyPress, c.key, c.modifiers, c.text, true);
-        QApplication::sendEvent(editor.Memo, &repeat);
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, c.text, c.repeat);
+        QApplication::sendEvent(editor.Memo, &press);
         EXPECT_EQ(!form->UI_Editor->saved, c.changes) << c.name;
     }
 }

@@ -151,7 +151,7 @@ TEST(MemoBoxTest, KeyUpReportsEveryReleaseAndCharacterKeysAreSeen)
     QList<int> released;
     int characters = 0;
     box->OnKeyUp = [&](QObject*, quint16& key, plat::TShiftState) { released << key; };
-    box->OnCharacterKey = [&] { ++characters; };
+    box->OnCharacterKey = [&](const QKeyEvent&) { ++characters; };
     QTest::keyClick(box.get(), Qt::Key_A);
     QTest::keyClick(box.get(), Qt::Key_Left);
     QTest::keyClick(box.get(), Qt::Key_Delete);
