@@ -179,7 +179,6 @@ recovery_holds() {
     grep -qF "$1" "$DATA"/Recovery/*.recovery 2>/dev/null
 }
 
-# Waits for Tavrel to end (at most 20 s).
 # The titles of the visible windows of process $1, for a failure to say what stands in the way.
 open_window_names() {
     local id
@@ -188,6 +187,7 @@ open_window_names() {
     done
 }
 
+# Waits for Tavrel to end (at most 20 s).
 wait_tavrel_exit() {
     wait_until 20 '! kill -0 "$TAVREL_PID" 2>/dev/null' ||
         fail "Tavrel did not end; its windows: $(open_window_names "$TAVREL_PID")"

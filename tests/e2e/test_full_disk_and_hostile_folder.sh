@@ -43,8 +43,7 @@ if [ $disk = no ]; then
 fi
 
 # Open the note (first row), type, Ctrl+S: the disk is full.
-xdotool mousemove --window "$WID" $((255 + 20 + 100)) $((106 + 90 + 30)) click --repeat 2 --delay 80 1
-settle
+open_first_row
 xdotool type --delay 20 "milk"
 press_ctrl_s
 # The error box: a second window of that title.
