@@ -15,6 +15,7 @@ dialog=$(find_window "Create new document") || fail "no name dialog"
 xdotool type --delay 20 "Shopping list"
 xdotool key Return
 wait_bytes "$DATA/Documents/document1.doc" "$(fixture new 'Shopping list')"
+wait_until 20 editor_entry_shown || fail "the new note did not open"
 settle
 
 # The note is open in the editor: a line typed and saved with the save button.

@@ -30,6 +30,7 @@ awk -v s="$spread" 'BEGIN { exit !(s < 0.05) }' || fail "something drawn below t
 
 # The text result, with a double-click.
 xdotool mousemove --window "$WID" $((255 + 20 + 200)) $((106 + 200 + 60 + 30)) click --repeat 2 --delay 80 1
+wait_until 20 editor_entry_shown || fail "the result did not open"
 settle
 xdotool type --delay 20 "orange"
 save_and_wait "$DATA/Documents/document1.doc"
