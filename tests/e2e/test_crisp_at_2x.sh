@@ -34,13 +34,13 @@ expect_crisp() {
     [ "${n%%.*}" -ge "${4:-40}" ] || fail "$2 ($3) looks like a design-size picture doubled: $n uneven pixels"
 }
 
-# Waits until the area of the window at $2 is crisp (the page's slide has ended) and keeps the
-# screenshot as $1.
+# Waits until the area of the window at $2 is crisp (the page's slide has ended; at least $3
+# uneven pixels, default 40) and keeps the screenshot as $1.
 wait_crisp_shot() {
     local deadline=$(($(date +%s) + 10))
     while :; do
         shot "$1"
-        [ "$(uneven_pixels "$1" "$2")" -ge 40 ] 2>/dev/null && return 0
+        [ "$(uneven_pixels "$1" "$2")" -ge "${3:-40}" ] 2>/dev/null && return 0
         [ "$(date +%s)" -lt "$deadline" ] || return 0
         sleep 0.3
     done
@@ -68,8 +68,7 @@ TOOL_3=207x40+295+215
 wait_crisp_shot "$SHOTS/crisp-tools.png" "$TOOL_3"
 expect_crisp "$SHOTS/crisp-tools.png" "Keypress Detector tool button" "$TOOL_3"
 click_at $((2 * (295 + 103))) $((2 * (215 + 20)))   # open it
-sleep 1.5
-shot "$SHOTS/crisp-tool-open.png"
+wait_crisp_shot "$SHOTS/crisp-tool-open.png" 35x35+280+136 20
 expect_crisp "$SHOTS/crisp-tool-open.png" "the tool's back button" 35x35+280+136 20
 
 click_at $((2 * 100)) $((2 * 246))           # Documents, then New Document
@@ -92,8 +91,7 @@ demo_install "$folder"
 start_uninstaller "$folder/KivsUninstaller" "$APP Uninstaller"
 read -r _ _ W H < <(window_geometry)
 [ "$W $H" = "1388 742" ] || fail "the uninstaller's window is $W x $H, not twice 694 x 371"
-sleep 1
-shot "$SHOTS/crisp-uninstaller.png"
+wait_crisp_shot "$SHOTS/crisp-uninstaller.png" 137x41+528+312
 expect_crisp "$SHOTS/crisp-uninstaller.png" "Uninstall button" 137x41+528+312
 expect_crisp "$SHOTS/crisp-uninstaller.png" "side picture" 193x343+8+34 200
 kill "$UNINSTALLER_PID" 2>/dev/null || true
