@@ -21,7 +21,6 @@ namespace {
 
 constexpr quint32 ThemeFadeMs = 80;
 constexpr quint32 SmokeFadeMs = 100;
-constexpr int ResizeBorder = 5;
 
 // The overlay window: refuses to close while its form's smoke is on.
 class SmokeForm : public plat::Form {
@@ -83,7 +82,7 @@ void FXForm::InitForm()
         if (!TTlCtrl)
             TTlCtrl = new FXTitleBarPanel(this);
         setWindowFlag(Qt::FramelessWindowHint, true);
-        setMouseTracking(true);
+        grips_ = std::make_unique<plat::WindowResizeGrips>(this);
         TTlCtrl->setGeometry(0, 0, width(), TTlCtrl->height());
         TTlCtrl->raise();
         FXTitleBarColors placeholder;
@@ -278,6 +277,11 @@ bool FXForm::event(QEvent* event)
         if (initialised_)
             ColorizationChanged();
         break;
+    case QEvent::Show:
+    case QEvent::WindowStateChange:
+        // Children made since the last placing lie above the grips.
+        placeResizeGrips();
+        break;
     case QEvent::WindowTitleChange:
         if (TTlCtrl)
             TTlCtrl->update();
@@ -293,35 +297,14 @@ void FXForm::resizeEvent(QResizeEvent* event)
     plat::Form::resizeEvent(event);
     if (TTlCtrl)
         TTlCtrl->setGeometry(0, 0, width(), TTlCtrl->height());
+    placeResizeGrips();
 }
 
-Qt::Edges FXForm::edgesAt(const QPoint& pos) const
+void FXForm::placeResizeGrips()
 {
-    if (!FEnableTitlebar || isMaximized())
-        return {};
-    return plat::EdgesAt(size(), pos, ResizeBorder);
-}
-
-void FXForm::mousePressEvent(QMouseEvent* event)
-{
-    const Qt::Edges edges = edgesAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && resize_.Begin(this, edges, event->globalPosition().toPoint()))
-        return;
-    plat::Form::mousePressEvent(event);
-}
-
-void FXForm::mouseMoveEvent(QMouseEvent* event)
-{
-    if (resize_.Follow(event->globalPosition().toPoint()))
-        return;
-    setCursor(plat::CursorForEdges(edgesAt(event->position().toPoint())));
-    plat::Form::mouseMoveEvent(event);
-}
-
-void FXForm::mouseReleaseEvent(QMouseEvent* event)
-{
-    resize_.End();
-    plat::Form::mouseReleaseEvent(event);
+    // A form of fixed size (the uninstaller's) gets none.
+    if (grips_)
+        grips_->Place(!isMaximized() && !isFullScreen() && minimumSize() != maximumSize());
 }
 
 }  // namespace kivfx

@@ -87,15 +87,12 @@ protected:
 
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void CreateSmokeSettings();
     void setSmokeAlpha(int alpha);
     void applyColors(plat::TColor background, plat::TColor foreground);
-    Qt::Edges edgesAt(const QPoint& pos) const;
+    void placeResizeGrips();
 
     std::unique_ptr<FXColorSets> FCustomColors;
     bool FMicaEffect = false;
@@ -108,7 +105,7 @@ private:
     // Only the newest colour fade paints: an older one still running gives way to it.
     quint64 fadeGeneration_ = 0;
     quint64 smokeGeneration_ = 0;
-    plat::WindowEdgeResize resize_;
+    std::unique_ptr<plat::WindowResizeGrips> grips_;  // with the themed title bar only
 };
 
 }  // namespace kivfx

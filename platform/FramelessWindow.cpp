@@ -1,8 +1,46 @@
 #include "platform/FramelessWindow.h"
 
+#include <QMouseEvent>
 #include <QWindow>
 
 namespace plat {
+
+namespace {
+
+class EdgeGrip : public QWidget {
+public:
+    EdgeGrip(QWidget* window, Qt::Edges edges) : QWidget(window), edges_(edges)
+    {
+        setCursor(CursorForEdges(edges));
+    }
+
+    void Place(const QSize& window)
+    {
+        const int t = WindowResizeGrips::Thickness, w = window.width(), h = window.height();
+        const int left = edges_ & Qt::RightEdge ? w - t : 0;
+        const int top = edges_ & Qt::BottomEdge ? h - t : 0;
+        const int width = edges_ & (Qt::LeftEdge | Qt::RightEdge) ? t : w;
+        const int height = edges_ & (Qt::TopEdge | Qt::BottomEdge) ? t : h;
+        setGeometry(left, top, width, height);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            resize_.Begin(window(), edges_, event->globalPosition().toPoint());
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override { resize_.Follow(event->globalPosition().toPoint()); }
+
+    void mouseReleaseEvent(QMouseEvent*) override { resize_.End(); }
+
+private:
+    Qt::Edges edges_;
+    WindowEdgeResize resize_;
+};
+
+}  // namespace
 
 Qt::CursorShape CursorForEdges(Qt::Edges edges)
 {
@@ -89,6 +127,24 @@ bool WindowEdgeResize::Follow(const QPoint& globalPos)
         return false;
     window_->setGeometry(ResizedGeometry(startGeometry_, edges_, globalPos - start_, window_->minimumSize()));
     return true;
+}
+
+WindowResizeGrips::WindowResizeGrips(QWidget* window) : window_(window)
+{
+    // The sides first, then the corners above them.
+    for (Qt::Edges edges : {Qt::Edges(Qt::LeftEdge), Qt::Edges(Qt::RightEdge), Qt::Edges(Qt::TopEdge),
+                            Qt::Edges(Qt::BottomEdge), Qt::LeftEdge | Qt::TopEdge, Qt::RightEdge | Qt::TopEdge,
+                            Qt::LeftEdge | Qt::BottomEdge, Qt::RightEdge | Qt::BottomEdge})
+        grips_.push_back(new EdgeGrip(window, edges));
+}
+
+void WindowResizeGrips::Place(bool shown)
+{
+    for (QWidget* grip : grips_) {
+        static_cast<EdgeGrip*>(grip)->Place(window_->size());
+        grip->setVisible(shown);
+        grip->raise();
+    }
 }
 
 }  // namespace plat

@@ -11,6 +11,8 @@
 #include <QSize>
 #include <QWidget>
 
+#include <vector>
+
 namespace plat {
 
 // The resize cursor for an edge or corner; the arrow for no edge.
@@ -55,6 +57,21 @@ private:
     Qt::Edges edges_;
     QPoint start_;
     QRect startGeometry_;
+};
+
+// Thin strips along the edges and corners of a frameless window, laid over its children (which
+// would otherwise take every press at the edge), that resize it with WindowEdgeResize.
+class WindowResizeGrips {
+public:
+    static constexpr int Thickness = 5;
+
+    explicit WindowResizeGrips(QWidget* window);
+    // Lays the grips along the window's edges above every child; they show only when `shown`.
+    void Place(bool shown);
+
+private:
+    QWidget* window_;
+    std::vector<QWidget*> grips_;  // children of the window
 };
 
 }  // namespace plat

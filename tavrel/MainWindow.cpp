@@ -52,43 +52,6 @@ static void initResources()
 namespace tavrel {
 
 // A few pixels along an edge or in a corner of the frameless window that resize it.
-class TResizeGrip : public QWidget {
-public:
-    static constexpr int Thickness = 5;
-
-    TResizeGrip(QWidget* window, Qt::Edges edges) : QWidget(window), edges_(edges)
-    {
-        setCursor(plat::CursorForEdges(edges));
-    }
-
-    Qt::Edges Edges() const { return edges_; }
-
-    void Place(const QSize& window)
-    {
-        const int t = Thickness, w = window.width(), h = window.height();
-        const int left = edges_ & Qt::RightEdge ? w - t : 0;
-        const int top = edges_ & Qt::BottomEdge ? h - t : 0;
-        const int width = edges_ & (Qt::LeftEdge | Qt::RightEdge) ? t : w;
-        const int height = edges_ & (Qt::TopEdge | Qt::BottomEdge) ? t : h;
-        setGeometry(left, top, width, height);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            resize_.Begin(window(), edges_, event->globalPosition().toPoint());
-    }
-
-    void mouseMoveEvent(QMouseEvent* event) override { resize_.Follow(event->globalPosition().toPoint()); }
-
-    void mouseReleaseEvent(QMouseEvent*) override { resize_.End(); }
-
-private:
-    Qt::Edges edges_;
-    plat::WindowEdgeResize resize_;
-};
-
 namespace {
 
 const QString RiddleText = QStringLiteral(
@@ -161,10 +124,7 @@ void TForm1::buildRegions()
 
     Notifications = new TNotifications(*this, MainInterface);
 
-    for (Qt::Edges edges : {Qt::Edges(Qt::LeftEdge), Qt::Edges(Qt::RightEdge), Qt::Edges(Qt::TopEdge),
-                            Qt::Edges(Qt::BottomEdge), Qt::LeftEdge | Qt::TopEdge, Qt::RightEdge | Qt::TopEdge,
-                            Qt::LeftEdge | Qt::BottomEdge, Qt::RightEdge | Qt::BottomEdge})
-        grips_.append(new TResizeGrip(this, edges));
+    grips_ = std::make_unique<plat::WindowResizeGrips>(this);
     placeResizeGrips();
     plat::Realign(this);
     plat::Realign(MainInterface);
@@ -560,12 +520,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::placeResizeGrips()
 {
-    const bool show = customTitleBar_ && !isMaximized() && !isFullScreen();
-    for (TResizeGrip* grip : grips_) {
-        grip->Place(size());
-        grip->setVisible(show);
-        grip->raise();
-    }
+    grips_->Place(customTitleBar_ && !isMaximized() && !isFullScreen());
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)

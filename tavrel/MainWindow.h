@@ -6,6 +6,7 @@
 // objects, each on the narrow interface it uses (TPageHost, TWindowActions).
 
 #include "platform/Form.h"
+#include "platform/FramelessWindow.h"
 #include "tavrel/PageHost.h"
 #include "tavrel/WindowActions.h"
 #include "tavrel/WindowState.h"
@@ -36,7 +37,6 @@ class TToolsPage;
 class TFrameKeeper;
 class TAboutPage;
 class TSettingsPage;
-class TResizeGrip;
 
 class TForm1 : public plat::Form, public TPageHost, public TWindowActions {
     Q_OBJECT
@@ -139,7 +139,7 @@ private:
     bool customTitleBar_ = true;
     bool indexAfterFirstPaint_ = false;
     bool endingSession_ = false;
-    QList<TResizeGrip*> grips_;
+    std::unique_ptr<plat::WindowResizeGrips> grips_;
     QList<QRect> screenAreasForTesting_;
     TFrameKeeper* frameKeeper_;  // the stored bounds, kept right while the desktop frames the window
 };

@@ -180,6 +180,31 @@ TEST_F(FormsTest, CaptionButtonsAct)
     EXPECT_FALSE(form.isVisible());
 }
 
+// A panel filling the form takes every press on it, so the edges resize through grips laid
+// over it; a form of fixed size has none.
+TEST_F(FormsTest, EdgesResizeTheFormThroughAPanelThatCoversThem)
+{
+    FXForm form;
+    form.setGeometry(100, 100, 400, 200);
+    auto* content = new QWidget(&form);
+    content->setGeometry(form.rect());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QWidget* corner = form.childAt(form.width() - 2, form.height() - 2);
+    ASSERT_NE(corner, content);
+    EXPECT_EQ(corner->cursor().shape(), Qt::SizeFDiagCursor);
+    const QPoint start = corner->rect().center();
+    QTest::mousePress(corner, Qt::LeftButton, {}, start);
+    QTest::mouseMove(corner, start + QPoint(30, 20));
+    QTest::mouseRelease(corner, Qt::LeftButton, {}, start + QPoint(30, 20));
+    // The offscreen desktop cannot resize windows itself, so the grip follows the mouse.
+    EXPECT_EQ(form.geometry(), QRect(100, 100, 430, 220));
+
+    form.setFixedSize(400, 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.childAt(form.width() - 2, form.height() - 2), content);
+}
+
 TEST_F(FormsTest, SmokeOverlayShowsRefusesToCloseAndFadesOut)
 {
     FXForm form;
