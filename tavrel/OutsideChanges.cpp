@@ -30,9 +30,9 @@ constexpr int KeepMine = plat::mrYes;
 constexpr int TakeTheirs = plat::mrNo;
 constexpr int SaveMineAsNew = plat::mrAll;
 
-// What a long document's beginning is read from: enough for the text box's first part after
-// title and icon lines of any sane length, and no more than a millisecond's read.
-constexpr qint64 StartBytes = 1024 * 1024;
+// What a long document's beginning is read from: a first read enough for the text box's first
+// part in one-byte characters, a longer one for wider characters or long title lines.
+constexpr qint64 StartBytes[] = {256 * 1024, 1024 * 1024};
 
 // Where the line that starts at `from` ends, after its line end (CR LF, LF or CR); -1 when its
 // end is not within `bytes`, or a CR there may yet be followed by an LF.
@@ -68,19 +68,15 @@ document ReadFreshDocument(const document& indexed, TFileStamp& stamp)
     }
 }
 
-std::optional<TDocumentStart> ReadDocumentStart(const document& indexed)
+namespace {
+
+// The beginning made of the file's first `length` bytes, when it will do.
+std::optional<TDocumentStart> documentStart(const QString& location, QFile& file, qint64 length)
 {
-    if (indexed.unreadable || indexed.location.isEmpty())
+    if (!file.seek(0))
         return std::nullopt;
-    // Only a regular file is opened here: a pipe or a device goes the whole way, which refuses it.
-    const QFileInfo info(indexed.location);
-    if (!info.isFile() || info.size() <= ReadInBackgroundBytes || info.size() > plat::MaxTextFileBytes)
-        return std::nullopt;
-    QFile file(indexed.location);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.read(StartBytes);
-    if (bytes.size() < StartBytes)
+    QByteArray bytes = file.read(length);
+    if (bytes.size() < length)
         return std::nullopt;  // shorter by now
     // Never half a character: the last one, which may go on beyond, is left out.
     qsizetype end = bytes.size() - 1;
@@ -92,13 +88,34 @@ std::optional<TDocumentStart> ReadDocumentStart(const document& indexed)
     const qsizetype line1 = afterLineEnd(bytes, line0);
     if (line1 < 0 || afterLineEnd(bytes, line1) < 0)
         return std::nullopt;
-    TDocumentStart start{MakeDocument(indexed.location, bytes), QString(), bytes};
+    TDocumentStart start{MakeDocument(location, bytes), QString(), bytes};
     if (start.doc.unreadable)
-        return std::nullopt;  // read whole, it is refused as it always was
+        return std::nullopt;
     start.firstPart = start.doc.data.JoinedFrom(2, 4 * FirstPartSourceChars);
     if (start.firstPart.size() < FirstPartSourceChars)
         return std::nullopt;
     return start;
+}
+
+}  // namespace
+
+std::optional<TDocumentStart> ReadDocumentStart(const document& indexed)
+{
+    if (indexed.unreadable || indexed.location.isEmpty())
+        return std::nullopt;
+    // Only a regular file is opened here: a pipe or a device goes the whole way, which refuses it.
+    const QFileInfo info(indexed.location);
+    if (!info.isFile() || info.size() <= ReadInBackgroundBytes || info.size() > plat::MaxTextFileBytes)
+        return std::nullopt;
+    QFile file(indexed.location);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Whatever does not do (not UTF-8, a title longer than the reads) is read whole, as always.
+    for (const qint64 length : StartBytes) {
+        if (std::optional<TDocumentStart> start = documentStart(indexed.location, file, length))
+            return start;
+    }
+    return std::nullopt;
 }
 
 TFreshRead::TFreshRead(document indexed, QByteArray start)

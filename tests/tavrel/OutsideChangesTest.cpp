@@ -319,6 +319,9 @@ QByteArray LinesBeyondTheThreshold()
 TEST(OutsideChangesTest, OnlyALongFileWithATextBeginningOpensInTwoSteps)
 {
     const QByteArray lines = LinesBeyondTheThreshold();
+    QByteArray wide;  // three bytes a character: the first read holds too few of them
+    while (wide.size() <= tavrel::ReadInBackgroundBytes)
+        wide += QByteArray("\xE2\x97\x8F").repeated(40) + "\r\n";
     const struct {
         const char* name;
         QByteArray bytes;
@@ -326,6 +329,7 @@ TEST(OutsideChangesTest, OnlyALongFileWithATextBeginningOpensInTwoSteps)
     } cases[] = {
         {"long", "\xEF\xBB\xBFTitle\r\n7\r\n" + lines, true},
         {"a second line that is no icon", "Title\nnot an icon\n" + lines, true},
+        {"wide characters", "Title\r\n0\r\n" + wide, true},
         {"short", "\xEF\xBB\xBFTitle\r\n0\r\nshort\r\n", false},
         {"not UTF-8 at once", "Title\r\n0\r\n\xFF" + lines, false},
         {"a title longer than the beginning", QByteArray(1536 * 1024, 'T') + "\r\n0\r\n" + lines, false},
