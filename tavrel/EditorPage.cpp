@@ -216,8 +216,10 @@ TEditorPage::TEditorPage(TPageHost& host, TDocumentIndex& index, const TWindowSt
 
 TEditorPage::~TEditorPage()
 {
-    // The box's worker may still be reading for it; it is done before the page goes.
-    cancelOpening();
+    // The box's worker may still be reading for this page, and hands over to it: it is done
+    // before the page goes, not when the box does.
+    opening_.reset();
+    SetMemoText(QString());
 }
 
 void TEditorPage::SetMemoFont(const plat::TFont& font)
