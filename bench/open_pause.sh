@@ -15,8 +15,7 @@ where=${3:?where}
 runs=${4:-3}
 # shellcheck source=../tests/e2e/lib.sh
 source "$(dirname "$0")/../tests/e2e/lib.sh"
-ping=$E2E_TMP/ping_window
-cc -O1 -o "$ping" "$(dirname "$0")/../tests/e2e/ping_window.c" -lX11
+ping=$(e2e_helper ping_window)
 
 start_xvfb
 use_temp_home

@@ -214,7 +214,13 @@ TEditorPage::TEditorPage(TPageHost& host, TDocumentIndex& index, const TWindowSt
     outside_ = std::make_unique<TOutsideChanges>(host_, index_, state, *this);
 }
 
-TEditorPage::~TEditorPage() = default;
+TEditorPage::~TEditorPage()
+{
+    // The box's worker may still be reading for this page, and hands over to it: it is done
+    // before the page goes, not when the box does.
+    opening_.reset();
+    SetMemoText(QString());
+}
 
 void TEditorPage::SetMemoFont(const plat::TFont& font)
 {
@@ -284,24 +290,41 @@ void TEditorPage::followOpenDocument()
     openindex = int(index_.docs().size()) - 1;
 }
 
+namespace {
+
+QString refusal(const document& doc)
+{
+    // An entry without a location is a file whose name cannot be told as text.
+    return doc.location.isEmpty()
+               ? QStringLiteral("This file's name is not valid UTF-8, so it cannot be opened. The file stays as it is.")
+               : QStringLiteral("The document %1 could not be read, so it cannot be opened. Its file stays as it is.")
+                     .arg(QDir::toNativeSeparators(doc.location));
+}
+
+}  // namespace
+
 void TEditorPage::OpenDocument(int index, int memoindex, int selLength)
+{
+    openDocument(index, memoindex, selLength, true);
+}
+
+void TEditorPage::openDocument(int index, int memoindex, int selLength, bool inBackground)
 {
     CheckSave(true);
     index_.EnsureIndexed();
     if (index < 0 || index >= index_.docs().size())
         return;
-    // The file as it stands now, with the stamp a later save compares with.
+    const document& indexed = index_.docs()[index];
+    // A long file: its beginning now, the rest from a worker. Otherwise the file as it stands
+    // now, with the stamp a later save compares with.
+    std::optional<TDocumentStart> start = inBackground ? ReadDocumentStart(indexed) : std::nullopt;
     TFileStamp stamp;
-    const document doc = ReadFreshDocument(index_.docs()[index], stamp);
+    const document doc = start ? start->doc : ReadFreshDocument(indexed, stamp);
     if (doc.unreadable) {
-        // An entry without a location is a file whose name cannot be told as text.
-        host_.ShowMsg(
-            doc.location.isEmpty()
-                ? QStringLiteral("This file's name is not valid UTF-8, so it cannot be opened. The file stays as it is.")
-                : QStringLiteral("The document %1 could not be read, so it cannot be opened. Its file stays as it is.")
-                      .arg(QDir::toNativeSeparators(doc.location)));
+        host_.ShowMsg(refusal(doc));
         return;
     }
+    cancelOpening();
     DocumentTitle->SetCaption(doc.name);
     layoutTitle();
     emit documentOpened(true);
@@ -310,6 +333,36 @@ void TEditorPage::OpenDocument(int index, int memoindex, int selLength)
     openTitle_ = doc.name;
     openIcon_ = doc.icon;
     openFileGone_ = false;
+    if (start) {
+        auto read = std::make_shared<TFreshRead>(indexed, std::move(start->bytes));
+        // Once read, the stamp is taken on the window's thread; a read taken there already, or
+        // for a document no longer being opened, leaves nothing to do. The hand-off is not the
+        // box worker's, whose end would drop it.
+        read->OnRead([this, weak = std::weak_ptr<TFreshRead>(read)] {
+            const plat::CancellationScope own{plat::CancellationToken()};
+            plat::RunOnUiThreadQueued(this, [this, weak] {
+                if (const auto done = weak.lock(); done && done == opening_)
+                    finishOpening();
+            });
+        });
+        opening_ = read;
+        puttingText_ = true;
+        const auto done = qScopeGuard([this] { puttingText_ = false; });
+        Memo->SetCrLfText(std::move(start->firstPart), [read] { return read->WholeText(); });
+    } else {
+        putDocumentText(doc);
+    }
+    saved = true;
+    outside_->Opened(doc.location, stamp);
+    SetMemoSel->SetEnabled(true);
+    memoSelFocused_ = false;
+    memogoindex = memoindex;
+    openSelLength_ = selLength;
+    host_.ShowPage(ptEditor);
+}
+
+void TEditorPage::putDocumentText(const document& doc)
+{
     // A long text is decoded and built off the window's thread; its beginning shows at once.
     if (doc.data.Utf8().size() <= WholeAtOnce) {
         SetMemoText(doc.data.JoinedFrom(2));
@@ -319,12 +372,47 @@ void TEditorPage::OpenDocument(int index, int memoindex, int selLength)
         Memo->SetCrLfText(doc.data.JoinedFrom(2, 4 * FirstPartSourceChars),
                           [lines = doc.data] { return lines.JoinedFrom(2); });
     }
-    saved = true;
-    outside_->Opened(doc.location, stamp);
-    SetMemoSel->SetEnabled(true);
-    memogoindex = memoindex;
-    openSelLength_ = selLength;
-    host_.ShowPage(ptEditor);
+}
+
+void TEditorPage::finishOpening()
+{
+    if (!opening_)
+        return;
+    const std::shared_ptr<TFreshRead> read = std::exchange(opening_, nullptr);
+    const TFreshRead::TResult& result = read->Result();
+    if (result.doc.unreadable) {
+        // Its beginning was text, the rest is not: refused as any unreadable document, and
+        // nothing of it is kept that a save could write over its file.
+        outside_->Refused();
+        SetMemoText(QString());
+        saved = true;
+        openindex = -1;
+        openLocation_.clear();
+        SetMemoSel->SetEnabled(false);
+        emit documentOpened(false);
+        host_.ShowPage(ptHome);
+        host_.ShowMsg(refusal(result.doc));
+        return;
+    }
+    if (!result.startShown) {
+        // Written over since its beginning was read: the file as read whole replaces what
+        // shows, as a reload would.
+        openTitle_ = result.doc.name;
+        openIcon_ = result.doc.icon;
+        DocumentTitle->SetCaption(openTitle_);
+        layoutTitle();
+        putDocumentText(result.doc);
+        saved = true;
+    }
+    outside_->Read(result.stamp);
+}
+
+void TEditorPage::cancelOpening()
+{
+    if (!std::exchange(opening_, nullptr))
+        return;
+    // The box's worker would go on reading a file no longer wanted.
+    SetMemoText(QString());
 }
 
 bool TEditorPage::CheckSave(bool alsoabort)
@@ -352,16 +440,27 @@ bool TEditorPage::CheckSave(bool alsoabort)
 
 void TEditorPage::SetMemoSelTimer()
 {
-    SetMemoSel->SetEnabled(false);
-    if (openindex < 0)
+    if (openindex < 0) {
+        SetMemoSel->SetEnabled(false);
         return;
-    Memo->setFocus();
+    }
+    if (!memoSelFocused_) {
+        memoSelFocused_ = true;
+        Memo->setFocus();
+    }
+    // A selection beyond the part of a long text shown waits for the rest on later ticks,
+    // rather than hold up the window until it is there.
+    if (!Memo->Shows(memogoindex, openSelLength_))
+        return;
+    SetMemoSel->SetEnabled(false);
     Memo->SetSelection(memogoindex, openSelLength_);
     Memo->ensureCursorVisible();
 }
 
 void TEditorPage::SaveCurrentDocument()
 {
+    // What is saved over is what was read, and never a beginning joined to another text.
+    finishOpening();
     if (openindex < 0 || openindex >= index_.docs().size())
         return;
     // The editor's own document, not whatever row openindex names after the folder changed.
@@ -392,6 +491,7 @@ void TEditorPage::SaveCurrentDocument()
 void TEditorPage::CloseDocument()
 {
     CheckSave(true);
+    cancelOpening();
     outside_->Closed();
     emit documentOpened(false);
     host_.ShowPage(ptHome);
@@ -435,6 +535,10 @@ void TEditorPage::Tl_OpenClick()
 {
     const std::optional<QString> path = plat::FileDialogs().ExecuteOpen(QString(), QString());
     if (!path)
+        return;
+    // The imported text replaces the one arriving; the stamp of the file is kept all the same.
+    finishOpening();
+    if (openindex < 0)
         return;
     // Bytes that are not UTF-8 raise a clear error before anything changes.
     QString text = plat::LoadTextStrictUtf8(*path);

@@ -30,12 +30,14 @@ class CHotKey;
 namespace tavrel {
 
 struct TWindowState;
+struct document;
 class TDocumentIndex;
 struct TThemeColors;
 struct TThemeExtras;
 class TForm2;
 class TMemoBox;
 class TOutsideChanges;
+class TFreshRead;
 
 class TEditorPage : public plat::Panel {
     Q_OBJECT
@@ -77,7 +79,12 @@ public:
     // so a first key typed replaces nothing. Cancel in the unsaved-changes
     // question raises plat::EAbort. A document whose file could not be read is refused with a
     // message, so its file is never replaced by the empty text it would show.
+    // A long file shows its beginning at once and is read, hashed and split on a worker; every
+    // step that needs what was read (a save, the recovery file) waits for it, and a file that
+    // turns out unreadable then is refused all the same.
     void OpenDocument(int index, int memoindex, int selLength = 0);
+    // True while the open document's file is still being read whole.
+    bool Opening() const { return opening_ != nullptr; }
     void SaveCurrentDocument();
     // The unsaved-changes question: true when nothing is left to save or the user saved.
     // Cancel raises plat::EAbort when `alsoabort`.
@@ -122,6 +129,15 @@ private:
     // openindex never names another document.
     void followOpenDocument();
     void layoutTitle();
+    // OpenDocument; `inBackground` false reads even a long file whole at once.
+    void openDocument(int index, int memoindex, int selLength, bool inBackground);
+    // Puts `doc`'s text in the box, a long one in two steps.
+    void putDocumentText(const document& doc);
+    // Waits for the file of a document being opened to be read, and takes what was read: its
+    // stamp, or the whole file when it changed meanwhile, or a refusal when it cannot be read.
+    void finishOpening();
+    // Forgets a document being opened, and stops its text arriving in the box.
+    void cancelOpening();
 
     TPageHost& host_;
     TDocumentIndex& index_;
@@ -132,12 +148,15 @@ private:
     QString openTitle_;
     int openIcon_ = 0;
     int openSelLength_ = 0;  // the selection length SetMemoSel applies
+    bool memoSelFocused_ = false;  // SetMemoSel has given the text box the focus
     // The open document's file is no longer in the folder.
     bool openFileGone_ = false;
     // The editor itself is putting a text in place: no change of the user's.
     bool puttingText_ = false;
     std::unique_ptr<TForm2> fontPicker_;
     std::unique_ptr<TOutsideChanges> outside_;
+    // The long document being opened, while its file is read.
+    std::shared_ptr<TFreshRead> opening_;
 };
 
 }  // namespace tavrel

@@ -167,10 +167,15 @@ int TMemoBox::SelLength() const
     return CrLfPosition(*document(), cursor.selectionEnd()) - CrLfPosition(*document(), cursor.selectionStart());
 }
 
+bool TMemoBox::Shows(int selStart, int selLength) const
+{
+    return !load_ || qint64(std::max(selStart, 0)) + std::max(selLength, 0) <= load_->ShownEnd();
+}
+
 void TMemoBox::SetSelection(int selStart, int selLength)
 {
     const int start = std::max(selStart, 0);
-    if (load_ && qint64(start) + std::max(selLength, 0) > load_->ShownEnd())
+    if (!Shows(start, selLength))
         FinishLoading();
     QTextCursor cursor = textCursor();
     cursor.setPosition(BoxPosition(*document(), start));

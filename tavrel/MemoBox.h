@@ -79,6 +79,8 @@ public:
     // A selection within the part already shown is made at once; one beyond it waits for the
     // whole text.
     void SetSelection(int selStart, int selLength);
+    // Whether SetSelection of that selection would be made at once.
+    bool Shows(int selStart, int selLength) const;
 
     // Applies one of the key-release rules around the caret; true when the text changed.
     bool ApplyKeyRule(TMemoKeyRule rule);

@@ -11,10 +11,15 @@
 #include "tavrel/DocumentsWatch.h"
 #include "tavrel/EditorPage.h"
 #include "tavrel/MemoBox.h"
+#include "tavrel/MemoLoad.h"
 #include "tavrel/WindowState.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QScrollBar>
+
+#include <utility>
 
 namespace tavrel {
 
@@ -24,6 +29,26 @@ namespace {
 constexpr int KeepMine = plat::mrYes;
 constexpr int TakeTheirs = plat::mrNo;
 constexpr int SaveMineAsNew = plat::mrAll;
+
+// What a long document's beginning is read from: a first read enough for the text box's first
+// part in one-byte characters, a longer one for wider characters or long title lines.
+constexpr qint64 StartBytes[] = {256 * 1024, 1024 * 1024};
+
+// Where the line that starts at `from` ends, after its line end (CR LF, LF or CR); -1 when its
+// end is not within `bytes`, or a CR there may yet be followed by an LF.
+qsizetype afterLineEnd(const QByteArray& bytes, qsizetype from)
+{
+    for (qsizetype i = from; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n')
+            return i + 1;
+        if (bytes[i] == '\r') {
+            if (i + 1 >= bytes.size())
+                return -1;
+            return bytes[i + 1] == '\n' ? i + 2 : i + 1;
+        }
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -41,6 +66,93 @@ document ReadFreshDocument(const document& indexed, TFileStamp& stamp)
         stamp = TFileStamp();
         return indexed;
     }
+}
+
+namespace {
+
+// The beginning made of the file's first `length` bytes, when it will do.
+std::optional<TDocumentStart> documentStart(const QString& location, QFile& file, qint64 length)
+{
+    if (!file.seek(0))
+        return std::nullopt;
+    QByteArray bytes = file.read(length);
+    if (bytes.size() < length)
+        return std::nullopt;  // shorter by now
+    // Never half a character: the last one, which may go on beyond, is left out.
+    qsizetype end = bytes.size() - 1;
+    while (end > 0 && (quint8(bytes[end]) & 0xC0) == 0x80)
+        --end;
+    bytes.truncate(end);
+    // The title and the icon lines whole, so that the whole file gives the same ones.
+    const qsizetype line0 = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const qsizetype line1 = afterLineEnd(bytes, line0);
+    if (line1 < 0 || afterLineEnd(bytes, line1) < 0)
+        return std::nullopt;
+    TDocumentStart start{MakeDocument(location, bytes), QString(), bytes};
+    if (start.doc.unreadable)
+        return std::nullopt;
+    start.firstPart = start.doc.data.JoinedFrom(2, 4 * FirstPartSourceChars);
+    if (start.firstPart.size() < FirstPartSourceChars)
+        return std::nullopt;
+    return start;
+}
+
+}  // namespace
+
+std::optional<TDocumentStart> ReadDocumentStart(const document& indexed)
+{
+    if (indexed.unreadable || indexed.location.isEmpty())
+        return std::nullopt;
+    // Only a regular file is opened here: a pipe or a device goes the whole way, which refuses it.
+    const QFileInfo info(indexed.location);
+    if (!info.isFile() || info.size() <= ReadInBackgroundBytes || info.size() > plat::MaxTextFileBytes)
+        return std::nullopt;
+    QFile file(indexed.location);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Whatever does not do (not UTF-8, a title longer than the reads) is read whole, as always.
+    for (const qint64 length : StartBytes) {
+        if (std::optional<TDocumentStart> start = documentStart(indexed.location, file, length))
+            return start;
+    }
+    return std::nullopt;
+}
+
+TFreshRead::TFreshRead(document indexed, QByteArray start)
+    : indexed_(std::move(indexed)), start_(std::move(start))
+{
+}
+
+const TFreshRead::TResult& TFreshRead::Result()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        if (done_)
+            return result_;
+        try {
+            QByteArray bytes;
+            result_.stamp = ReadStamped(indexed_.location, bytes);
+            result_.startShown = bytes.startsWith(start_);
+            result_.doc = MakeDocument(indexed_.location, std::move(bytes));
+        } catch (const plat::EInOutError&) {
+            // As ReadFreshDocument: the index's entry, with a stamp of no file.
+            result_.stamp = TFileStamp();
+            result_.doc = indexed_;
+            result_.startShown = false;
+        }
+        done_ = true;
+    }
+    if (read_)
+        read_();
+    return result_;
+}
+
+QString TFreshRead::WholeText()
+{
+    const TResult& result = Result();
+    if (result.doc.unreadable || !result.startShown)
+        throw plat::EInOutError(QStringLiteral("The document %1 changed while it was read.").arg(indexed_.location));
+    return result.doc.data.JoinedFrom(2);
 }
 
 TOutsideChanges::TOutsideChanges(TPageHost& host, TDocumentIndex& index, const TWindowState& state, TEditorPage& editor)
@@ -100,7 +212,23 @@ void TOutsideChanges::Opened(const QString& location, const TFileStamp& stamp)
     stamp_ = stamp;
     goneNoted_ = false;
     changeNoted_.clear();
+    checkWhenRead_ = false;
     watch_->WatchOpenFile(location);
+}
+
+void TOutsideChanges::Read(const TFileStamp& stamp)
+{
+    stamp_ = stamp;
+    if (std::exchange(checkWhenRead_, false))
+        CheckSoon();
+}
+
+void TOutsideChanges::Refused()
+{
+    recoveryTimer_.stop();
+    stamp_ = TFileStamp();
+    checkWhenRead_ = false;
+    watch_->WatchOpenFile(QString());
 }
 
 void TOutsideChanges::Closed()
@@ -140,6 +268,8 @@ void TOutsideChanges::EditorChanged()
 void TOutsideChanges::RecoveryTimer()
 {
     recoveryTimer_.stop();
+    // The record carries the stamp of the file the text came from.
+    editor_.finishOpening();
     if (editor_.saved || location().isEmpty())
         return;
     writer_->Write(RecoveryPath(), record());
@@ -148,6 +278,7 @@ void TOutsideChanges::RecoveryTimer()
 void TOutsideChanges::KeepForNextStart()
 {
     recoveryTimer_.stop();
+    editor_.finishOpening();
     if (!editor_.saved && !location().isEmpty())
         writer_->Write(RecoveryPath(), record());
     writer_->Flush();
@@ -158,6 +289,11 @@ void TOutsideChanges::CheckSoon()
     const QString path = location();
     if (path.isEmpty())
         return;
+    // Compared with a stamp not taken yet, any file would look changed.
+    if (editor_.Opening()) {
+        checkWhenRead_ = true;
+        return;
+    }
     if (checkTask_.Status() == plat::tsRunning) {
         checkAgain_ = true;
         return;
@@ -331,7 +467,8 @@ void TOutsideChanges::restore(const TRecoveryRecord& record)
         index_.docs().append(gone);
         index = int(index_.docs().size()) - 1;
     }
-    editor_.OpenDocument(index, 0);
+    // Read at once: the recovered text replaces the file's, and must not be joined to it.
+    editor_.openDocument(index, 0, 0, false);
     if (location() != record.location)
         return;  // refused (unreadable): the recovery file stays for another try
     editor_.openTitle_ = record.title;

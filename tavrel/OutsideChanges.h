@@ -15,7 +15,10 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace tavrel {
 
@@ -30,6 +33,55 @@ class TDocumentsWatch;
 // index's entry and a stamp of no file.
 document ReadFreshDocument(const document& indexed, TFileStamp& stamp);
 
+// A file longer than this opens in two steps: its beginning shows at once, and it is read,
+// hashed and split whole off the window's thread.
+constexpr qint64 ReadInBackgroundBytes = 2 * 1024 * 1024;
+
+// The beginning of a long document's file, enough for the text box's first part.
+struct TDocumentStart {
+    document doc;        // the title, the icon and the lines of the beginning
+    QString firstPart;   // the beginning of the editor's text, at least FirstPartSourceChars long
+    QByteArray bytes;    // the file's first bytes, which the above were made of
+};
+
+// The beginning of `indexed`'s file, when it is a regular file longer than ReadInBackgroundBytes
+// (and not too long to read at all) whose beginning holds its title and icon lines whole and is
+// UTF-8. nullopt otherwise: the file is then read whole at once, as any other.
+std::optional<TDocumentStart> ReadDocumentStart(const document& indexed);
+
+// The whole of a long document's file, read once by whoever asks first: the text box's worker
+// for its text, or the window's thread when it needs the stamp before that (a save).
+class TFreshRead {
+public:
+    struct TResult {
+        document doc;           // as ReadFreshDocument gives it
+        TFileStamp stamp;
+        bool startShown = false;  // the file still begins with the bytes whose text was shown
+    };
+
+    // `start`: the bytes whose text shows.
+    TFreshRead(document indexed, QByteArray start);
+    TFreshRead(const TFreshRead&) = delete;
+    TFreshRead& operator=(const TFreshRead&) = delete;
+
+    // Reads the file on the calling thread the first time; later calls wait for that read.
+    const TResult& Result();
+    // Runs on the reading thread once the file has been read; set before anyone reads.
+    void OnRead(std::function<void()> read) { read_ = std::move(read); }
+    // The editor's text of the document (CR LF breaks). Raises plat::EInOutError when the file
+    // as read no longer begins with what was shown, or is unreadable: the beginning shown must
+    // never be joined to another text.
+    QString WholeText();
+
+private:
+    const document indexed_;
+    const QByteArray start_;
+    std::function<void()> read_;
+    std::mutex mutex_;
+    bool done_ = false;
+    TResult result_;
+};
+
 class TOutsideChanges : public QObject {
 public:
     // The recovery file trails the last change by at most this much (plus the write).
@@ -42,8 +94,15 @@ public:
     void Start();
     TDocumentsWatch& Watch() { return *watch_; }
 
-    // The editor opened the document at `location`; `stamp` is its file as read for it.
+    // The editor opened the document at `location`; `stamp` is its file as read for it (while
+    // a long document is still being read, a stamp of no file, until Read).
     void Opened(const QString& location, const TFileStamp& stamp);
+    // The open document's file has been read whole, as `stamp` tells; a check of the file
+    // asked for meanwhile runs now.
+    void Read(const TFileStamp& stamp);
+    // The document being opened could not be read after all: nothing is watched or kept for
+    // it, and a recovery file of an earlier session stays.
+    void Refused();
     // The editor closed its document (saved or with its changes dropped).
     void Closed();
 
@@ -100,6 +159,7 @@ private:
     QByteArray changeNoted_;     // the hash of the outside change that was told
     plat::Task checkTask_;
     bool checkAgain_ = false;
+    bool checkWhenRead_ = false;  // a check asked for while the open document was being read
 };
 
 }  // namespace tavrel

@@ -15,6 +15,8 @@
 #include "tavrel/DocumentsPage.h"
 #include "tavrel/MainWindow.h"
 #include "tavrel/MemoBox.h"
+#include "tavrel/OutsideChanges.h"
+#include "tavrel/Recovery.h"
 #include "tavrel/SideMenu.h"
 
 #include <gtest/gtest.h>
@@ -958,4 +960,156 @@ TEST(EditorPageTest, KeysMarkAChangeUnlessTheyAreTheSaveOrARepeatThatChangesNoth
         QApplication::sendEvent(editor.Memo, &press);
         EXPECT_EQ(!form->UI_Editor->saved, c.changes) << c.name;
     }
+}
+
+namespace {
+
+const QByteArray LongHead("\xEF\xBB\xBFLong\r\n0\r\n");
+
+// A document long enough to be read on a worker, its lines numbered, `tail` at its end.
+QByteArray LongDocument(const QByteArray& tail = {})
+{
+    QByteArray bytes = LongHead;
+    for (int i = 0; bytes.size() <= tavrel::ReadInBackgroundBytes; ++i)
+        bytes += "line " + QByteArray::number(i) + " of a long document, caf\xC3\xA9\r\n";
+    return bytes + tail;
+}
+
+// Errors that reach the application's error box while it lives.
+struct ErrorBoxSpy {
+    QStringList errors;
+    ErrorBoxSpy()
+    {
+        static_cast<plat::Application*>(qApp)->SetErrorBox([this](const QString& message) { errors << message; });
+    }
+    ~ErrorBoxSpy() { static_cast<plat::Application*>(qApp)->SetErrorBox({}); }
+};
+
+}  // namespace
+
+// A long document shows its beginning while its file is still being read; what is typed there
+// meanwhile is kept, and a save right away writes the whole text, comparing with the file as read.
+TEST(EditorPageTest, ALongDocumentSavedWhileItsFileIsReadKeepsWhatWasTypedAndAsksNothing)
+{
+    const QByteArray bytes = LongDocument();
+    auto form = EditorOver({{"document1.doc", bytes}});
+    tavrel::TEditorPage& editor = *form->UI_Editor;
+    editor.OpenDocument(0, 0);
+    ASSERT_TRUE(editor.Opening());
+    EXPECT_EQ(editor.openindex, 0);
+    EXPECT_TRUE(editor.saved);
+    EXPECT_EQ(editor.Memo->document()->firstBlock().text(), QStringLiteral("line 0 of a long document, caf\u00E9"));
+    EXPECT_EQ(form->host.shown.last(), tavrel::ptEditor);
+
+    editor.Memo->SetSelection(0, 0);
+    QTest::keyClicks(editor.Memo, QStringLiteral("new "));
+    EXPECT_FALSE(editor.saved);
+    testsupport::ModalAnswer unexpected(QStringLiteral("Cancel"), {}, 1000);
+    EXPECT_NO_THROW(editor.SaveCurrentDocument());
+    EXPECT_FALSE(unexpected.answered()) << unexpected.windowText().toStdString();
+    EXPECT_FALSE(editor.Opening());
+    EXPECT_TRUE(editor.saved);
+    EXPECT_TRUE(ReadBytes(Documents("document1.doc")) == QByteArray(bytes).insert(LongHead.size(), "new "));
+}
+
+// The recovery file written while the file is still being read records the file as read, so
+// that the next start can tell whether it changed since.
+TEST(EditorPageTest, ARecoveryFileWrittenWhileALongDocumentArrivesCarriesItsFilesStamp)
+{
+    const QByteArray bytes = LongDocument();
+    auto form = EditorOver({{"document1.doc", bytes}});
+    tavrel::TEditorPage& editor = *form->UI_Editor;
+    editor.OpenDocument(0, 0);
+    ASSERT_TRUE(editor.Opening());
+    editor.Memo->SetSelection(0, 0);
+    QTest::keyClicks(editor.Memo, QStringLiteral("x"));
+    editor.Outside().RecoveryTimer();
+    editor.Outside().Writer().Flush();
+    const std::optional<tavrel::TRecoveryRecord> record =
+        tavrel::DecodeRecovery(ReadBytes(editor.Outside().RecoveryPath()));
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->loaded.exists);
+    EXPECT_EQ(record->loaded.size, bytes.size());
+    EXPECT_EQ(record->loaded.hash, tavrel::ContentHash(bytes));
+    EXPECT_TRUE(record->text == QStringLiteral("x") + QString::fromUtf8(bytes.mid(LongHead.size())).chopped(2));
+}
+
+// A close or another open while a long document arrives leaves nothing of it behind: no error
+// from its text still being built, no change of its file, and the next document whole.
+TEST(EditorPageTest, ACloseOrASecondOpenWhileALongDocumentArrivesCancelsItCleanly)
+{
+    const QByteArray first = LongDocument();
+    const QByteArray second = LongDocument("the second document\r\n");
+    const QByteArray small("\xEF\xBB\xBFSmall\r\n0\r\nshort text\r\n");
+    struct Case {
+        const char* name;
+        QByteArray other;  // the second document; none for a close
+    };
+    for (const Case& c : {Case{"close", {}}, Case{"small", small}, Case{"long", second}}) {
+        SCOPED_TRACE(c.name);
+        auto form = EditorOver({{"document1.doc", first}, {"document2.doc", c.other.isEmpty() ? small : c.other}});
+        tavrel::TEditorPage& editor = *form->UI_Editor;
+        ErrorBoxSpy spy;
+        editor.OpenDocument(0, 0);
+        ASSERT_TRUE(editor.Opening());
+        if (c.other.isEmpty()) {
+            editor.CloseDocument();
+            EXPECT_EQ(editor.openindex, -1);
+            EXPECT_FALSE(editor.Opening());
+            EXPECT_FALSE(editor.Memo->Loading());
+            EXPECT_EQ(form->host.shown.last(), tavrel::ptHome);
+        } else {
+            editor.OpenDocument(1, 0);
+            EXPECT_EQ(editor.openindex, 1);
+            EXPECT_TRUE(editor.MemoText() == QString::fromUtf8(c.other.mid(c.other.indexOf("0\r\n") + 3)).chopped(2));
+            editor.SaveCurrentDocument();
+            EXPECT_TRUE(ReadBytes(Documents("document2.doc")) == c.other);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(spy.errors.isEmpty()) << spy.errors.join(u'\n').toStdString();
+        EXPECT_TRUE(form->host.messages.isEmpty());
+        EXPECT_TRUE(ReadBytes(Documents("document1.doc")) == first);
+    }
+}
+
+// A long file whose beginning is text but whose rest is not is refused once that shows, as any
+// unreadable document: the editor closes it, and neither a save nor the text typed meanwhile
+// reaches its file.
+TEST(EditorPageTest, ALongDocumentFoundUnreadableAfterItsBeginningShowedIsRefusedAndItsFileKept)
+{
+    // Written so after the index read it.
+    auto form = EditorOver({{"document1.doc", LongDocument()}});
+    const QByteArray bytes = LongDocument("not UTF-8: \xFF\xFE\r\n");
+    WriteBytes(Documents("document1.doc"), bytes);
+    tavrel::TEditorPage& editor = *form->UI_Editor;
+    ErrorBoxSpy spy;
+    editor.OpenDocument(0, 0);
+    ASSERT_TRUE(editor.Opening());
+    editor.Memo->SetSelection(0, 0);
+    QTest::keyClicks(editor.Memo, QStringLiteral("x"));
+    ASSERT_TRUE(RunUntil([&] { return !form->host.messages.isEmpty(); }));
+    EXPECT_TRUE(form->host.messages.first().contains(QStringLiteral("could not be read")));
+    EXPECT_EQ(editor.openindex, -1);
+    EXPECT_FALSE(editor.Opening());
+    EXPECT_FALSE(editor.Memo->Loading());
+    EXPECT_EQ(form->host.shown.last(), tavrel::ptHome);
+    editor.SaveCurrentDocument();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(spy.errors.isEmpty()) << spy.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(ReadBytes(Documents("document1.doc")) == bytes);
+}
+
+// An open from a search result selects the keyword even beyond the part first shown, once the
+// rest is there.
+TEST(EditorPageTest, ASearchResultDeepInALongDocumentSelectsItsKeywordOnceThere)
+{
+    const QByteArray bytes = LongDocument("the needle\r\n");
+    auto form = EditorOver({{"document1.doc", bytes}});
+    tavrel::TEditorPage& editor = *form->UI_Editor;
+    const int at = int(QString::fromUtf8(bytes.mid(LongHead.size())).indexOf(QStringLiteral("needle")));
+    editor.OpenDocument(0, at, 6);
+    ASSERT_TRUE(RunUntil([&] { return !editor.SetMemoSel->Enabled(); }));
+    EXPECT_EQ(editor.Memo->textCursor().selectedText(), QStringLiteral("needle"));
+    EXPECT_EQ(editor.Memo->SelStart(), at);
+    EXPECT_TRUE(editor.saved);
 }

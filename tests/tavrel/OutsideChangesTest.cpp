@@ -300,3 +300,98 @@ TEST(OutsideChangesTest, RecoveredTextOverAFileChangedMeanwhileAsksAtSave)
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), theirs);
     EXPECT_EQ(ReadBytes(Documents("document2.doc")), QByteArray("\xEF\xBB\xBFNotes\r\n0\r\nunsaved alpha\r\nbeta\r\ngamma\r\n"));
 }
+
+namespace {
+
+// Lines enough for a file to be opened in two steps.
+QByteArray LinesBeyondTheThreshold()
+{
+    QByteArray bytes;
+    for (int i = 0; bytes.size() <= tavrel::ReadInBackgroundBytes; ++i)
+        bytes += "line " + QByteArray::number(i) + " of a long document\r\n";
+    return bytes;
+}
+
+}  // namespace
+
+// Only a long file whose beginning holds its title and icon lines whole, as text, is opened in
+// two steps; anything else is read whole at once, which refuses what cannot be opened.
+TEST(OutsideChangesTest, OnlyALongFileWithATextBeginningOpensInTwoSteps)
+{
+    const QByteArray lines = LinesBeyondTheThreshold();
+    QByteArray wide;  // three bytes a character: the first read holds too few of them
+    while (wide.size() <= tavrel::ReadInBackgroundBytes)
+        wide += QByteArray("\xE2\x97\x8F").repeated(40) + "\r\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool inTwoSteps;
+    } cases[] = {
+        {"long", "\xEF\xBB\xBFTitle\r\n7\r\n" + lines, true},
+        {"a second line that is no icon", "Title\nnot an icon\n" + lines, true},
+        {"wide characters", "Title\r\n0\r\n" + wide, true},
+        {"short", "\xEF\xBB\xBFTitle\r\n0\r\nshort\r\n", false},
+        {"not UTF-8 at once", "Title\r\n0\r\n\xFF" + lines, false},
+        {"a title longer than the beginning", QByteArray(1536 * 1024, 'T') + "\r\n0\r\n" + lines, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // As the index saw the file before it was written.
+        tavrel::document indexed;
+        indexed.location = Documents("document1.doc");
+        WriteBytes(indexed.location, c.bytes);
+        const std::optional<tavrel::TDocumentStart> start = tavrel::ReadDocumentStart(indexed);
+        ASSERT_EQ(start.has_value(), c.inTwoSteps);
+        if (!start)
+            continue;
+        // The same title, icon and beginning of the text as the whole file gives.
+        const tavrel::document whole = tavrel::MakeDocument(indexed.location, c.bytes);
+        EXPECT_EQ(start->doc.name, whole.name);
+        EXPECT_EQ(start->doc.icon, whole.icon);
+        EXPECT_TRUE(whole.data.JoinedFrom(2).startsWith(start->firstPart));
+        EXPECT_GE(start->firstPart.size(), tavrel::FirstPartSourceChars);
+        EXPECT_TRUE(c.bytes.startsWith(start->bytes));
+    }
+}
+
+// The whole read tells whether the file still begins with what was shown; a text whose beginning
+// is another never reaches the box, and a file gone gives the index's entry as a fresh read does.
+TEST(OutsideChangesTest, TheWholeReadOfALongFileTellsWhetherItStillBeginsAsShown)
+{
+    const QByteArray bytes = "\xEF\xBB\xBFTitle\r\n0\r\n" + LinesBeyondTheThreshold();
+    const QString path = Documents("document1.doc");
+    enum Change { unchanged, appended, rewritten, removed };
+    for (const Change change : {unchanged, appended, rewritten, removed}) {
+        SCOPED_TRACE(int(change));
+        WriteBytes(path, bytes);
+        const tavrel::document indexed = tavrel::ReadDocument(path);
+        std::optional<tavrel::TDocumentStart> start = tavrel::ReadDocumentStart(indexed);
+        ASSERT_TRUE(start);
+        QByteArray now = bytes;
+        if (change == appended)
+            now += "one more line\r\n";
+        if (change == rewritten)
+            now.replace("line 0 ", "LINE 0 ");
+        if (change == removed)
+            QFile::remove(path);
+        else
+            WriteBytes(path, now);
+        int reads = 0;
+        tavrel::TFreshRead read(indexed, start->bytes);
+        read.OnRead([&] { ++reads; });
+        const tavrel::TFreshRead::TResult& result = read.Result();
+        read.Result();
+        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(result.startShown, change == unchanged || change == appended);
+        EXPECT_EQ(result.stamp.exists, change != removed);
+        if (result.startShown) {
+            EXPECT_EQ(result.stamp.hash, tavrel::ContentHash(now));
+            EXPECT_TRUE(read.WholeText() == tavrel::MakeDocument(path, now).data.JoinedFrom(2));
+        } else {
+            EXPECT_THROW(read.WholeText(), plat::EInOutError);
+        }
+        if (change == removed) {
+            EXPECT_TRUE(result.doc.data == indexed.data);
+        }
+    }
+}
