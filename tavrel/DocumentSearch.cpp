@@ -2,6 +2,8 @@
 
 #include "tavrel/EditorText.h"
 
+#include "platform/TextFiles.h"
+
 #include <QVarLengthArray>
 
 #if defined(__SSE2__)
@@ -572,6 +574,28 @@ bool titleContains(const QString& title, const QString& lowerKeyword)
     return QStringView(lower.data(), n).contains(lowerKeyword);
 }
 
+// A title longer than the index holds decoded, searched on its stored bytes where it lies;
+// a keyword with a surrogate alone, which can match half of a pair, on the title lower-cased
+// piece by piece, each piece ending on a whole character and carrying the previous one's end.
+bool longTitleContains(const DocumentLines& data, const QString& lowerKeyword, const KeywordFinder& finder)
+{
+    const QByteArrayView title = data.LineBytes(0);
+    if (!finder.hasLoneSurrogate())
+        return finder.find(data.Utf8(), 0, title.size(), !data.FoldsIntoAscii()) >= 0;
+    constexpr qsizetype pieceBytes = 4096;
+    QString window;
+    for (qsizetype at = 0; at < title.size();) {
+        qsizetype end = std::min(title.size(), at + pieceBytes);
+        while (end < title.size() && (uchar(title[end]) & 0xC0) == 0x80)
+            --end;
+        window = window.right(lowerKeyword.size() - 1) + LowerCaseText(plat::Utf8ToString(title.sliced(at, end - at)));
+        if (window.contains(lowerKeyword))
+            return true;
+        at = end;
+    }
+    return false;
+}
+
 }  // namespace
 
 DocumentIndexSnapshot TakeSnapshot(const QList<document>& docs)
@@ -619,7 +643,7 @@ bool SearchDocuments(const DocumentIndexSnapshot& snapshot, const QString& keywo
             callbacks.progress(progress);
         }
         const SearchEntry& entry = snapshot[i];
-        if (titleContains(entry.name, key))
+        if (TitleIsCut(entry.name, entry.data) ? longTitleContains(entry.data, key, finder) : titleContains(entry.name, key))
             deliver({i, true, 0, {}});
         if (!finder.canMatch() || entry.data.isEmpty())
             continue;

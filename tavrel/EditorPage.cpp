@@ -307,7 +307,7 @@ void TEditorPage::OpenDocument(int index, int memoindex, int selLength)
     emit documentOpened(true);
     openindex = index;
     openLocation_ = doc.location;
-    openTitle_ = doc.name;
+    openTitle_ = FullTitle(doc);  // the caption shows the name, which may be only its beginning
     openIcon_ = doc.icon;
     openFileGone_ = false;
     // A long text is decoded and built off the window's thread; its beginning shows at once.
