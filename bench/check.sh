@@ -30,6 +30,7 @@ GOALS=(
     "search|in memory \"stone\" vs grep|16"
     "search|in memory \"notebook\" vs grep|16"
     "search|in memory \"RÉSUMÉ str\" vs grep|16"
+    "search|in memory \"ß\" vs grep|16"
     "docmemory|zero 250 MB: index memory / bytes|1.5|x bytes"
     "docmemory|text 250 MB: index memory / bytes|1.5|x bytes"
 )

@@ -123,7 +123,7 @@ section_search() {
 # which bench/check.sh holds to 16 ms.
 documents_search_rows() {
     local build=$1 dir=$2 keyword word ours theirs
-    for keyword in absent:zqxjv letters:stone common:notebook "accented:RÉSUMÉ str"; do
+    for keyword in absent:zqxjv letters:stone common:notebook "accented:RÉSUMÉ str" sharp:ß; do
         word=${keyword#*:}
         ours=$(documents_bench_median "$build/bench/bench_search" "BM_SearchTask/${keyword%%:*}/real_time" "$dir")
         theirs=$(documents_time_command "grep -rilF '$word' '$dir' >/dev/null")

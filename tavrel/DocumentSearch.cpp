@@ -227,6 +227,21 @@ public:
         }
         plainRun_ = bestRun(plainForms, sample);
         foldingRun_ = plainForms == forms ? plainRun_ : bestRun(forms, sample);
+        // Without such a run, the anchor's first two bytes when all its forms have two: the
+        // lead byte alone passes at every other letter of its script (ß's at every é).
+        if (std::all_of(forms[anchor_].begin(), forms[anchor_].end(), [](char32_t form) { return form >= 0x80; })) {
+            uchar firstForm[4] = {};
+            encode(forms[anchor_][0], firstForm);
+            uchar differ[2] = {};
+            for (const char32_t form : forms[anchor_]) {
+                uchar bytes[4] = {};
+                encode(form, bytes);
+                differ[0] |= uchar(bytes[0] ^ firstForm[0]);
+                differ[1] |= uchar(bytes[1] ^ firstForm[1]);
+            }
+            anchorStart_ = {anchor_, 1, 2, {differ[0], differ[1]},
+                            {uchar(firstForm[0] | differ[0]), uchar(firstForm[1] | differ[1])}, 0, 1};
+        }
         asciiKeyword_ = std::all_of(keyword_.begin(), keyword_.end(), [](char32_t cp) { return cp < 0x80; });
     }
 
@@ -244,6 +259,8 @@ public:
         const Run& run = plainAscii ? plainRun_ : foldingRun_;
         if (run.bytes > 0)
             return findByRun(run, base, from, to);
+        if (anchorStart_.bytes > 0)
+            return findByRun(anchorStart_, base, from, to);
         const uchar* const end = base + to;
         for (const uchar* at = base + from; (at = anchorLeads_.find(at, end)) < end; ++at) {
             if (const qsizetype start = matchAround(base, from, to, at - base, anchor_); start >= 0)
@@ -520,6 +537,9 @@ private:
     ByteSet anchorLeads_;
     Run plainRun_;    // for documents where nothing lower-cases into ASCII from outside it
     Run foldingRun_;  // for the others
+    // The anchor's first two bytes, whose forms may differ in length: candidates only, each
+    // checked around (it does not cover a whole code point of every form).
+    Run anchorStart_;
 };
 
 SearchEntry entryFor(const document& doc)
