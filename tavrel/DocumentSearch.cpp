@@ -171,8 +171,9 @@ private:
 // Candidates come from a run of the keyword whose code points have all their forms (the
 // code points that lower-case to them) of one length: the run then has a fixed length in the
 // text too, and two of its bytes at fixed distances are looked for sixteen starts at a time.
-// Only a keyword without such a run (every code point with forms of several lengths, as ß
-// has in ẞ) falls back to looking for the lead bytes of its rarest code point.
+// A keyword without such a run (every code point with forms of several lengths, as ß has in
+// ẞ) is looked for by the first two bytes of its rarest code point, or by its lead bytes
+// alone when one of its forms is ASCII (k, whose Kelvin sign lower-cases to it).
 class KeywordFinder {
 public:
     KeywordFinder(const QString& lowerKeyword, const TextSample& sample)
@@ -246,7 +247,7 @@ public:
     }
 
     bool canMatch() const { return canMatch_; }
-    // The keyword holds a surrogate without its other half (see titleContains).
+    // The keyword holds a surrogate without its other half (see longTitleContains).
     bool hasLoneSurrogate() const { return loneSurrogate_; }
 
     // Start of the first occurrence whose bytes all lie in [from, to) of `text` (which starts at
