@@ -71,6 +71,10 @@ void BM_SearchTask(benchmark::State& state, const char* keyword)
 BENCHMARK_CAPTURE(BM_SearchTask, absent, "zqxjv")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_SearchTask, letters, "stone")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_SearchTask, common, "notebook")->Unit(benchmark::kMillisecond)->UseRealTime();
+// Letters outside ASCII, in either case: their forms are found on the stored bytes as they are.
+BENCHMARK_CAPTURE(BM_SearchTask, accented, "R\xC3\x89SUM\xC3\x89 str")->Unit(benchmark::kMillisecond)->UseRealTime();
+// ß has a form of another length (ẞ), so it is looked for by its first two bytes.
+BENCHMARK_CAPTURE(BM_SearchTask, sharp, "\xC3\x9F")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // From a fresh start, as a search typed right after the window opens meets it: the index read
 // from the folder, then the whole search over it.

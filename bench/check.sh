@@ -26,6 +26,11 @@ GOALS=(
     "uninstaller|launch to first painted window vs 300|300"
     "uninstaller|page slide, 25 steps vs 1.2 x 250|300"
     "uninstaller|Uninstall click to page 2 at rest vs 400|400"
+    "search|in memory \"zqxjv\" vs grep|16"
+    "search|in memory \"stone\" vs grep|16"
+    "search|in memory \"notebook\" vs grep|16"
+    "search|in memory \"RÉSUMÉ str\" vs grep|16"
+    "search|in memory \"ß\" vs grep|16"
     "docmemory|zero 250 MB: index memory / bytes|1.5|x bytes"
     "docmemory|text 250 MB: index memory / bytes|1.5|x bytes"
 )

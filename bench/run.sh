@@ -286,6 +286,9 @@ section_search() {
     echo "the window's figure is the key press to the end step with every row in the list and drawn (checked on the list's pixels); the documents are indexed before; grep's includes its process start"
     echo "target: at most 0.1 x grep and 16 ms a search; load: $(uptime | sed 's/.*load average: //')"
     echo "from a fresh start (the index read, then the search): bench/run_documents.sh, section search"
+    command -v hyperfine >/dev/null || die "hyperfine is needed (scripts/install-deps.sh)"
+    echo "the search task alone, the index in memory (median of $RUNS; keywords of every kind, one outside ASCII):"
+    DOCUMENTS_RUNS=$RUNS documents_search_rows "$build_dir" "$dir"
 }
 
 # --- the editor with a 10 MB document -------------------------------------------------------

@@ -118,6 +118,20 @@ section_search() {
     echo "   load after: $(uptime | sed 's/.*load average: //')"
 }
 
+# The search task over the documents in memory (the index built), for every kind of keyword,
+# beside grep -rilF on the same files: rows as run.sh prints them (label, ours, grep, ratio),
+# which bench/check.sh holds to 16 ms.
+documents_search_rows() {
+    local build=$1 dir=$2 keyword word ours theirs
+    for keyword in absent:zqxjv letters:stone common:notebook "accented:RÉSUMÉ str" sharp:ß; do
+        word=${keyword#*:}
+        ours=$(documents_bench_median "$build/bench/bench_search" "BM_SearchTask/${keyword%%:*}/real_time" "$dir")
+        theirs=$(documents_time_command "grep -rilF '$word' '$dir' >/dev/null")
+        awk -v l="in memory \"$word\" vs grep" -v a="$ours" -v b="$theirs" \
+            'BEGIN { printf "%-34s %12.1f %12.1f %8.2f\n", l, a, b, a / b }'
+    done
+}
+
 # One fresh process of bench_memory over `dir`: its "name value" pairs, one line.
 documents_memory_line() {
     "$1/bench/bench_memory" "$2" "${3:-zqxjv}"

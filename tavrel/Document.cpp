@@ -155,9 +155,21 @@ bool isIconLine(const QString& line, int& icon)
     return plat::TryStrToInt(line, icon) && line == QString::number(icon);
 }
 
+// Line 0 as the index holds it decoded: whole, or its first TitleShownBytes bytes back to the
+// start of a character, so that a file of one huge line is not held twice over in UTF-16.
+QString shownTitle(QByteArrayView line)
+{
+    if (line.size() <= TitleShownBytes)
+        return plat::Utf8ToString(line);
+    qsizetype end = TitleShownBytes;
+    while (end > 0 && (quint8(line[end]) & 0xC0) == 0x80)
+        --end;
+    return plat::Utf8ToString(line.first(end));
+}
+
 void fillFromLines(document& doc)
 {
-    doc.name = doc.data.isEmpty() ? QStringLiteral("Unnamed") : doc.data.at(0);
+    doc.name = doc.data.isEmpty() ? QStringLiteral("Unnamed") : shownTitle(doc.data.LineBytes(0));
     int icon = 0;
     if (doc.data.size() < 2 || isIconLine(doc.data.at(1), icon)) {
         doc.icon = icon;
@@ -359,6 +371,15 @@ QString DocumentLines::at(int i) const
     return plat::Utf8ToString(QByteArrayView(utf8_).sliced(start, end - start));
 }
 
+QByteArrayView DocumentLines::LineBytes(int i) const
+{
+    if (i < 0 || i >= count_)
+        return {};
+    const qsizetype start = lineStart(i);
+    const qsizetype end = utf8_.indexOf('\n', start) - 1;  // at the CR
+    return QByteArrayView(utf8_).sliced(start, end - start);
+}
+
 QStringList DocumentLines::toStringList() const
 {
     QStringList lines;
@@ -393,6 +414,23 @@ QString DocumentLines::JoinedFrom(int first, qsizetype maxBytes) const
     while (end > 0 && (quint8(joined[end]) & 0xC0) == 0x80)
         --end;
     return plat::Utf8ToString(joined.first(end));
+}
+
+bool TitleIsCut(const QString& name, const DocumentLines& data)
+{
+    // A name that could come from no more than TitleShownBytes is checked, the rest is not.
+    if (data.isEmpty() || name.size() > TitleShownBytes)
+        return false;
+    const QByteArrayView line = data.LineBytes(0);
+    if (line.size() <= TitleShownBytes)
+        return false;
+    const QByteArray shown = name.toUtf8();
+    return shown.size() + 4 > TitleShownBytes && line.startsWith(shown);
+}
+
+QString FullTitle(const document& doc)
+{
+    return TitleIsCut(doc.name, doc.data) ? doc.data.at(0) : doc.name;
 }
 
 document MakeDocument(const QString& location, std::optional<QByteArray> bytes)

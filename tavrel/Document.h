@@ -36,6 +36,8 @@ public:
     int size() const { return count_; }
     bool isEmpty() const { return count_ == 0; }
     QString at(int i) const;
+    // Line `i`'s bytes, without its line end; empty for a line that does not exist.
+    QByteArrayView LineBytes(int i) const;
     QString operator[](int i) const { return at(i); }
     QStringList toStringList() const;
     // The lines from `first` on, joined with CR LF between them and none after the last: with 2,
@@ -92,10 +94,16 @@ QByteArray LowerCaseUtf8(QByteArrayView utf8);
 // The number of UTF-16 code units the valid UTF-8 `utf8` decodes to.
 qsizetype Utf16Length(QByteArrayView utf8);
 
+// How much of a title the index holds decoded, for the list and the editor's caption: a line 0
+// longer than this (a file of one huge line) is kept whole only in the document's bytes.
+constexpr qsizetype TitleShownBytes = 4096;
+
 // One entry of the index, built from one file.
 struct document {
     QString location;     // full path, exactly as the folder listing gave it
-    QString name;         // line 0, "Unnamed" when the file has no line
+    // Line 0, "Unnamed" when the file has no line; of a line 0 longer than TitleShownBytes only
+    // its beginning, never cutting a character (FullTitle gives the whole line).
+    QString name;
     int icon = 0;         // line 1; 0 when missing or not an integer
     // Every line of the file, title and icon lines included. A file whose line 1 is not an icon
     // number as a save writes it (a note written elsewhere) gets an icon line "0" put in, so
@@ -105,6 +113,12 @@ struct document {
     // and no lines, and must never be overwritten with that empty state.
     bool unreadable = false;
 };
+
+// Whether `name` holds only the beginning of line 0 of `data`, which is then longer.
+bool TitleIsCut(const QString& name, const DocumentLines& data);
+// The title a save writes back: line 0 whole when the entry holds only its beginning, else its
+// name (which a rename not yet saved may have changed).
+QString FullTitle(const document& doc);
 
 // The entry for a file's bytes; nullopt bytes stand for a file that could not be read.
 document MakeDocument(const QString& location, std::optional<QByteArray> bytes);

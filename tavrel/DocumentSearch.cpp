@@ -2,6 +2,8 @@
 
 #include "tavrel/EditorText.h"
 
+#include "platform/TextFiles.h"
+
 #include <QVarLengthArray>
 
 #if defined(__SSE2__)
@@ -38,26 +40,31 @@ constexpr std::array<quint8, 256> byteFrequency = [] {
 
 using ByteCounts = std::array<quint64, 256>;
 
-// How often each byte occurs in a sample of the documents: the first bytes of up to 64 of them,
-// spread over the index, so that a few microseconds tell which bytes are rare in these notes.
-ByteCounts sampleByteCounts(const DocumentIndexSnapshot& snapshot)
-{
+// A sample of the documents: the first bytes of up to 64 of them, spread over the index, and
+// how often each byte occurs there, so that a few microseconds tell which bytes are rare in
+// these notes and which of the keyword's bytes seldom come together.
+struct TextSample {
+    std::vector<QByteArrayView> texts;
     ByteCounts counts{};
+};
+
+TextSample sampleTexts(const DocumentIndexSnapshot& snapshot)
+{
+    TextSample sample;
     constexpr qsizetype sampled = 64;
     constexpr qsizetype bytesEach = 4096;
     const qsizetype n = snapshot.size();
     const qsizetype step = std::max<qsizetype>(1, n / sampled);
     for (qsizetype i = 0; i < n; i += step) {
         const QByteArray& text = snapshot[i].data.Utf8();
-        const uchar* const bytes = reinterpret_cast<const uchar*>(text.constData());
-        const qsizetype length = std::min(text.size(), bytesEach);
-        for (qsizetype k = 0; k < length; ++k)
-            ++counts[bytes[k]];
+        sample.texts.push_back(QByteArrayView(text).first(std::min(text.size(), bytesEach)));
+        for (const char c : sample.texts.back())
+            ++sample.counts[uchar(c)];
     }
     // Scaled so that one occurrence in the sample outweighs any guess.
     for (int b = 0; b < 256; ++b)
-        counts[b] = counts[b] * 256 + byteFrequency[b];
-    return counts;
+        sample.counts[b] = sample.counts[b] * 256 + byteFrequency[b];
+    return sample;
 }
 
 // Every code point whose lower case (LowerCodePoint) is another one, sorted by that lower case:
@@ -160,10 +167,18 @@ private:
 // lower-cased first (LowerCaseUtf8), without making that copy. Positions are bytes of the
 // stored text; a match there covers the same code points as in the lower-cased text, so the
 // UTF-16 positions are the same.
+//
+// Candidates come from a run of the keyword whose code points have all their forms (the
+// code points that lower-case to them) of one length: the run then has a fixed length in the
+// text too, and two of its bytes at fixed distances are looked for sixteen starts at a time.
+// A keyword without such a run (every code point with forms of several lengths, as ß has in
+// ẞ) is looked for by the first two bytes of its rarest code point, or by its lead bytes
+// alone when one of its forms is ASCII (k, whose Kelvin sign lower-cases to it).
 class KeywordFinder {
 public:
-    KeywordFinder(const QString& lowerKeyword, const ByteCounts& counts)
+    KeywordFinder(const QString& lowerKeyword, const TextSample& sample)
     {
+        const ByteCounts& counts = sample.counts;
         for (qsizetype i = 0; i < lowerKeyword.size(); ++i) {
             char32_t cp = lowerKeyword[i].unicode();
             if (QChar::isHighSurrogate(cp) && i + 1 < lowerKeyword.size() && lowerKeyword[i + 1].isLowSurrogate()) {
@@ -171,6 +186,7 @@ public:
                 ++i;
             } else if (QChar::isSurrogate(cp)) {
                 canMatch_ = false;  // a lone surrogate never occurs in text decoded from valid UTF-8
+                loneSurrogate_ = true;
             }
             keyword_.push_back(cp);
         }
@@ -179,68 +195,95 @@ public:
         if (!canMatch_)
             return;
 
-        // The anchor: the code point whose forms in the text are rarest.
-        const auto& forms = upperForms();
+        // Every form of every code point, and the anchor: the code point whose forms are rarest.
+        const auto& upper = upperForms();
+        std::vector<std::vector<char32_t>> forms(keyword_.size());
         quint64 bestCost = std::numeric_limits<quint64>::max();
         for (size_t t = 0; t < keyword_.size(); ++t) {
-            ByteSet leads;
             const char32_t cp = keyword_[t];
             if (LowerCodePoint(cp) == cp)
-                leads.add(leadByte(cp));
-            for (auto it = std::lower_bound(forms.begin(), forms.end(), std::make_pair(cp, char32_t(0)));
-                 it != forms.end() && it->first == cp; ++it)
-                leads.add(leadByte(it->second));
-            if (leads.empty()) {
+                forms[t].push_back(cp);
+            for (auto it = std::lower_bound(upper.begin(), upper.end(), std::make_pair(cp, char32_t(0)));
+                 it != upper.end() && it->first == cp; ++it)
+                forms[t].push_back(it->second);
+            if (forms[t].empty()) {
                 canMatch_ = false;  // nothing lower-cases to this code point
                 return;
             }
+            ByteSet leads;
+            for (const char32_t form : forms[t])
+                leads.add(leadByte(form));
             if (const quint64 cost = leads.cost(counts); cost < bestCost) {
                 bestCost = cost;
                 anchor_ = t;
                 anchorLeads_ = leads;
             }
         }
-
-        // An ASCII keyword whose letters have no other forms than their two cases is matched
-        // byte for byte in documents where nothing else lower-cases into ASCII.
-        ascii_ = std::all_of(keyword_.begin(), keyword_.end(), [](char32_t cp) { return cp < 0x80; });
-        if (ascii_) {
-            for (const char32_t cp : keyword_)
-                asciiKeyword_.push_back(uchar(cp));
-            // The two rarest positions (the same one for a keyword of one byte).
-            std::vector<size_t> order(keyword_.size());
-            std::iota(order.begin(), order.end(), 0);
-            // A letter is looked for in both cases.
-            const auto frequency = [&](uchar c) {
-                return counts[c] + (unsigned(c - 'a') < 26u ? counts[c - 32] : 0);
-            };
-            std::stable_sort(order.begin(), order.end(),
-                             [&](size_t a, size_t b) { return frequency(asciiKeyword_[a]) < frequency(asciiKeyword_[b]); });
-            first_ = order[0];
-            second_ = order.size() > 1 ? order[1] : order[0];
+        // In a document where nothing outside ASCII lower-cases into ASCII, an ASCII code point
+        // has only its ASCII forms there.
+        std::vector<std::vector<char32_t>> plainForms = forms;
+        for (size_t t = 0; t < keyword_.size(); ++t) {
+            if (keyword_[t] < 0x80)
+                std::erase_if(plainForms[t], [](char32_t form) { return form >= 0x80; });
         }
+        plainRun_ = bestRun(plainForms, sample);
+        foldingRun_ = plainForms == forms ? plainRun_ : bestRun(forms, sample);
+        // Without such a run, the anchor's first two bytes when all its forms have two: the
+        // lead byte alone passes at every other letter of its script (ß's at every é).
+        if (std::all_of(forms[anchor_].begin(), forms[anchor_].end(), [](char32_t form) { return form >= 0x80; })) {
+            uchar firstForm[4] = {};
+            encode(forms[anchor_][0], firstForm);
+            uchar differ[2] = {};
+            for (const char32_t form : forms[anchor_]) {
+                uchar bytes[4] = {};
+                encode(form, bytes);
+                differ[0] |= uchar(bytes[0] ^ firstForm[0]);
+                differ[1] |= uchar(bytes[1] ^ firstForm[1]);
+            }
+            anchorStart_ = {anchor_, 1, 2, {differ[0], differ[1]},
+                            {uchar(firstForm[0] | differ[0]), uchar(firstForm[1] | differ[1])}, 0, 1};
+        }
+        asciiKeyword_ = std::all_of(keyword_.begin(), keyword_.end(), [](char32_t cp) { return cp < 0x80; });
     }
 
     bool canMatch() const { return canMatch_; }
+    // The keyword holds a surrogate without its other half (see longTitleContains).
+    bool hasLoneSurrogate() const { return loneSurrogate_; }
 
     // Start of the first occurrence whose bytes all lie in [from, to) of `text` (which starts at
-    // a code point), or -1. `plainAscii`: nothing in the text lower-cases into ASCII.
+    // a code point, as `to` does), or -1. `plainAscii`: nothing in the text lower-cases into ASCII.
     qsizetype find(QByteArrayView text, qsizetype from, qsizetype to, bool plainAscii) const
     {
         if (!canMatch_ || from >= to)
             return -1;
         const uchar* const base = reinterpret_cast<const uchar*>(text.data());
-        if (ascii_ && plainAscii)
-            return findAscii(base, from, to);
+        const Run& run = plainAscii ? plainRun_ : foldingRun_;
+        if (run.bytes > 0)
+            return findByRun(run, base, from, to);
+        if (anchorStart_.bytes > 0)
+            return findByRun(anchorStart_, base, from, to);
         const uchar* const end = base + to;
         for (const uchar* at = base + from; (at = anchorLeads_.find(at, end)) < end; ++at) {
-            if (const qsizetype start = matchAround(base, from, to, at - base); start >= 0)
+            if (const qsizetype start = matchAround(base, from, to, at - base, anchor_); start >= 0)
                 return start;
         }
         return -1;
     }
 
 private:
+    // Code points [first, first + count) of the keyword, whose forms all have `bytes` bytes
+    // together. A byte of the run at offset j in the text is one whose bits, `mask[j]` set,
+    // give `wanted[j]` (a little more than the forms' bytes: a candidate is checked after).
+    struct Run {
+        size_t first = 0;
+        size_t count = 0;
+        qsizetype bytes = 0;  // 0: no run
+        std::vector<uchar> mask;
+        std::vector<uchar> wanted;
+        qsizetype rarest = 0;  // the two offsets looked for (the same one in a run of one byte)
+        qsizetype second = 0;
+    };
+
     static uchar leadByte(char32_t cp)
     {
         if (cp < 0x80)
@@ -252,20 +295,230 @@ private:
         return uchar(0xF0 | cp >> 18);
     }
 
-    // The keyword with its anchor at `at`, code point by code point; its start or -1.
-    qsizetype matchAround(const uchar* base, qsizetype from, qsizetype to, qsizetype at) const
+    static int utf8Length(char32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
+
+    static int encode(char32_t cp, uchar* out)
+    {
+        if (cp < 0x80) {
+            out[0] = uchar(cp);
+            return 1;
+        }
+        if (cp < 0x800) {
+            out[0] = uchar(0xC0 | cp >> 6);
+            out[1] = uchar(0x80 | (cp & 0x3F));
+            return 2;
+        }
+        if (cp < 0x10000) {
+            out[0] = uchar(0xE0 | cp >> 12);
+            out[1] = uchar(0x80 | (cp >> 6 & 0x3F));
+            out[2] = uchar(0x80 | (cp & 0x3F));
+            return 3;
+        }
+        out[0] = uchar(0xF0 | cp >> 18);
+        out[1] = uchar(0x80 | (cp >> 12 & 0x3F));
+        out[2] = uchar(0x80 | (cp >> 6 & 0x3F));
+        out[3] = uchar(0x80 | (cp & 0x3F));
+        return 4;
+    }
+
+    // Of the runs of code points whose forms have one length, the one where the fewest
+    // starts pass its two chosen bytes; none when every code point has forms of two lengths.
+    static Run bestRun(const std::vector<std::vector<char32_t>>& forms, const TextSample& sample)
+    {
+        Run best;
+        double bestShare = 2.0;
+        for (size_t first = 0; first < forms.size();) {
+            Run run;
+            run.first = first;
+            std::vector<size_t> codePointAt;  // of each byte of the run
+            for (size_t t = first; t < forms.size(); ++t) {
+                uchar firstForm[4];
+                const int length = encode(forms[t][0], firstForm);
+                uchar differ[4] = {};
+                bool fixed = true;
+                for (size_t f = 1; f < forms[t].size() && fixed; ++f) {
+                    uchar bytes[4];
+                    fixed = encode(forms[t][f], bytes) == length;
+                    for (int j = 0; fixed && j < length; ++j)
+                        differ[j] |= uchar(bytes[j] ^ firstForm[j]);
+                }
+                if (!fixed)
+                    break;
+                for (int j = 0; j < length; ++j) {
+                    run.mask.push_back(differ[j]);
+                    run.wanted.push_back(uchar(firstForm[j] | differ[j]));
+                    codePointAt.push_back(t);
+                }
+                run.bytes += length;
+                ++run.count;
+            }
+            first += std::max<size_t>(run.count, 1);
+            if (run.bytes == 0)
+                continue;
+            if (const double passing = choosePair(run, codePointAt, sample); passing < bestShare) {
+                bestShare = passing;
+                best = std::move(run);
+            }
+        }
+        return best;
+    }
+
+    // Sets the two offsets of `run` looked for, and returns the share of starts expected to
+    // pass both. Bytes of one word come together (the two bytes of é pass at every é, and so
+    // does each é of "résumé" at every "résumé"), so the pairs are counted in the sample
+    // itself, from the rarest offsets; the bytes' own shares only break ties.
+    static double choosePair(Run& run, const std::vector<size_t>& codePointAt, const TextSample& sample)
+    {
+        const ByteCounts& counts = sample.counts;
+        const double total = std::accumulate(counts.begin(), counts.end(), 0.0);
+        const auto passes = [&run](qsizetype j, uchar b) { return (b | run.mask[j]) == run.wanted[j]; };
+        std::vector<double> share(size_t(run.bytes), 0.0);
+        for (qsizetype j = 0; j < run.bytes; ++j) {
+            for (int b = 0; b < 256; ++b)
+                share[j] += passes(j, uchar(b)) ? double(counts[b]) / total : 0.0;
+        }
+        if (run.bytes == 1) {
+            run.rarest = run.second = 0;
+            return share[0];
+        }
+        // Two bytes of different code points where the run has two or more.
+        const auto allowed = [&](qsizetype a, qsizetype b) {
+            return a != b && (run.count == 1 || codePointAt[a] != codePointAt[b]);
+        };
+        std::vector<qsizetype> order(size_t(run.bytes));
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return share[a] < share[b]; });
+        const qsizetype a = order[0];
+        std::vector<qint64> both(size_t(run.bytes), 0);
+        qint64 starts = 0;
+        // Only where the rarest byte occurs at all (the counts hold the sample's times 256).
+        quint64 seen = 0;
+        ByteSet atA;
+        for (int b = 0; b < 256; ++b) {
+            if (passes(a, uchar(b))) {
+                seen += counts[b] >> 8;
+                atA.add(uchar(b));
+            }
+        }
+        for (const QByteArrayView text : sample.texts) {
+            const qsizetype lastStart = text.size() - run.bytes;
+            starts += std::max<qsizetype>(lastStart + 1, 0);
+            if (seen == 0 || lastStart < 0)
+                continue;
+            const uchar* const bytes = reinterpret_cast<const uchar*>(text.data());
+            const uchar* const end = bytes + lastStart + 1 + a;
+            for (const uchar* at = bytes + a; (at = atA.find(at, end)) < end; ++at) {
+                const qsizetype s = at - bytes - a;
+                for (qsizetype b = 0; b < run.bytes; ++b)
+                    both[b] += passes(b, bytes[s + b]);
+            }
+        }
+        double passing = 2.0;
+        for (qsizetype b = 0; b < run.bytes; ++b) {
+            if (!allowed(a, b))
+                continue;
+            const double expected = (double(both[b]) + share[a] * share[b]) / double(std::max<qint64>(starts, 1));
+            if (expected < passing) {
+                passing = expected;
+                run.rarest = a;
+                run.second = b;
+            }
+        }
+        return passing;
+    }
+
+    static bool runAt(const Run& run, const uchar* at)
+    {
+        for (qsizetype j = 0; j < run.bytes; ++j) {
+            if ((at[j] | run.mask[j]) != run.wanted[j])
+                return false;
+        }
+        return true;
+    }
+
+    // A candidate start of the run: when all its bytes pass, they are whole code points of
+    // the forms' lengths (each test keeps a byte's kind: ASCII, lead or continuation), so the
+    // keyword is checked around it code point by code point.
+    qsizetype matchRunAt(const Run& run, const uchar* base, qsizetype from, qsizetype to, qsizetype at) const
+    {
+        if (!runAt(run, base + at))
+            return -1;
+        // An ASCII keyword passing every byte is found: a letter's test lets only its two cases by.
+        if (asciiKeyword_ && run.count == keyword_.size())
+            return at;
+        return matchAround(base, from, to, at, run.first);
+    }
+
+#if defined(__SSE2__)
+    // From `start`, sixteen starts at a time while whole blocks fit before `lastStart`: the first
+    // block where a start passes both offsets, its starts in `hits`; else where the blocks end.
+    static qsizetype scanBlocks(const Run& run, const uchar* base, qsizetype start, qsizetype lastStart, unsigned& hits)
+    {
+        const __m128i aWanted = _mm_set1_epi8(char(run.wanted[run.rarest]));
+        const __m128i aMask = _mm_set1_epi8(char(run.mask[run.rarest]));
+        const __m128i bWanted = _mm_set1_epi8(char(run.wanted[run.second]));
+        const __m128i bMask = _mm_set1_epi8(char(run.mask[run.second]));
+        const uchar* const a = base + run.rarest;
+        const uchar* const b = base + run.second;
+        for (; lastStart - start >= 15; start += 16) {
+            const __m128i atA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + start));
+            const __m128i atB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + start));
+            const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(atA, aMask), aWanted),
+                                               _mm_cmpeq_epi8(_mm_or_si128(atB, bMask), bWanted));
+            if (const int mask = _mm_movemask_epi8(both); mask != 0) {
+                hits = unsigned(mask);
+                return start;
+            }
+        }
+        hits = 0;
+        return start;
+    }
+#endif
+
+    qsizetype findByRun(const Run& run, const uchar* base, qsizetype from, qsizetype to) const
+    {
+        if (to - from < run.bytes)
+            return -1;
+        const qsizetype lastStart = to - run.bytes;
+        qsizetype start = from;
+#if defined(__SSE2__)
+        while (lastStart - start >= 15) {
+            // The scan without a call in it keeps its values in registers; hits are rare.
+            unsigned hits = 0;
+            start = scanBlocks(run, base, start, lastStart, hits);
+            for (; hits != 0; hits &= hits - 1) {
+                if (const qsizetype found = matchRunAt(run, base, from, to, start + __builtin_ctz(hits)); found >= 0)
+                    return found;
+            }
+            if (lastStart - start >= 15)
+                start += 16;
+        }
+#endif
+        const uchar aMaskByte = run.mask[run.rarest], aWantedByte = run.wanted[run.rarest];
+        for (; start <= lastStart; ++start) {
+            if ((base[start + run.rarest] | aMaskByte) != aWantedByte)
+                continue;
+            if (const qsizetype found = matchRunAt(run, base, from, to, start); found >= 0)
+                return found;
+        }
+        return -1;
+    }
+
+    // The keyword with its code point `anchor` starting at byte `at`, code point by code point;
+    // its start or -1.
+    qsizetype matchAround(const uchar* base, qsizetype from, qsizetype to, qsizetype at, size_t anchor) const
     {
         int length;
-        if (LowerCodePoint(decodeAt(base + at, length)) != keyword_[anchor_])
+        if (LowerCodePoint(decodeAt(base + at, length)) != keyword_[anchor])
             return -1;
         qsizetype forward = at + length;
-        for (size_t t = anchor_ + 1; t < keyword_.size(); ++t) {
+        for (size_t t = anchor + 1; t < keyword_.size(); ++t) {
             if (forward >= to || LowerCodePoint(decodeAt(base + forward, length)) != keyword_[t])
                 return -1;
             forward += length;
         }
         qsizetype back = at;
-        for (size_t t = anchor_; t-- > 0;) {
+        for (size_t t = anchor; t-- > 0;) {
             if (back <= from)
                 return -1;
             do
@@ -277,59 +530,17 @@ private:
         return back;
     }
 
-    bool asciiMatchAt(const uchar* at) const
-    {
-        for (size_t t = 0; t < asciiKeyword_.size(); ++t) {
-            if (lowerAscii(at[t]) != asciiKeyword_[t])
-                return false;
-        }
-        return true;
-    }
-
-    // An ASCII keyword in bytes where only ASCII lower-cases into ASCII: candidates are the
-    // starts where the keyword's two rarest bytes both match in either case, sixteen at a time.
-    qsizetype findAscii(const uchar* base, qsizetype from, qsizetype to) const
-    {
-        const qsizetype length = qsizetype(asciiKeyword_.size());
-        if (to - from < length)
-            return -1;
-        const qsizetype lastStart = to - length;
-        qsizetype start = from;
-#if defined(__SSE2__)
-        const uchar a = asciiKeyword_[first_];
-        const uchar b = asciiKeyword_[second_];
-        // A letter matches both cases: its bit 0x20 is set before comparing.
-        const auto caseBit = [](uchar c) { return char(unsigned(c - 'a') < 26u ? 0x20 : 0); };
-        const __m128i aWanted = _mm_set1_epi8(char(a)), aBit = _mm_set1_epi8(caseBit(a));
-        const __m128i bWanted = _mm_set1_epi8(char(b)), bBit = _mm_set1_epi8(caseBit(b));
-        while (lastStart - start >= 15) {
-            const __m128i atA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + start + first_));
-            const __m128i atB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + start + second_));
-            const __m128i hits = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(atA, aBit), aWanted),
-                                               _mm_cmpeq_epi8(_mm_or_si128(atB, bBit), bWanted));
-            for (unsigned mask = unsigned(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1) {
-                const qsizetype candidate = start + __builtin_ctz(mask);
-                if (asciiMatchAt(base + candidate))
-                    return candidate;
-            }
-            start += 16;
-        }
-#endif
-        for (; start <= lastStart; ++start) {
-            if (asciiMatchAt(base + start))
-                return start;
-        }
-        return -1;
-    }
-
     std::vector<char32_t> keyword_;
     bool canMatch_ = true;
+    bool loneSurrogate_ = false;
+    bool asciiKeyword_ = false;
     size_t anchor_ = 0;
     ByteSet anchorLeads_;
-    bool ascii_ = false;
-    std::vector<uchar> asciiKeyword_;
-    size_t first_ = 0;
-    size_t second_ = 0;
+    Run plainRun_;    // for documents where nothing lower-cases into ASCII from outside it
+    Run foldingRun_;  // for the others
+    // The anchor's first two bytes, whose forms may differ in length: candidates only, each
+    // checked around (it does not cover a whole code point of every form).
+    Run anchorStart_;
 };
 
 SearchEntry entryFor(const document& doc)
@@ -384,6 +595,28 @@ bool titleContains(const QString& title, const QString& lowerKeyword)
     return QStringView(lower.data(), n).contains(lowerKeyword);
 }
 
+// A title longer than the index holds decoded, searched on its stored bytes where it lies;
+// a keyword with a surrogate alone, which can match half of a pair, on the title lower-cased
+// piece by piece, each piece ending on a whole character and carrying the previous one's end.
+bool longTitleContains(const DocumentLines& data, const QString& lowerKeyword, const KeywordFinder& finder)
+{
+    const QByteArrayView title = data.LineBytes(0);
+    if (!finder.hasLoneSurrogate())
+        return finder.find(data.Utf8(), 0, title.size(), !data.FoldsIntoAscii()) >= 0;
+    constexpr qsizetype pieceBytes = 4096;
+    QString window;
+    for (qsizetype at = 0; at < title.size();) {
+        qsizetype end = std::min(title.size(), at + pieceBytes);
+        while (end < title.size() && (uchar(title[end]) & 0xC0) == 0x80)
+            --end;
+        window = window.right(lowerKeyword.size() - 1) + LowerCaseText(plat::Utf8ToString(title.sliced(at, end - at)));
+        if (window.contains(lowerKeyword))
+            return true;
+        at = end;
+    }
+    return false;
+}
+
 }  // namespace
 
 DocumentIndexSnapshot TakeSnapshot(const QList<document>& docs)
@@ -414,7 +647,7 @@ bool SearchDocuments(const DocumentIndexSnapshot& snapshot, const QString& keywo
     if (keyword.isEmpty())
         return true;
     const QString key = LowerCaseText(keyword);
-    const KeywordFinder finder(key, sampleByteCounts(snapshot));
+    const KeywordFinder finder(key, sampleTexts(snapshot));
     const int n = int(snapshot.size());
     int shownProgress = 0;  // the bar starts at 0
     int rows = 0;
@@ -431,7 +664,7 @@ bool SearchDocuments(const DocumentIndexSnapshot& snapshot, const QString& keywo
             callbacks.progress(progress);
         }
         const SearchEntry& entry = snapshot[i];
-        if (titleContains(entry.name, key))
+        if (TitleIsCut(entry.name, entry.data) ? longTitleContains(entry.data, key, finder) : titleContains(entry.name, key))
             deliver({i, true, 0, {}});
         if (!finder.canMatch() || entry.data.isEmpty())
             continue;

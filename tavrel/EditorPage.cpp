@@ -330,7 +330,7 @@ void TEditorPage::openDocument(int index, int memoindex, int selLength, bool inB
     emit documentOpened(true);
     openindex = index;
     openLocation_ = doc.location;
-    openTitle_ = doc.name;
+    openTitle_ = FullTitle(doc);  // the caption shows the name, which may be only its beginning
     openIcon_ = doc.icon;
     openFileGone_ = false;
     if (start) {

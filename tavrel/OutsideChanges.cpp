@@ -356,7 +356,7 @@ bool TOutsideChanges::reload(const TOutsideCheck& check)
     TMemoBox* memo = editor_.Memo;
     const int caret = memo->SelStart();
     const int top = memo->verticalScrollBar()->value();
-    editor_.openTitle_ = fresh.name;
+    editor_.openTitle_ = FullTitle(fresh);
     editor_.openIcon_ = fresh.icon;
     editor_.DocumentTitle->SetCaption(fresh.name);
     editor_.layoutTitle();

@@ -127,7 +127,9 @@ QList<searchitem> searchOnLowerCasedCopies(const DocumentIndexSnapshot& snapshot
     const QByteArray keyUtf8 = key.toUtf8();
     for (int i = 0; i < snapshot.size(); ++i) {
         const SearchEntry& entry = snapshot[i];
-        if (LowerCaseText(entry.name).contains(key))
+        // The whole line 0, which the entry's name may hold only the beginning of.
+        const QString title = entry.data.isEmpty() ? entry.name : entry.data.at(0);
+        if (LowerCaseText(title).contains(key))
             results.append({i, true, 0, {}});
         if (!textCanMatch || entry.data.isEmpty())
             continue;
@@ -164,6 +166,7 @@ const char* const fuzzPieces[] = {
     "\xEF\xAC\x81", "fi", "FI", "\xC4\xB0", "i", "I", "\xE2\x84\xAA", "k", "K", "\xCE\xA3", "\xCF\x83", "\xCF\x82",
     "\xC8\xBA", "\xE2\xB1\xA5", "\xF0\x9F\x98\x80", "\xF0\x90\x90\x80", "\xF0\x90\x90\xA8", "\xC3\xA9", "\xC3\x89",
     "\xE2\x97\x8F", "0", "7", " ", " ", "\r\n", "\n", "\r", "\r\n", "-", "xyz", "Caf\xC3\xA9",
+    "\xC3\xA5", "\xC3\x85", "\xE2\x84\xAB", "\xCE\xA9", "\xE2\x84\xA6", "R\xC3\xA9sum\xC3\xA9 ", "\xC3\x89",
 };
 
 QByteArray fuzzText(QRandomGenerator& random, int pieces)
@@ -192,18 +195,36 @@ TEST(DocumentSearchTest, ScanOnStoredBytesGivesTheResultsOfTheLowerCasedCopy)
         snapshot.append(TakeSnapshot({MakeDocument(QStringLiteral("/docs/f.doc"), bytes)}));
     }
     snapshot.append(TakeSnapshot({MakeDocument(QStringLiteral("/docs/bad.doc"), std::nullopt)}));
+    // Titles longer than the index holds decoded, searched in their bytes, a keyword across the
+    // end of the part held decoded as well.
+    for (int d = 0; d < 12; ++d) {
+        QByteArray title;
+        while (title.size() < 4100 + 300 * d)
+            title += fuzzText(random, 1).replace('\r', ' ').replace('\n', ' ');
+        QByteArray bytes = title + "\r\n0\r\n" + fuzzText(random, 20);
+        texts.append(bytes);
+        snapshot.append(TakeSnapshot({MakeDocument(QStringLiteral("/docs/long.doc"), bytes)}));
+    }
 
     QStringList keywords{"note", "NOTE", "stra\u00DFe", "STRASSE", "\u1E9E", "\u00DF", "\u00C4", "\u00E4", "\uFB01", "fi",
                          "i", "\u0130", "k", "\u212A", "\u03C3", "\u03A3", "\u03C2", "\u023A", "\u2C65", "0\r\n",
-                         "\r\n", "x", "xxxxxxxxxxxxxxxxxxxnote", "caf\u00C9", "absent"};
-    keywords << QString::fromUcs4(U"\U0001F600") << QString::fromUcs4(U"\U00010400") << QString(QChar(0xD800));
+                         "\r\n", "x", "xxxxxxxxxxxxxxxxxxxnote", "caf\u00C9", "absent",
+                         // Forms of one length or of two, side by side in one keyword.
+                         "r\u00E9sum\u00E9 ", "R\u00C9SUM\u00C9 stra\u00DFe", "\u00E5", "k\u00E5", "\u03C9 ",
+                         "\u2C65a", "\u00E9\u00E9", "note\u00DF", "a\u03C3\u03C2"};
+    keywords << QString::fromUcs4(U"\U0001F600") << QString::fromUcs4(U"\U00010400") << QString(QChar(0xD800))
+             << QString(QChar(0xD83D)) << QString(QChar(0xDE00)) << QString(QChar(0xDE00)) + u' '
+             << QStringLiteral("a") + QChar(0xD801);
     for (int k = 0; k < 300; ++k) {
         // A piece of a document's text, sometimes across a line end, in either case.
         const QByteArray& text = texts[int(random.bounded(texts.size()))];
         const QString decoded = QString::fromUtf8(text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text);
         if (decoded.isEmpty())
             continue;
-        const qsizetype from = random.bounded(decoded.size());
+        // Near the end of a long title now and then, where only its bytes hold it.
+        const int titleEnd = int(decoded.indexOf(u'\r'));
+        const qsizetype from = k % 5 == 0 && titleEnd > 4000 ? random.bounded(titleEnd - 300, titleEnd)
+                                                             : random.bounded(decoded.size());
         QString piece = decoded.mid(from, random.bounded(1, 12));
         keywords << (k % 2 ? piece.toUpper() : piece);
     }
@@ -258,6 +279,36 @@ TEST(DocumentSearchTest, EntriesNotReadFromAFileAreSearchedToo)
     Recorder recorder;
     SearchDocuments(TakeSnapshot({doc}), QStringLiteral("world"), recorder.callbacks());
     EXPECT_EQ(recorder.items, (QList<searchitem>{{0, false, 7, {}}}));
+}
+
+// A file of one huge line is all title: the index holds only its beginning decoded, and the
+// search still finds a keyword at its very end.
+TEST(DocumentSearchTest, ALongTitleIsSearchedWholeAndARenameNotYetSavedByItsNewName)
+{
+    const QByteArray title = QByteArray(300000, '\0') + "Needle \xE2\x82\xAC \xF0\x9F\x98\x80";
+    document doc = fromBytes(title + "\r\n0\r\nbody\r\n");
+    ASSERT_LT(doc.name.size(), 5000);
+    struct {
+        QString keyword;
+        QList<searchitem> expected;
+    } cases[] = {
+        // The title line is stored text too: a text result at the editor's start follows.
+        {QStringLiteral("NEEDLE \u20AC"), {{0, true, 0, {}}, {0, false, 0, {}}}},
+        {QString::fromUcs4(U"\U0001F600"), {{0, true, 0, {}}, {0, false, 0, {}}}},
+        // Half of a pair, as the title in UTF-16 holds it; the text is never searched for it.
+        {QString(QChar(0xD83D)), {{0, true, 0, {}}}},
+        {QString(QChar(0xDE00)), {{0, true, 0, {}}}},
+        {QString(QChar(0xDE01)), {}},
+        {QStringLiteral("body"), {{0, false, 0, {}}}},
+        {QStringLiteral("needles"), {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(search(TakeSnapshot({doc}), c.keyword), c.expected) << c.keyword.toStdString();
+
+    // The editor renames the entry until the save rebuilds the index.
+    doc.name = QStringLiteral("Renamed");
+    EXPECT_EQ(search(TakeSnapshot({doc}), QStringLiteral("renamed")), (QList<searchitem>{{0, true, 0, {}}}));
+    EXPECT_EQ(search(TakeSnapshot({doc}), QStringLiteral("needle")), (QList<searchitem>{{0, false, 0, {}}}));
 }
 
 TEST(DocumentSearchTest, ProgressRoundsHalvesToEven)

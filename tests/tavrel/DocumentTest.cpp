@@ -238,6 +238,37 @@ TEST(DocumentTest, EncodingGivesExactBytes)
     EXPECT_EQ(doc.icon, 12);
 }
 
+// The index holds a long title decoded only in its beginning, never cutting a character, and
+// the whole line 0 still reaches a save unchanged.
+TEST(DocumentTest, ALongTitleIsHeldCutForShowAndWrittenWholeAtTheSave)
+{
+    const QByteArray euro("\xE2\x82\xAC");
+    const QByteArray face("\xF0\x9F\x98\x80");
+    struct {
+        QByteArray title;
+        qsizetype shownBytes;
+    } cases[] = {
+        {QByteArray(TitleShownBytes, 'a'), TitleShownBytes},
+        {QByteArray(TitleShownBytes + 1, 'a'), TitleShownBytes},
+        {QByteArray(TitleShownBytes - 1, 'a') + euro, TitleShownBytes - 1},
+        {QByteArray(TitleShownBytes - 2, 'a') + face + "tail", TitleShownBytes - 2},
+        {QByteArray(300000, '\0') + "end", TitleShownBytes},
+    };
+    for (const auto& c : cases) {
+        const QByteArray file = "\xEF\xBB\xBF" + c.title + "\r\n3\r\ntext\r\n";
+        const document doc = MakeDocument(QStringLiteral("/d/f.doc"), file);
+        EXPECT_EQ(doc.name, QString::fromUtf8(c.title.first(c.shownBytes))) << c.title.size();
+        EXPECT_EQ(TitleIsCut(doc.name, doc.data), c.shownBytes < c.title.size()) << c.title.size();
+        EXPECT_EQ(EncodeDocumentSave(FullTitle(doc), doc.icon, doc.data.toStringList().mid(2)), file) << c.title.size();
+    }
+
+    // A rename not yet saved is what a save writes.
+    document renamed = MakeDocument(QStringLiteral("/d/f.doc"), QByteArray(10000, 'a') + "\r\n0\r\n");
+    renamed.name = QStringLiteral("Renamed");
+    EXPECT_FALSE(TitleIsCut(renamed.name, renamed.data));
+    EXPECT_EQ(FullTitle(renamed), QStringLiteral("Renamed"));
+}
+
 TEST(DocumentTest, IndexListsEveryFileInNameOrder)
 {
     QTemporaryDir dir;

@@ -124,6 +124,17 @@ TEST(EditorPageTest, ALongDocumentSavedAsSoonAsItOpensKeepsEveryLine)
     EXPECT_EQ(ReadBytes(Documents("document1.doc")), "\xEF\xBB\xBF" + bytes);
 }
 
+// A file of one huge line is all title: the caption shows its beginning, a save writes it whole.
+TEST(EditorPageTest, ALongTitleSurvivesOpenAndSaveByteForByte)
+{
+    const QByteArray bytes = QByteArray(200000, '\0') + "caf\xC3\xA9 \xF0\x9F\x98\x80 end\r\n0\r\ntext\r\n";
+    auto form = EditorOver({{"document1.doc", bytes}});
+    form->UI_Editor->OpenDocument(0, 0);
+    EXPECT_LE(form->UI_Editor->DocumentTitle->Caption().size(), tavrel::TitleShownBytes);
+    form->UI_Editor->SaveCurrentDocument();
+    EXPECT_EQ(ReadBytes(Documents("document1.doc")), "\xEF\xBB\xBF" + bytes);
+}
+
 // A rename reaches the file with the next save; until then leaving the document asks, so the
 // new title is never dropped without a word, and a rebuilt index does not take it back.
 TEST(EditorPageTest, RenameWaitsForTheNextSaveAndLeavingAsks)

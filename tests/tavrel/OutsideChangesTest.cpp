@@ -104,6 +104,17 @@ TEST(OutsideChangesTest, ASaveWithoutEditsOverTheirTextTakesTheirsWithoutAQuesti
     EXPECT_TRUE(form->UI_Editor->saved);
 }
 
+// A long title written outside is reloaded whole, not as the index shows it.
+TEST(OutsideChangesTest, AReloadedLongTitleIsSavedWhole)
+{
+    auto form = WindowWithOpenDocument();
+    const QByteArray theirs = "\xEF\xBB\xBF" + QByteArray(100000, 'T') + " \xC3\xA9nd\r\n0\r\nreloaded\r\n";
+    RenameOver(Documents("document1.doc"), theirs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->UI_Editor->MemoText() == QStringLiteral("reloaded"); }, 10000));
+    form->UI_Editor->SaveCurrentDocument();
+    EXPECT_EQ(ReadBytes(Documents("document1.doc")), theirs);
+}
+
 TEST(OutsideChangesTest, TheSameBytesWrittenAgainRaiseNoQuestionAtSave)
 {
     auto form = WindowWithOpenDocument();
