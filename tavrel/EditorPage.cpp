@@ -397,9 +397,9 @@ void TEditorPage::finishOpening()
     if (!result.startShown) {
         // Written over since its beginning was read: the file as read whole replaces what
         // shows, as a reload would.
-        openTitle_ = result.doc.name;
+        openTitle_ = FullTitle(result.doc);
         openIcon_ = result.doc.icon;
-        DocumentTitle->SetCaption(openTitle_);
+        DocumentTitle->SetCaption(result.doc.name);
         layoutTitle();
         putDocumentText(result.doc);
         saved = true;
