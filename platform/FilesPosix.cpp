@@ -196,8 +196,19 @@ QString RemoveDirectory(const QString& path)
     return systemReason(errno);
 }
 
+qintptr OpenFolderHandle(const QString& folder)
+{
+    return ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+void CloseFolderHandle(qintptr folder)
+{
+    if (folder >= 0)
+        ::close(int(folder));
+}
+
 QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString& refusal, bool seenRegular,
-                        const std::function<char*(qint64)>* room, qint64* placed)
+                        const std::function<char*(qint64)>* room, qint64* placed, qintptr folder)
 {
     if (placed)
         *placed = -1;
@@ -214,8 +225,9 @@ QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes,
     struct stat st;
     // Looked at before opening, unless a listing just did: opening a device can have effects of
     // its own.
+    const int at = folder >= 0 ? int(folder) : AT_FDCWD;
     if (!seenRegular) {
-        if (::stat(encoded.constData(), &st) != 0)
+        if (::fstatat(at, encoded.constData(), &st, 0) != 0)
             return systemReason(errno);
         if (!S_ISREG(st.st_mode))
             return refuse(kindOf(st.st_mode));
@@ -223,7 +235,7 @@ QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes,
             return tooLarge();
     }
     // Non-blocking, in case a pipe took the file's place since the look above.
-    const int fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(at, encoded.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return systemReason(errno);
     const auto failed = [fd](const QString& reason) {
