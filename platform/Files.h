@@ -153,7 +153,9 @@ private:
 qint64 ReadListedFileInto(const ListedFile& file, qint64 maxBytes, const std::function<char*(qint64)>& room,
                           QByteArray& bytes, const OpenFolder* folder = nullptr);
 // A block for many texts kept together for long: asked of the system in large pages where it
-// offers them, so filling it costs few page faults. Released with its last owner.
+// offers them, so filling it costs few page faults. Released with its last owner; a few released
+// blocks of one size stay with the program for the next ones asked for (an index rebuilt after
+// a save then fills memory already cleared).
 std::shared_ptr<char[]> AllocateTextBlock(qsizetype bytes);
 // The entries of `folder` in no particular order, handed to `visit` one by one; the fast path
 // for walking large trees. Returns false when the folder cannot be read.

@@ -58,7 +58,8 @@ QString ResolveWriteTarget(const QString& path, TLinkWrite links, QString& targe
 QString ReplaceFile(const QString& target, const QByteArray& bytes, const std::function<QString()>& temporaryPath,
                     const TWriteFault& fault);
 
-// A block of memory in large pages where the system offers them (see AllocateTextBlock).
+// A block of memory in large pages where the system offers them (see AllocateTextBlock). A few
+// blocks of the size asked for most are kept when released and handed out again.
 std::shared_ptr<char[]> AllocateBlock(qsizetype bytes);
 
 // Whether the process `pid` still runs.
