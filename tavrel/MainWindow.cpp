@@ -96,7 +96,7 @@ const QString RiddleText = QStringLiteral(
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : plat::Form(parent)
+TForm1::TForm1(QWidget* parent, TPageBuild build) : plat::Form(parent)
 {
     // Before any control exists: readers keep the first face they are given.
     kiv::InstallAccessibility();
@@ -107,7 +107,7 @@ TForm1::TForm1(QWidget* parent) : plat::Form(parent)
     setWindowFlag(Qt::FramelessWindowHint, true);
     resize(DesignedClientWidth, DesignedClientHeight);
     setMinimumSize(800, 500);
-    buildRegions();
+    buildRegions(build);
     FormCreate();
 }
 
@@ -117,7 +117,7 @@ TForm1::~TForm1()
         qApp->removeEventFilter(this);
 }
 
-void TForm1::buildRegions()
+void TForm1::buildRegions(TPageBuild build)
 {
     frameKeeper_ = new TFrameKeeper(this);
     // The index comes first: the pages read it and follow its builds.
@@ -150,8 +150,12 @@ void TForm1::buildRegions()
     UI_Home = new THomePage(*this, *DocumentIndex, MainInterface);
     UI_Documents = new TDocumentsPage(*this, *DocumentIndex, MainInterface);
     UI_Editor = new TEditorPage(*this, *DocumentIndex, state_, MainInterface);
-    UI_Tools = new TToolsPage(*this, MainInterface);
-    UI_About = new TAboutPage(*this, MainInterface);
+    if (build == pbEveryPage) {
+        UI_Tools = new TToolsPage(*this, MainInterface);
+        UI_About = new TAboutPage(*this, MainInterface);
+    } else {
+        laterPagesPending_ = true;
+    }
     UI_Settings = new TSettingsPage(*this, MainInterface);
     connect(UI_Editor, &TEditorPage::documentOpened, MenuBar, &TSideMenu::SetDocumentOpen);
     for (plat::Panel* page : Pages()) {
@@ -173,7 +177,38 @@ void TForm1::buildRegions()
 
 QList<plat::Panel*> TForm1::Pages() const
 {
-    return {UI_Home, UI_Documents, UI_Editor, UI_Tools, UI_About, UI_Settings};
+    QList<plat::Panel*> pages;
+    for (plat::Panel* page : {static_cast<plat::Panel*>(UI_Home), static_cast<plat::Panel*>(UI_Documents),
+                              static_cast<plat::Panel*>(UI_Editor), static_cast<plat::Panel*>(UI_Tools),
+                              static_cast<plat::Panel*>(UI_About), static_cast<plat::Panel*>(UI_Settings)}) {
+        if (page)
+            pages.append(page);
+    }
+    return pages;
+}
+
+void TForm1::buildLaterPages()
+{
+    if (!laterPagesPending_)
+        return;
+    laterPagesPending_ = false;
+    UI_Tools = new TToolsPage(*this, MainInterface);
+    UI_About = new TAboutPage(*this, MainInterface);
+    const TThemeColors theme = ThemeColors(lightTheme_);
+    const TThemeExtras extras = ThemeExtras(lightTheme_);
+    UI_Tools->UpdateTheme(theme, extras);
+    UI_About->UpdateTheme(theme, extras);
+    for (plat::Panel* page : {static_cast<plat::Panel*>(UI_Tools), static_cast<plat::Panel*>(UI_About)}) {
+        page->setVisible(false);
+        plat::SetAlign(page, plat::alClient);
+        // Among the other pages, below the banner, and in the Tab order where they stand when
+        // built with the others.
+        page->stackUnder(UI_Settings);
+        kiv::NameEditsByLabels(page);
+    }
+    QWidget::setTabOrder(UI_Editor, UI_Tools);
+    QWidget::setTabOrder(UI_Tools, UI_About);
+    plat::Realign(MainInterface);
 }
 
 void TForm1::FormCreate()
@@ -408,6 +443,11 @@ void TForm1::ShowPage(TPageTag page)
     for (const PageEntry& entry : entries) {
         if (entry.Tag != page)
             continue;
+        if (!entry.Page) {
+            buildLaterPages();  // asked for before the first paint left room for it
+            ShowPage(page);
+            return;
+        }
         if (entry.Page == UI_Documents)
             DocumentIndex->StartIndexing();  // the list fills when it is built
         HideAllPages();
@@ -420,6 +460,7 @@ void TForm1::ShowPage(TPageTag page)
 
 void TForm1::SetTheme(bool light)
 {
+    lightTheme_ = light;
     const TThemeColors theme = ThemeColors(light);
     const TThemeExtras extras = ThemeExtras(light);
     MainInterface->SetColor(theme.ctrlcolor);
@@ -429,9 +470,11 @@ void TForm1::SetTheme(bool light)
     UI_Home->UpdateTheme(theme, extras);
     UI_Documents->UpdateTheme(theme, extras);
     UI_Editor->UpdateTheme(theme, extras);
-    UI_About->UpdateTheme(theme, extras);
+    if (UI_About)
+        UI_About->UpdateTheme(theme, extras);
     UI_Settings->UpdateTheme(theme, extras);
-    UI_Tools->UpdateTheme(theme, extras);
+    if (UI_Tools)
+        UI_Tools->UpdateTheme(theme, extras);
     kiv::SetTheme(light ? kiv::ctLight : kiv::ctDark);
     update();
 }
@@ -543,6 +586,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         indexAfterFirstPaint_ = false;
         qApp->removeEventFilter(this);
         QTimer::singleShot(0, DocumentIndex, [this] { DocumentIndex->StartIndexing(); });
+        QTimer::singleShot(0, this, [this] { buildLaterPages(); });
     }
     if (event->type() == QEvent::Wheel) {
         auto* viewport = qobject_cast<QWidget*>(watched);
