@@ -206,8 +206,23 @@ void TForm1::buildLaterPages()
         page->stackUnder(UI_Settings);
         kiv::NameEditsByLabels(page);
     }
-    QWidget::setTabOrder(UI_Editor, UI_Tools);
-    QWidget::setTabOrder(UI_Tools, UI_About);
+    // Tab goes from the editor's controls to these pages' ones, then on to the settings' ones.
+    const auto tabStops = [this](const QWidget* page) {
+        QList<QWidget*> stops;
+        for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && page->isAncestorOf(w))
+                stops.append(w);
+        }
+        return stops;
+    };
+    const QList<QWidget*> editorStops = tabStops(UI_Editor);
+    if (!editorStops.isEmpty()) {
+        QWidget* previous = editorStops.last();
+        for (QWidget* stop : tabStops(UI_Tools) + tabStops(UI_About)) {
+            QWidget::setTabOrder(previous, stop);
+            previous = stop;
+        }
+    }
     plat::Realign(MainInterface);
 }
 
@@ -585,8 +600,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         static_cast<QWidget*>(watched)->window() == this) {
         indexAfterFirstPaint_ = false;
         qApp->removeEventFilter(this);
-        QTimer::singleShot(0, DocumentIndex, [this] { DocumentIndex->StartIndexing(); });
+        // The pages first: while the index's reader waits on this thread, drawing that asks the
+        // thread pool for help could wait for a thread that never comes free.
         QTimer::singleShot(0, this, [this] { buildLaterPages(); });
+        QTimer::singleShot(0, DocumentIndex, [this] { DocumentIndex->StartIndexing(); });
     }
     if (event->type() == QEvent::Wheel) {
         auto* viewport = qobject_cast<QWidget*>(watched);
