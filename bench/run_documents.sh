@@ -68,6 +68,11 @@ documents_bench_first() {
     printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "%.1f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
+# A goal row: label, then ours / theirs, the goal, and the first over the second.
+documents_goal_row() {
+    awk -v l="$1" -v a="$2" -v b="$3" -v g="$4" 'BEGIN { r = b > 0 ? a / b : 0; printf "  %-44s %9.2f %9.2f %9.2f\n", l, r, g, r / g }'
+}
+
 documents_ratio() {
     awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "n/a" }'
 }
@@ -95,6 +100,10 @@ section_documents() {
         "$(documents_ratio "$first_ms" "$cat_ms")" "$(documents_ratio "$first_ms" "$grep_ms")"
     printf '  %-44s %9s ms   %s x grep (budget 0.8)\n' "IndexDocuments (a whole process, from outside)" \
         "$process_ms" "$(documents_ratio "$process_ms" "$grep_ms")"
+    # The goals as rows of three figures (ratio, goal, ratio over goal) for check.sh.
+    documents_goal_row "index / grep, repeated runs in a process" "$index_ms" "$grep_ms" 0.8
+    documents_goal_row "index / grep, first run in a process" "$first_ms" "$grep_ms" 0.8
+    documents_goal_row "index / grep, a whole process" "$process_ms" "$grep_ms" 0.8
     printf '  %-44s %9s ms   %s x the index\n' "New document (write + rebuild the index)" "$new_ms" "$(documents_ratio "$new_ms" "$index_ms")"
 }
 
