@@ -247,7 +247,9 @@ int RemoveStaleTemporaryFiles(const QString& folder)
     const QString base = IncludeTrailingPathDelimiter(folder);
     const qint64 ownProcess = QCoreApplication::applicationPid();
     QStringList stale;
-    EnumerateFolder(folder, [&](const FileEntry& entry) {
+    // Run at every start over the whole Documents folder: the kinds the listing tells, no look
+    // at each entry.
+    native::EnumerateFolder(folder, [&](const FileEntry& entry) {
         if (entry.IsDirectory || entry.IsSymLink || !entry.NameIsText || !IsTemporaryFileName(entry.Name))
             return;
         const QString path = base + entry.Name;
@@ -259,7 +261,7 @@ int RemoveStaleTemporaryFiles(const QString& folder)
         // A save takes seconds; an hour-old one whose number is in use again is stale all the same.
         if (!native::ProcessAlive(writer) || native::SecondsSinceModified(path) > 3600)
             stale.append(path);
-    });
+    }, nullptr, false);
     int removed = 0;
     for (const QString& path : stale)
         removed += native::RemoveFile(path).isEmpty() ? 1 : 0;
