@@ -1,5 +1,8 @@
 // The document index over a folder of documents, and creating a new document (write and
 // rebuild the index), as the user meets them.
+//
+//   bench_documents --index-once <folder>   builds the index of <folder> once and ends (for
+//                                           timing the whole process beside grep)
 
 #include "DocumentSet.h"
 
@@ -47,6 +50,11 @@ BENCHMARK(BM_NewDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
+    // The index built once in a fresh process, for timing the whole process from outside.
+    if (argc == 3 && QByteArray(argv[1]) == "--index-once") {
+        const QList<tavrel::document> docs = tavrel::IndexDocuments(QString::fromLocal8Bit(argv[2]));
+        return docs.isEmpty() ? 1 : 0;
+    }
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

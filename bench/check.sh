@@ -33,6 +33,12 @@ GOALS=(
     "search|in memory \"ß\" vs grep|16"
     "docmemory|zero 250 MB: index memory / bytes|1.5|x bytes"
     "docmemory|text 250 MB: index memory / bytes|1.5|x bytes"
+    "index|index / grep, repeated runs in a process|0.8|x grep"
+    "index|index / grep, first run in a process|0.8|x grep"
+    "index|index / grep, a whole process|0.8|x grep"
+    "startup|start / minimal, no documents|2|x minimal"
+    "startup|start / minimal, documents|2|x minimal"
+    "startup|documents listed / grep|1.2|x grep"
 )
 
 [ $# -ge 1 ] || { echo "usage: $0 <build folder> [section ...]" >&2; exit 2; }

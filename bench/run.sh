@@ -157,11 +157,35 @@ section_startup() {
     core_new_ms=$(KIV_BENCH_DOCS="$dir" bench_median_ms "$build_dir/bench/bench_documents" BM_NewDocument) ||
         die "BM_NewDocument did not run"
 
+    local grep_ms
+    grep_ms=$(time_median_ms grep -rilF zqxjv "$dir")
+
+    # From outside: the program launched under an Xvfb until its window is mapped and painted,
+    # beside a minimal Qt window launched in turns with it.
+    local runs minimal_map minimal_paint empty_map empty_paint docs_map docs_paint
+    runs=$("$bench_dir/startup_window.sh" "$build_dir" "$RUNS" "$dir") || die "startup_window.sh failed"
+    startup_median() { awk -v k="$1" -v f="$2" '$1 == k { print $f }' <<<"$runs" | median; }
+    minimal_map=$(startup_median minimal 2); minimal_paint=$(startup_median minimal 3)
+    empty_map=$(startup_median empty 2); empty_paint=$(startup_median empty 3)
+    docs_map=$(startup_median documents 2); docs_paint=$(startup_median documents 3)
+
     print_header "Tavrel start with $(find "$dir" -maxdepth 1 -type f | wc -l) documents of 5 KB, warm cache, median of $RUNS processes"
     print_row "main to first paint vs budget 500" "$paint_ms" 500
     print_row "main to documents listed vs cat" "$list_ms" "$cat_ms"
+    print_row "main to documents listed vs grep" "$list_ms" "$grep_ms"
     print_row "New Document in the window vs core" "$new_ms" "$core_new_ms"
     echo "the window paints before the index is built; the list fills right after (offscreen platform)"
+    print_row "launch to mapped, no documents vs minimal" "$empty_map" "$minimal_map"
+    print_row "launch to mapped, documents vs minimal" "$docs_map" "$minimal_map"
+    print_row "launch to painted, no documents vs minimal" "$empty_paint" "$minimal_paint"
+    print_row "launch to painted, documents vs minimal" "$docs_paint" "$minimal_paint"
+    echo "from outside, under Xvfb: launched until the X server maps the window, and until it holds a picture;"
+    echo "the minimal Qt window (bench/minimal_window.cpp) launched in turns with Tavrel"
+    # The goals as rows of three figures (ratio, goal, ratio over goal) for check.sh.
+    goal_row() { awk -v l="$1" -v a="$2" -v b="$3" -v g="$4" 'BEGIN { r = a / b; printf "%-34s %12.2f %12.2f %8.2f\n", l, r, g, r / g }'; }
+    goal_row "start / minimal, no documents" "$empty_map" "$minimal_map" 2
+    goal_row "start / minimal, documents" "$docs_map" "$minimal_map" 2
+    goal_row "documents listed / grep" "$list_ms" "$grep_ms" 1.2
 }
 
 # --- the kit's drawing: one paint of each control beside the 16.7 ms of a 60 Hz frame ----------

@@ -68,6 +68,11 @@ documents_bench_first() {
     printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "%.1f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
+# A goal row: label, then ours / theirs, the goal, and the first over the second.
+documents_goal_row() {
+    awk -v l="$1" -v a="$2" -v b="$3" -v g="$4" 'BEGIN { r = b > 0 ? a / b : 0; printf "  %-44s %9.2f %9.2f %9.2f\n", l, r, g, r / g }'
+}
+
 documents_ratio() {
     awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "n/a" }'
 }
@@ -75,7 +80,7 @@ documents_ratio() {
 # The document index and New Document, beside cat.
 section_documents() {
     local build=$1 dir=$2 program=$1/bench/bench_documents
-    local count cat_ms grep_ms index_ms first_ms new_ms
+    local count cat_ms grep_ms index_ms first_ms new_ms process_ms
     count=$(find "$dir" -maxdepth 1 -type f | wc -l)
     cat "$dir"/* >/dev/null
     cat_ms=$(documents_time_command "cat '$dir'/* >/dev/null")
@@ -85,6 +90,7 @@ section_documents() {
     # grep reads every byte of every file when the keyword is nowhere, as the index does; cat
     # also pays for setting up a buffer per file, which grep does not.
     grep_ms=$(documents_time_command "grep -rilF zqxjv '$dir' >/dev/null")
+    process_ms=$(documents_time_command "'$program' --index-once '$dir'")
     echo "== Document index: $count documents in $dir (load: $(uptime | sed 's/.*load average: //'))"
     printf '  %-44s %9s ms\n' "cat (all files, warm cache)" "$cat_ms"
     printf '  %-44s %9s ms\n' "grep -rilF zqxjv (reads every file whole)" "$grep_ms"
@@ -92,6 +98,12 @@ section_documents() {
         "$index_ms" "$(documents_ratio "$index_ms" "$cat_ms")" "$(documents_ratio "$index_ms" "$grep_ms")"
     printf '  %-44s %9s ms   %s x cat, %s x grep (budget 0.8)\n' "IndexDocuments (first run in a process)" "$first_ms" \
         "$(documents_ratio "$first_ms" "$cat_ms")" "$(documents_ratio "$first_ms" "$grep_ms")"
+    printf '  %-44s %9s ms   %s x grep (budget 0.8)\n' "IndexDocuments (a whole process, from outside)" \
+        "$process_ms" "$(documents_ratio "$process_ms" "$grep_ms")"
+    # The goals as rows of three figures (ratio, goal, ratio over goal) for check.sh.
+    documents_goal_row "index / grep, repeated runs in a process" "$index_ms" "$grep_ms" 0.8
+    documents_goal_row "index / grep, first run in a process" "$first_ms" "$grep_ms" 0.8
+    documents_goal_row "index / grep, a whole process" "$process_ms" "$grep_ms" 0.8
     printf '  %-44s %9s ms   %s x the index\n' "New document (write + rebuild the index)" "$new_ms" "$(documents_ratio "$new_ms" "$index_ms")"
 }
 

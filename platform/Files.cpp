@@ -164,15 +164,37 @@ QByteArray ReadListedFile(const ListedFile& file, qint64 maxBytes)
     return bytes;
 }
 
+OpenFolder::OpenFolder(const QString& folder)
+    : prefix_(IncludeTrailingPathDelimiter(folder)), handle_(native::OpenFolderHandle(folder))
+{
+}
+
+OpenFolder::~OpenFolder()
+{
+    native::CloseFolderHandle(handle_);
+}
+
+QString OpenFolder::NameOf(const QString& path) const
+{
+    if (handle_ < 0 || path.size() <= prefix_.size() || !path.startsWith(prefix_))
+        return {};
+    QString name = path.mid(prefix_.size());
+    return name.contains(PathDelim) ? QString() : name;
+}
+
 qint64 ReadListedFileInto(const ListedFile& file, qint64 maxBytes, const std::function<char*(qint64)>& room,
-                          QByteArray& bytes)
+                          QByteArray& bytes, const OpenFolder* folder)
 {
     if (file.Path.isEmpty())
         throwIoError(QStringLiteral("Cannot read the file"), file.Path, QStringLiteral("no file given"));
     QString refusal;
     qint64 placed = -1;
-    if (const QString reason = native::ReadRegularFile(file.Path, maxBytes, bytes, refusal, file.Regular, &room, &placed);
-        !reason.isEmpty()) {
+    const QString name = folder ? folder->NameOf(file.Path) : QString();
+    const QString reason = name.isEmpty()
+                               ? native::ReadRegularFile(file.Path, maxBytes, bytes, refusal, file.Regular, &room, &placed)
+                               : native::ReadRegularFile(name, maxBytes, bytes, refusal, file.Regular, &room, &placed,
+                                                         folder->Handle());
+    if (!reason.isEmpty()) {
         const QString message = QStringLiteral("Cannot read the file \"%1\": %2").arg(shown(file.Path), reason);
         if (!refusal.isEmpty())
             throw ERefusedFile(message, refusal);
@@ -225,7 +247,9 @@ int RemoveStaleTemporaryFiles(const QString& folder)
     const QString base = IncludeTrailingPathDelimiter(folder);
     const qint64 ownProcess = QCoreApplication::applicationPid();
     QStringList stale;
-    EnumerateFolder(folder, [&](const FileEntry& entry) {
+    // Run at every start over the whole Documents folder: the kinds the listing tells, no look
+    // at each entry.
+    native::EnumerateFolder(folder, [&](const FileEntry& entry) {
         if (entry.IsDirectory || entry.IsSymLink || !entry.NameIsText || !IsTemporaryFileName(entry.Name))
             return;
         const QString path = base + entry.Name;
@@ -237,7 +261,7 @@ int RemoveStaleTemporaryFiles(const QString& folder)
         // A save takes seconds; an hour-old one whose number is in use again is stale all the same.
         if (!native::ProcessAlive(writer) || native::SecondsSinceModified(path) > 3600)
             stale.append(path);
-    });
+    }, nullptr, false);
     int removed = 0;
     for (const QString& path : stale)
         removed += native::RemoveFile(path).isEmpty() ? 1 : 0;

@@ -132,10 +132,30 @@ QByteArray ReadListedFile(const ListedFile& file, qint64 maxBytes);
 // `size` bytes (the size the file reports, and one more to see its end). The content is placed
 // there when it fits, and its length returned; -1 when it comes in `bytes` instead (no room
 // given, or the file grew while it was read). Raises as ReadListedFile.
+// A folder held open while the files a listing saw in it are read one after the other: each is
+// then opened by its name within the folder, without a walk along the folder's path.
+class OpenFolder {
+public:
+    explicit OpenFolder(const QString& folder);
+    ~OpenFolder();
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    // The name to open `path` by within the folder; empty when the folder could not be opened or
+    // `path` does not lie directly in it.
+    QString NameOf(const QString& path) const;
+    qintptr Handle() const { return handle_; }
+
+private:
+    QString prefix_;
+    qintptr handle_ = -1;
+};
+// With `folder`, a file directly in it is opened by its name there.
 qint64 ReadListedFileInto(const ListedFile& file, qint64 maxBytes, const std::function<char*(qint64)>& room,
-                          QByteArray& bytes);
+                          QByteArray& bytes, const OpenFolder* folder = nullptr);
 // A block for many texts kept together for long: asked of the system in large pages where it
-// offers them, so filling it costs few page faults. Released with its last owner.
+// offers them, so filling it costs few page faults. Released with its last owner; a few released
+// blocks of one size stay with the program for the next ones asked for (an index rebuilt after
+// a save then fills memory already cleared).
 std::shared_ptr<char[]> AllocateTextBlock(qsizetype bytes);
 // The entries of `folder` in no particular order, handed to `visit` one by one; the fast path
 // for walking large trees. Returns false when the folder cannot be read.

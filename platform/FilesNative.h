@@ -36,9 +36,14 @@ QString RemoveDirectory(const QString& path);  // an empty folder
 // skipped; the opened file is still checked.
 // `room`, when given, is asked once the file is open for room for its reported size plus one
 // byte; the content goes there when it fits (`placed` then tells its length, else -1).
+// With `folder` (an OpenFolderHandle), `path` is a name within that folder.
 QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString& refusal,
                         bool seenRegular = false, const std::function<char*(qint64)>* room = nullptr,
-                        qint64* placed = nullptr);
+                        qint64* placed = nullptr, qintptr folder = -1);
+
+// A folder opened for opening files by name within it; -1 when it cannot be opened.
+qintptr OpenFolderHandle(const QString& folder);
+void CloseFolderHandle(qintptr folder);
 
 // Where a write of `path` lands: `path` itself for a regular file or for nothing there yet;
 // for a link, its resolved target when that is a regular file of this user inside the home
@@ -53,7 +58,8 @@ QString ResolveWriteTarget(const QString& path, TLinkWrite links, QString& targe
 QString ReplaceFile(const QString& target, const QByteArray& bytes, const std::function<QString()>& temporaryPath,
                     const TWriteFault& fault);
 
-// A block of memory in large pages where the system offers them (see AllocateTextBlock).
+// A block of memory in large pages where the system offers them (see AllocateTextBlock). A few
+// blocks of the size asked for most are kept when released and handed out again.
 std::shared_ptr<char[]> AllocateBlock(qsizetype bytes);
 
 // Whether the process `pid` still runs.

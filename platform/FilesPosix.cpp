@@ -15,7 +15,9 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -196,8 +198,19 @@ QString RemoveDirectory(const QString& path)
     return systemReason(errno);
 }
 
+qintptr OpenFolderHandle(const QString& folder)
+{
+    return ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+void CloseFolderHandle(qintptr folder)
+{
+    if (folder >= 0)
+        ::close(int(folder));
+}
+
 QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString& refusal, bool seenRegular,
-                        const std::function<char*(qint64)>* room, qint64* placed)
+                        const std::function<char*(qint64)>* room, qint64* placed, qintptr folder)
 {
     if (placed)
         *placed = -1;
@@ -214,8 +227,9 @@ QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes,
     struct stat st;
     // Looked at before opening, unless a listing just did: opening a device can have effects of
     // its own.
+    const int at = folder >= 0 ? int(folder) : AT_FDCWD;
     if (!seenRegular) {
-        if (::stat(encoded.constData(), &st) != 0)
+        if (::fstatat(at, encoded.constData(), &st, 0) != 0)
             return systemReason(errno);
         if (!S_ISREG(st.st_mode))
             return refuse(kindOf(st.st_mode));
@@ -223,7 +237,7 @@ QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes,
             return tooLarge();
     }
     // Non-blocking, in case a pipe took the file's place since the look above.
-    const int fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(at, encoded.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return systemReason(errno);
     const auto failed = [fd](const QString& reason) {
@@ -292,15 +306,67 @@ QString ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes,
     return {};
 }
 
+namespace {
+
+// Blocks given back, kept for the next index: rebuilt after every save, it then fills memory that
+// is already the program's instead of having the system clear fresh pages for it. Only blocks of
+// one size are kept, and few enough to bound what stays with the program.
+class BlockPool {
+public:
+    static constexpr size_t MostKept = 16;
+
+    void* take(size_t bytes)
+    {
+        std::lock_guard lock(mutex_);
+        if (bytes != size_ || kept_.empty())
+            return nullptr;
+        void* block = kept_.back();
+        kept_.pop_back();
+        return block;
+    }
+
+    // False when the block is not kept and is to be returned to the system.
+    bool give(void* block, size_t bytes)
+    {
+        std::lock_guard lock(mutex_);
+        if (kept_.empty())
+            size_ = bytes;
+        if (bytes != size_ || kept_.size() >= MostKept)
+            return false;
+        kept_.push_back(block);
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<void*> kept_;
+    size_t size_ = 0;
+};
+
+BlockPool& blockPool()
+{
+    static auto* pool = new BlockPool;  // never destroyed: blocks may be given back at exit
+    return *pool;
+}
+
+}  // namespace
+
 std::shared_ptr<char[]> AllocateBlock(qsizetype bytes)
 {
-    void* block = ::mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED)
-        throw std::bad_alloc();
+    const size_t size = size_t(bytes);
+    void* block = blockPool().take(size);
+    if (!block) {
+        block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED)
+            throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-    ::madvise(block, size_t(bytes), MADV_HUGEPAGE);  // a hint: without it the block works the same
+        ::madvise(block, size, MADV_HUGEPAGE);  // a hint: without it the block works the same
 #endif
-    return std::shared_ptr<char[]>(static_cast<char*>(block), [bytes](char* at) { ::munmap(at, size_t(bytes)); });
+    }
+    return std::shared_ptr<char[]>(static_cast<char*>(block), [size](char* at) {
+        if (!blockPool().give(at, size))
+            ::munmap(at, size);
+    });
 }
 
 QString ResolveWriteTarget(const QString& path, TLinkWrite links, QString& target)

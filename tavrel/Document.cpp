@@ -4,6 +4,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/TextFiles.h"
+#include "platform/Utf8.h"
 
 #include <QStringEncoder>
 
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cstring>
 #include <exception>
+#include <string_view>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -24,26 +26,52 @@ namespace tavrel {
 namespace {
 
 // The number of lines when every line of `bytes` already ends with CR LF and nothing else breaks
-// a line (the file of a save, which is then kept as it is); else -1.
+// a line (the file of a save, which is then kept as it is); else -1. Sixteen bytes at a time:
+// every LF must follow a CR and every CR precede an LF, so the LFs of a block are its CRs moved
+// one place on (with a CR that ended the block before).
 qsizetype crLfLineCount(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
         return 0;
     if (!bytes.endsWith("\r\n"))
         return -1;
-    const char* const begin = bytes.data();
-    const char* const end = begin + bytes.size();
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
     qsizetype lineFeeds = 0;
-    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr; ++at) {
-        if (at == begin || at[-1] != '\r')
+    unsigned carriageReturnBefore = 0;
+#if defined(__SSE2__)
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    // The LFs are counted per byte lane (a match is -1, so subtracting it counts) and summed
+    // before a lane can overflow.
+    __m128i counted = _mm_setzero_si128();
+    int blocksCounted = 0;
+    const auto sumCounted = [&] {
+        const __m128i sums = _mm_sad_epu8(counted, _mm_setzero_si128());
+        lineFeeds += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+        counted = _mm_setzero_si128();
+        blocksCounted = 0;
+    };
+    for (; end - p >= 16; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i lineFeeds16 = _mm_cmpeq_epi8(block, lineFeed);
+        const unsigned lineFeedBits = unsigned(_mm_movemask_epi8(lineFeeds16));
+        const unsigned carriageReturnBits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, carriageReturn)));
+        if (lineFeedBits != (((carriageReturnBits << 1) | carriageReturnBefore) & 0xFFFFu))
             return -1;
-        ++lineFeeds;
+        carriageReturnBefore = carriageReturnBits >> 15;
+        counted = _mm_sub_epi8(counted, lineFeeds16);
+        if (++blocksCounted == 255)
+            sumCounted();
     }
-    // Every LF has its CR; any further CR would be a line end of its own. (memchr, not
-    // std::count: the search is vectorised, the byte loop is not.)
-    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, '\r', end - at))) != nullptr; ++at) {
-        if (at + 1 == end || at[1] != '\n')
+    sumCounted();
+#endif
+    for (; p < end; ++p) {
+        const bool isLineFeed = *p == '\n';
+        if (isLineFeed != (carriageReturnBefore != 0))
             return -1;
+        carriageReturnBefore = *p == '\r';
+        lineFeeds += isLineFeed;
     }
     return lineFeeds;
 }
@@ -224,59 +252,13 @@ QByteArray LowerCaseUtf8(QByteArrayView utf8)
 
 Utf8Check CheckUtf8(QByteArrayView bytes)
 {
-    const uchar* p = reinterpret_cast<const uchar*>(bytes.data());
-    const uchar* const end = p + bytes.size();
-    const auto continuation = [](uchar b) { return (b & 0xC0) == 0x80; };
     Utf8Check check;
-    for (;;) {
-        // ASCII, sixteen bytes at a time up to the first byte that is not.
-#if defined(__SSE2__)
-        while (end - p >= 16) {
-            const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-            if (high != 0) {
-                p += __builtin_ctz(unsigned(high));
-                break;
-            }
-            p += 16;
-        }
-#endif
-        while (p < end && *p < 0x80)
-            ++p;
-        if (p == end) {
-            check.valid = true;
-            return check;
-        }
-        const uchar lead = *p;
-        const qsizetype left = end - p;
-        char32_t cp;
-        if (lead < 0xC2) {
-            return check;  // a continuation byte, or the lead of an overlong form
-        } else if (lead < 0xE0) {
-            if (left < 2 || !continuation(p[1]))
-                return check;
-            cp = char32_t(lead & 0x1F) << 6 | (p[1] & 0x3F);
-            p += 2;
-        } else if (lead < 0xF0) {
-            if (left < 3 || !continuation(p[1]) || !continuation(p[2]))
-                return check;
-            cp = char32_t(lead & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
-            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
-                return check;
-            p += 3;
-        } else if (lead < 0xF5) {
-            if (left < 4 || !continuation(p[1]) || !continuation(p[2]) || !continuation(p[3]))
-                return check;
-            cp = char32_t(lead & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 | char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
-            if (cp < 0x10000 || cp > 0x10FFFF)
-                return check;
-            p += 4;
-        } else {
-            return check;
-        }
-        // Latin-1 letters lower-case within Latin-1; only a few letters beyond fold into ASCII.
-        if (cp >= 0x100 && !check.foldsIntoAscii && LowerCodePoint(cp) < 0x80)
-            check.foldsIntoAscii = true;
-    }
+    check.valid = plat::IsValidUtf8(bytes);
+    // U+212A, the Kelvin sign, is the only letter beyond ASCII that lower-cases into it (a test
+    // holds the toolkit's tables to that); in valid UTF-8 its three bytes mean nothing else.
+    check.foldsIntoAscii =
+        check.valid && std::string_view(bytes.data(), size_t(bytes.size())).find("\xE2\x84\xAA") != std::string_view::npos;
+    return check;
 }
 
 qsizetype Utf16Length(QByteArrayView utf8)
@@ -558,8 +540,9 @@ private:
     qint64 used_ = 0;
 };
 
-// ReadDocument, with the file's bytes put in `arena`.
-document readDocumentInto(const plat::ListedFile& file, TextArena& arena)
+// ReadDocument, with the file's bytes put in `arena`; a file directly in `folder` is opened by
+// its name there.
+document readDocumentInto(const plat::ListedFile& file, TextArena& arena, const plat::OpenFolder& folder)
 {
     if (!file.NameIsText)
         return ReadDocument(file);  // never read: its name as text names another file
@@ -570,7 +553,7 @@ document readDocumentInto(const plat::ListedFile& file, TextArena& arena)
     bool failed = false;
     try {
         placed = plat::ReadListedFileInto(
-            file, plat::MaxTextFileBytes, [&](qint64 size) { return start = arena.room(size); }, bytes);
+            file, plat::MaxTextFileBytes, [&](qint64 size) { return start = arena.room(size); }, bytes, &folder);
     } catch (const plat::ERefusedFile& error) {
         refused = error.Kind();
         failed = true;
@@ -600,6 +583,7 @@ document readDocumentInto(const plat::ListedFile& file, TextArena& arena)
 QList<document> IndexDocuments(const QString& folder, const plat::CancellationToken& cancel, QString* failure)
 {
     const QList<plat::ListedFile> files = plat::ListFileKinds(plat::IncludeTrailingPathDelimiter(folder), failure);
+    const plat::OpenFolder openFolder(folder);
     QList<document> docs(files.size());
     document* const entries = docs.data();
     // Reading and decoding dominate; a second thread shares them, taking the next file from a
@@ -615,7 +599,7 @@ QList<document> IndexDocuments(const QString& folder, const plat::CancellationTo
                 next = files.size();
                 return;
             }
-            entries[i] = many ? readDocumentInto(files[i], arena) : ReadDocument(files[i]);
+            entries[i] = many ? readDocumentInto(files[i], arena, openFolder) : ReadDocument(files[i]);
         }
     };
     if (files.size() < filesWorthAThread || std::thread::hardware_concurrency() < 2) {

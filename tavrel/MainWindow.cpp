@@ -59,7 +59,7 @@ const QString RiddleText = QStringLiteral(
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : plat::Form(parent)
+TForm1::TForm1(QWidget* parent, TPageBuild build) : plat::Form(parent)
 {
     // Before any control exists: readers keep the first face they are given.
     kiv::InstallAccessibility();
@@ -70,7 +70,7 @@ TForm1::TForm1(QWidget* parent) : plat::Form(parent)
     setWindowFlag(Qt::FramelessWindowHint, true);
     resize(DesignedClientWidth, DesignedClientHeight);
     setMinimumSize(800, 500);
-    buildRegions();
+    buildRegions(build);
     FormCreate();
 }
 
@@ -80,7 +80,7 @@ TForm1::~TForm1()
         qApp->removeEventFilter(this);
 }
 
-void TForm1::buildRegions()
+void TForm1::buildRegions(TPageBuild build)
 {
     frameKeeper_ = new TFrameKeeper(this);
     // The index comes first: the pages read it and follow its builds.
@@ -113,8 +113,12 @@ void TForm1::buildRegions()
     UI_Home = new THomePage(*this, *DocumentIndex, MainInterface);
     UI_Documents = new TDocumentsPage(*this, *DocumentIndex, MainInterface);
     UI_Editor = new TEditorPage(*this, *DocumentIndex, state_, MainInterface);
-    UI_Tools = new TToolsPage(*this, MainInterface);
-    UI_About = new TAboutPage(*this, MainInterface);
+    if (build == pbEveryPage) {
+        UI_Tools = new TToolsPage(*this, MainInterface);
+        UI_About = new TAboutPage(*this, MainInterface);
+    } else {
+        laterPagesPending_ = true;
+    }
     UI_Settings = new TSettingsPage(*this, MainInterface);
     connect(UI_Editor, &TEditorPage::documentOpened, MenuBar, &TSideMenu::SetDocumentOpen);
     for (plat::Panel* page : Pages()) {
@@ -133,7 +137,53 @@ void TForm1::buildRegions()
 
 QList<plat::Panel*> TForm1::Pages() const
 {
-    return {UI_Home, UI_Documents, UI_Editor, UI_Tools, UI_About, UI_Settings};
+    QList<plat::Panel*> pages;
+    for (plat::Panel* page : {static_cast<plat::Panel*>(UI_Home), static_cast<plat::Panel*>(UI_Documents),
+                              static_cast<plat::Panel*>(UI_Editor), static_cast<plat::Panel*>(UI_Tools),
+                              static_cast<plat::Panel*>(UI_About), static_cast<plat::Panel*>(UI_Settings)}) {
+        if (page)
+            pages.append(page);
+    }
+    return pages;
+}
+
+void TForm1::buildLaterPages()
+{
+    if (!laterPagesPending_)
+        return;
+    laterPagesPending_ = false;
+    UI_Tools = new TToolsPage(*this, MainInterface);
+    UI_About = new TAboutPage(*this, MainInterface);
+    const TThemeColors theme = ThemeColors(lightTheme_);
+    const TThemeExtras extras = ThemeExtras(lightTheme_);
+    UI_Tools->UpdateTheme(theme, extras);
+    UI_About->UpdateTheme(theme, extras);
+    for (plat::Panel* page : {static_cast<plat::Panel*>(UI_Tools), static_cast<plat::Panel*>(UI_About)}) {
+        page->setVisible(false);
+        plat::SetAlign(page, plat::alClient);
+        // Among the other pages, below the banner, and in the Tab order where they stand when
+        // built with the others.
+        page->stackUnder(UI_Settings);
+        kiv::NameEditsByLabels(page);
+    }
+    // Tab goes from the editor's controls to these pages' ones, then on to the settings' ones.
+    const auto tabStops = [this](const QWidget* page) {
+        QList<QWidget*> stops;
+        for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && page->isAncestorOf(w))
+                stops.append(w);
+        }
+        return stops;
+    };
+    const QList<QWidget*> editorStops = tabStops(UI_Editor);
+    if (!editorStops.isEmpty()) {
+        QWidget* previous = editorStops.last();
+        for (QWidget* stop : tabStops(UI_Tools) + tabStops(UI_About)) {
+            QWidget::setTabOrder(previous, stop);
+            previous = stop;
+        }
+    }
+    plat::Realign(MainInterface);
 }
 
 void TForm1::FormCreate()
@@ -368,6 +418,11 @@ void TForm1::ShowPage(TPageTag page)
     for (const PageEntry& entry : entries) {
         if (entry.Tag != page)
             continue;
+        if (!entry.Page) {
+            buildLaterPages();  // asked for before the first paint left room for it
+            ShowPage(page);
+            return;
+        }
         if (entry.Page == UI_Documents)
             DocumentIndex->StartIndexing();  // the list fills when it is built
         HideAllPages();
@@ -380,6 +435,7 @@ void TForm1::ShowPage(TPageTag page)
 
 void TForm1::SetTheme(bool light)
 {
+    lightTheme_ = light;
     const TThemeColors theme = ThemeColors(light);
     const TThemeExtras extras = ThemeExtras(light);
     MainInterface->SetColor(theme.ctrlcolor);
@@ -389,9 +445,11 @@ void TForm1::SetTheme(bool light)
     UI_Home->UpdateTheme(theme, extras);
     UI_Documents->UpdateTheme(theme, extras);
     UI_Editor->UpdateTheme(theme, extras);
-    UI_About->UpdateTheme(theme, extras);
+    if (UI_About)
+        UI_About->UpdateTheme(theme, extras);
     UI_Settings->UpdateTheme(theme, extras);
-    UI_Tools->UpdateTheme(theme, extras);
+    if (UI_Tools)
+        UI_Tools->UpdateTheme(theme, extras);
     kiv::SetTheme(light ? kiv::ctLight : kiv::ctDark);
     update();
 }
@@ -502,6 +560,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         static_cast<QWidget*>(watched)->window() == this) {
         indexAfterFirstPaint_ = false;
         qApp->removeEventFilter(this);
+        // The pages first: while the index's reader waits on this thread, drawing that asks the
+        // thread pool for help could wait for a thread that never comes free.
+        QTimer::singleShot(0, this, [this] { buildLaterPages(); });
         QTimer::singleShot(0, DocumentIndex, [this] { DocumentIndex->StartIndexing(); });
     }
     if (event->type() == QEvent::Wheel) {

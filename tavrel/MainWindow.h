@@ -44,8 +44,13 @@ public:
     static constexpr int DesignedClientWidth = 937;
     static constexpr int DesignedClientHeight = 547;
 
+    // Which pages the window builds at once. The program's start puts the window on the screen
+    // first: the pages the start sequence does not touch (Tools, About) are built right after
+    // the first paint, or as soon as one of them is asked for.
+    enum TPageBuild : quint8 { pbEveryPage, pbToolsAndAboutAfterFirstPaint };
+
     // Builds the window and runs the start sequence.
-    explicit TForm1(QWidget* parent = nullptr);
+    explicit TForm1(QWidget* parent = nullptr, TPageBuild build = pbEveryPage);
     ~TForm1() override;
 
     TWindowState& State() { return state_; }
@@ -127,7 +132,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildRegions();
+    void buildRegions(TPageBuild build);
+    // The Tools and About pages, when they were left for after the first paint.
+    void buildLaterPages();
     // Runs one step of the start or close sequence: a file error it raises is shown in the
     // platform's error box and the sequence goes on.
     static void reportAndGoOn(const std::function<void()>& step);
@@ -138,6 +145,8 @@ private:
     bool startFailed_ = false;
     bool customTitleBar_ = true;
     bool indexAfterFirstPaint_ = false;
+    bool laterPagesPending_ = false;
+    bool lightTheme_ = true;
     bool endingSession_ = false;
     std::unique_ptr<plat::WindowResizeGrips> grips_;
     QList<QRect> screenAreasForTesting_;

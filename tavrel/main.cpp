@@ -82,7 +82,8 @@ int main(int argc, char** argv)
         break;  // the only copy, or no lock to be had (then as before)
     }
 
-    tavrel::TForm1 form;
+    // The window goes on the screen first; pages the first one does not need follow its paint.
+    tavrel::TForm1 form(nullptr, tavrel::TForm1::pbToolsAndAboutAfterFirstPaint);
     if (form.StartFailed())
         return 1;
     app.SetMainForm(&form);

@@ -436,6 +436,62 @@ TEST(Files, ListedFilesKeepTheirKindAndAReadStillChecksWhatItOpens)
     }
 }
 
+// Files read by their name within the open folder give what a read by path gives, refusals
+// included; a path not directly in the folder is read by its path.
+TEST(Files, ReadingWithinAnOpenFolderIsReadingByPath)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    writeRaw(root + "/note.txt", "a note");
+    ASSERT_TRUE(QDir().mkdir(root + "/folder"));
+    writeRaw(root + "/folder/inner.txt", "inner");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root + "/pipe").constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(root + "/note.txt", root + "/linked-note"));
+
+    const OpenFolder folder(root);
+    EXPECT_EQ(folder.NameOf(root + "/note.txt"), "note.txt");
+    EXPECT_EQ(folder.NameOf(root + "/folder/inner.txt"), QString());
+    EXPECT_EQ(folder.NameOf(root + "x/note.txt"), QString());
+    const auto read = [&](const ListedFile& file, qint64 limit) {
+        QByteArray bytes;
+        ReadListedFileInto(file, limit, nullptr, bytes, &folder);
+        return bytes;
+    };
+    EXPECT_EQ(read({root + "/note.txt", true}, 100), "a note");
+    EXPECT_EQ(read({root + "/linked-note", false}, 100), "a note");
+    EXPECT_EQ(read({root + "/folder/inner.txt", true}, 100), "inner");
+    const struct {
+        const char* name;
+        qint64 limit;
+        const char* kind;
+    } refused[] = {{"pipe", 100, "a named pipe"}, {"folder", 100, "a folder"}, {"note.txt", 5, "larger than 5 bytes"}};
+    for (const auto& c : refused) {
+        try {
+            read({root + "/" + c.name, true}, c.limit);
+            ADD_FAILURE() << "no error for " << c.name;
+        } catch (const ERefusedFile& error) {
+            EXPECT_EQ(error.Kind(), QString::fromUtf8(c.kind)) << c.name;
+        }
+    }
+    EXPECT_THROW(read({root + "/gone.txt", true}, 100), EInOutError);
+
+    // A folder that cannot be opened reads every file by its path.
+    const OpenFolder missing(root + "/nowhere");
+    EXPECT_EQ(missing.NameOf(root + "/nowhere/note.txt"), QString());
+}
+
+// A released block is handed out again, so that the next index fills memory already cleared.
+TEST(Files, ReleasedTextBlocksAreHandedOutAgain)
+{
+    const qsizetype size = 8 * 1024 * 1024;
+    std::shared_ptr<char[]> block = AllocateTextBlock(size);
+    char* const first = block.get();
+    block[size - 1] = 'x';
+    block.reset();
+    block = AllocateTextBlock(size);
+    EXPECT_EQ(block.get(), first);
+}
+
 TEST(Files, ReadRegularFileRefusesWhatIsNotANoteWithoutReadingIt)
 {
     QTemporaryDir dir;

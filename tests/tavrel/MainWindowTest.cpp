@@ -106,6 +106,56 @@ TEST(MainWindowTest, DocumentsAreIndexedRightAfterTheFirstPaintOrWhenNeeded)
     EXPECT_EQ(hidden.UI_Documents->DocList->model()->rowCount(), 1);
 }
 
+// The program's window leaves the Tools and About pages for after its first paint; built then,
+// or when asked for first, they stand where pages built at once stand: among the siblings, in the
+// Tab order, and in the theme of the start.
+TEST(MainWindowTest, PagesBuiltAfterTheFirstPaintMatchThoseBuiltAtOnce)
+{
+    WriteBytes(Settings("theme_toggle.dat"), "");  // the dark theme, set before the pages exist
+    const auto siblings = [](TForm1& form) {
+        QStringList names;
+        for (QObject* child : form.MainInterface->children())
+            names.append(child->metaObject()->className() + QStringLiteral(":") + child->objectName());
+        return names;
+    };
+    const auto tabOrder = [](TForm1& form) {
+        QStringList names;
+        for (QWidget* w = form.nextInFocusChain(); w && w != &form; w = w->nextInFocusChain()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && form.MainInterface->isAncestorOf(w))
+                names.append(w->metaObject()->className() + QStringLiteral(":") + w->objectName());
+        }
+        return names;
+    };
+    TForm1 atOnce;
+    atOnce.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return atOnce.DocumentIndex->Indexed(); }));
+    TForm1 later(nullptr, TForm1::pbToolsAndAboutAfterFirstPaint);
+    EXPECT_EQ(later.UI_Tools, nullptr);
+    EXPECT_EQ(later.UI_About, nullptr);
+    EXPECT_EQ(later.Pages().size(), 4);
+    later.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later.UI_Tools && later.UI_About; }));
+    EXPECT_FALSE(later.UI_Tools->Visible());
+    EXPECT_EQ(siblings(later), siblings(atOnce));
+    EXPECT_EQ(tabOrder(later), tabOrder(atOnce));
+    for (const tavrel::TPageTag tag : {tavrel::ptTools, tavrel::ptAbout}) {
+        atOnce.ShowPage(tag);
+        later.ShowPage(tag);
+        plat::Panel* const shown = tag == tavrel::ptTools ? static_cast<plat::Panel*>(later.UI_Tools) : later.UI_About;
+        plat::Panel* const expected = tag == tavrel::ptTools ? static_cast<plat::Panel*>(atOnce.UI_Tools) : atOnce.UI_About;
+        ASSERT_TRUE(shown->Visible());
+        EXPECT_EQ(shown->grab().toImage(), expected->grab().toImage()) << int(tag);
+    }
+
+    // Asked for before any paint: built there and then.
+    TForm1 asked(nullptr, TForm1::pbToolsAndAboutAfterFirstPaint);
+    asked.MenuClick(asked.MenuBar->Tools_1);
+    ASSERT_NE(asked.UI_Tools, nullptr);
+    EXPECT_TRUE(asked.UI_Tools->Visible());
+    EXPECT_EQ(asked.PageTitle->Caption(), QStringLiteral("Tools"));
+    EXPECT_EQ(asked.Pages().size(), 6);
+}
+
 TEST(MainWindowTest, CloseWritesTheSettingsAndTheNextStartRestoresThem)
 {
     {
