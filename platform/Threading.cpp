@@ -337,6 +337,19 @@ Task& Task::operator=(Task&& other) noexcept
     return *this;
 }
 
+namespace {
+
+// Tasks have a pool of their own. Qt's drawing spreads large images over its global pool and
+// waits for it on the window's thread, while a task waiting there for a hand-off to that thread
+// would hold a pool thread: sharing one pool could stop both.
+QThreadPool& taskPool()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
+}  // namespace
+
 Task::~Task()
 {
     if (!state_)
@@ -361,7 +374,7 @@ void Task::Start()
         return;
     state_->status = tsRunning;
     // Built under the lock: the pool thread takes it before touching the runnable's members.
-    QThreadPool::globalInstance()->start(new TaskRunnable(state_));
+    taskPool().start(new TaskRunnable(state_));
 }
 
 void Task::Cancel()

@@ -75,7 +75,7 @@ void RunOnUiThreadQueued(QObject* context, std::function<void()> fn);
 
 enum TTaskStatus : quint8 { tsCreated, tsRunning, tsCompleted, tsCancelled, tsFaulted };
 
-// A body run on the default thread pool (QThreadPool::globalInstance). The handle owns the
+// A body run on the tasks' own thread pool (as many threads as cores). The handle owns the
 // task: destroying it, or assigning another task to it, cancels the task and waits for it.
 class Task {
 public:

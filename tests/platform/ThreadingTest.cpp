@@ -7,11 +7,13 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 using namespace plat;
 
@@ -320,4 +322,28 @@ TEST(Threading, ScopedTokenLetsAnyThreadGiveUpASyncHandOff)
     QCoreApplication::processEvents();
     EXPECT_EQ(delivered, std::optional<bool>(false));
     EXPECT_FALSE(ran);
+}
+
+// Qt's drawing spreads large images over its global pool and waits for it on the window's
+// thread; tasks blocked waiting for that thread must leave the global pool free.
+TEST(Threading, TasksLeaveQtsGlobalPoolFree)
+{
+    std::atomic<bool> release{false};
+    std::atomic<int> started{0};
+    std::atomic<int> onGlobalPool{0};
+    std::vector<Task> tasks;
+    for (int i = 0; i < QThread::idealThreadCount(); ++i)
+        tasks.push_back(Task::Run([&](const CancellationToken&) {
+            if (QThreadPool::globalInstance()->contains(QThread::currentThread()))
+                ++onGlobalPool;
+            ++started;
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }));
+    ASSERT_TRUE(spinUntil([&] { return started == QThread::idealThreadCount(); }));
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    EXPECT_EQ(onGlobalPool, 0);
+    release = true;
+    for (Task& task : tasks)
+        EXPECT_TRUE(task.Wait());
 }
