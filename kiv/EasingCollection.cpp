@@ -7,7 +7,7 @@ namespace kiv {
 
 namespace {
 
-constexpr float Pi = std::numbers::pi_v<float>;
+constexpr float PiF = std::numbers::pi_v<float>;
 
 // The bounce curve B that all three Bounce forms are built on.
 float bounce(float P)
@@ -174,17 +174,17 @@ float TIntAniCollection::Expo_InOut(float P)
 
 float TIntAniCollection::Sine_In(float P)
 {
-    return 1.0f - std::cos(Pi * P / 2.0f);
+    return 1.0f - std::cos(PiF * P / 2.0f);
 }
 
 float TIntAniCollection::Sine_Out(float P)
 {
-    return std::sin(Pi * P / 2.0f);
+    return std::sin(PiF * P / 2.0f);
 }
 
 float TIntAniCollection::Sine_InOut(float P)
 {
-    return 0.5f * (1.0f - std::cos(Pi * P));
+    return 0.5f * (1.0f - std::cos(PiF * P));
 }
 
 float TIntAniCollection::Circle_In(float P)

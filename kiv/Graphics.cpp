@@ -12,7 +12,7 @@ namespace kiv {
 
 namespace {
 
-int roundInt(double value)
+int roundEven(double value)
 {
     return int(RoundHalfEven(value));
 }
@@ -21,7 +21,7 @@ int roundInt(double value)
 // into the destination by proportion.
 int mapCoordinate(int destStart, int destSize, int sourceOffset, int sourceSize)
 {
-    return destStart + roundInt(double(destSize) * double(sourceOffset) / double(sourceSize));
+    return destStart + roundEven(double(destSize) * double(sourceOffset) / double(sourceSize));
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ QList<TRoundRectStrip> CopyRoundRectStrips(const TRoundRect& FromRect, const pla
     if (m == 0 || from.Width() == 0 || from.Height() == 0)
         return {};
     // Enough angle steps that consecutive strips move by less than a row.
-    m = m <= 90 ? 1 : roundInt(m / 90.0) + 1;
+    m = m <= 90 ? 1 : roundEven(m / 90.0) + 1;
 
     const int hx = from.RoundX / 2;
     const int hy = from.RoundY / 2;
@@ -65,8 +65,8 @@ QList<TRoundRectStrip> CopyRoundRectStrips(const TRoundRect& FromRect, const pla
     // The horizontal extent of the strip at angle step q, and its offset from the arc's centre.
     const auto arc = [&](int q, int& x, int& y) {
         const double angle = double(q) / m * std::numbers::pi / 180.0;
-        x = roundInt(std::cos(angle) * from.RoundX / 2.0);
-        y = roundInt(std::sin(angle) * from.RoundY / 2.0);
+        x = roundEven(std::cos(angle) * from.RoundX / 2.0);
+        y = roundEven(std::sin(angle) * from.RoundY / 2.0);
     };
 
     QList<TRoundRectStrip> strips;
@@ -114,9 +114,9 @@ QList<TRoundRectStrip> CopyRoundRectStripsAtDevice(const plat::Canvas& like, con
     const double scale = like.Scale();
     const plat::TRect device = like.ToDevice(Rect);
     const plat::TRect whole(0, 0, device.Width(), device.Height());
-    const TRoundRect shape(whole, roundInt(RndX * scale), roundInt(RndY * scale));
+    const TRoundRect shape(whole, roundEven(RndX * scale), roundEven(RndY * scale));
     // The strips reach one pixel beyond the shrunk rectangle: the inset past that pixel scales.
-    const int shrink = shrinkborder > 0 ? roundInt((shrinkborder - 1) * scale) + 1 : shrinkborder;
+    const int shrink = shrinkborder > 0 ? roundEven((shrinkborder - 1) * scale) + 1 : shrinkborder;
     return CopyRoundRectStrips(shape, whole, shrink);
 }
 
@@ -271,10 +271,10 @@ plat::TPoint RotatePointAroundPoint(plat::TPoint APoint, plat::TPoint ACenter, d
     const double c = std::cos(theta), s = std::sin(theta);
     if (r == 0) {
         // u and v would be 0/0; the radius multiplies out, so turn the offset directly.
-        return {roundInt(ACenter.X + (dx * c - dy * s)), roundInt(ACenter.Y + (dy * c + dx * s))};
+        return {roundEven(ACenter.X + (dx * c - dy * s)), roundEven(ACenter.Y + (dy * c + dx * s))};
     }
     const double u = dx / r, v = dy / r;
-    return {roundInt(ACenter.X + r * (u * c - v * s)), roundInt(ACenter.Y + r * (v * c + u * s))};
+    return {roundEven(ACenter.X + r * (u * c - v * s)), roundEven(ACenter.Y + r * (v * c + u * s))};
 }
 
 }  // namespace kiv

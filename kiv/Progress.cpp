@@ -19,7 +19,7 @@ namespace kiv {
 
 namespace {
 
-struct PresetLook {
+struct ProgressLook {
     CProgressPreset Preset;
     bool KeepForeground;
     plat::TColor Foreground;
@@ -33,7 +33,7 @@ struct PresetLook {
     bool FullPosition;
 };
 
-constexpr PresetLook kPresets[] = {
+constexpr ProgressLook kPresets[] = {
     {cprStandard, false, 0x00D500, plat::clWhite, true, 2, 100, atyFade, 1, 16, false},
     {cprError, false, 0x0000FF, plat::clWhite, true, 2, 100, atyFade, 1, 16, false},
     {cprBlue, false, 0xBE5210, plat::clWhite, true, 2, 100, atyFade, 1, 16, false},
@@ -397,7 +397,7 @@ void CProgress::syncBorderColor()
 void CProgress::applyPreset()
 {
     const auto look = std::find_if(std::begin(kPresets), std::end(kPresets),
-                                   [this](const PresetLook& p) { return p.Preset == FPreset; });
+                                   [this](const ProgressLook& p) { return p.Preset == FPreset; });
     if (look == std::end(kPresets))
         return;  // cprNone
     if (!look->KeepForeground)

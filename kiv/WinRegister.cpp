@@ -18,7 +18,7 @@ QMutex gHandlerLock;
 std::function<void(const QString&)> gMessageHandler;
 std::function<QDateTime()> gClock;
 
-QDateTime now()
+QDateTime clockNow()
 {
     QMutexLocker lock(&gHandlerLock);
     return gClock ? gClock() : QDateTime::currentDateTime();
@@ -161,7 +161,7 @@ void writeDouble(const QString& name, const QString& KeyLocation, plat::HKEY hiv
 
 QDateTime readDateTime(const QString& name, const QString& KeyLocation, plat::HKEY hiveid, bool emessage)
 {
-    return readValue<QDateTime>(emessage, now(), [&]() -> std::optional<QDateTime> {
+    return readValue<QDateTime>(emessage, clockNow(), [&]() -> std::optional<QDateTime> {
         if (const std::optional<double> days = readDouble(name, KeyLocation, hiveid))
             return DaysToDateTime(*days);
         return std::nullopt;

@@ -11,7 +11,7 @@ namespace plat {
 namespace {
 
 // a * b / c rounded half away from zero, the original's integer scaling.
-int mulDiv(int a, int b, int c)
+int mulDivExact(int a, int b, int c)
 {
     const qint64 product = qint64(a) * b;
     const qint64 half = c / 2;
@@ -27,12 +27,12 @@ bool isPrivateUse(QChar c)
 
 int PointsToPixels(int points)
 {
-    return mulDiv(points, FontPixelsPerInch, 72);
+    return mulDivExact(points, FontPixelsPerInch, 72);
 }
 
 int PixelsToPoints(int pixels)
 {
-    return mulDiv(pixels, 72, FontPixelsPerInch);
+    return mulDivExact(pixels, 72, FontPixelsPerInch);
 }
 
 // ---- TFont -------------------------------------------------------------------------------

@@ -19,7 +19,7 @@ namespace tavrel {
 
 namespace {
 
-const QString WarningText = QStringLiteral("Something didn't work properly. Please try again...");
+const QString TimeWarningText = QStringLiteral("Something didn't work properly. Please try again...");
 const QString MillisecondsHint = QStringLiteral("The Unix time was read as milliseconds (12 or 13 digits)");
 
 // Rewrites every unquoted run of one pattern letter of a date or time format through
@@ -239,7 +239,7 @@ TTimeConverterTool::TTimeConverterTool(QWidget* parent, TToolHost& host, const Q
 
     warn_time_icon = AddToolLabel(Content, 22, 220, Glyph(0xE8C9), PixelFont(QString::fromLatin1(IconFace), 18));
     warn_time_icon->setObjectName(QStringLiteral("warn_time_icon"));
-    warn_time_text = AddToolLabel(Content, 47, 217, WarningText, text);
+    warn_time_text = AddToolLabel(Content, 47, 217, TimeWarningText, text);
     warn_time_text->setObjectName(QStringLiteral("warn_time_text"));
     for (plat::Label* warning : {warn_time_icon, warn_time_text}) {
         warning->SetCursor(plat::crHandPoint);

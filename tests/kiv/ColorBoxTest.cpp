@@ -16,7 +16,7 @@ using plat::TColor;
 
 namespace {
 
-constexpr TColor kHostColor = 0x604020;
+constexpr TColor kBoxHostColor = 0x604020;
 
 class ColorBoxTest : public ::testing::Test {
 protected:
@@ -24,7 +24,7 @@ protected:
     {
         host.resize(200, 100);
         QPalette palette = host.palette();
-        palette.setColor(QPalette::Window, plat::ToQColor(kHostColor));
+        palette.setColor(QPalette::Window, plat::ToQColor(kBoxHostColor));
         host.setPalette(palette);
         box = new CColorBox(&host);
         box->SetBounds(10, 10, 40, 40);
@@ -70,7 +70,7 @@ TEST_F(ColorBoxTest, DrawsTheItemInsideARoundedFrame)
 
     box->SetTransparent(false);
     EXPECT_EQ(AlphaOf(*box, 0, 0), 255);
-    EXPECT_EQ(PixelOf(*box, 0, 0), kHostColor);
+    EXPECT_EQ(PixelOf(*box, 0, 0), kBoxHostColor);
 }
 
 TEST_F(ColorBoxTest, PresetsImposeShapeAndSize)

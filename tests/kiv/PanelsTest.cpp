@@ -12,7 +12,7 @@ using plat::TColor;
 
 namespace {
 
-const QString kDwmKey = QStringLiteral("Software\\Microsoft\\Windows\\DWM");
+const QString kPanelsDwmKey = QStringLiteral("Software\\Microsoft\\Windows\\DWM");
 
 // A panel inside a red one, with a fresh accent state and a clock the test moves.
 class PanelsTest : public testing::Test {
@@ -32,7 +32,7 @@ protected:
 
     static void writeAccent(quint32 value)
     {
-        plat::Registry::WriteDWord(plat::HKEY_CURRENT_USER, kDwmKey, QStringLiteral("AccentColor"), value);
+        plat::Registry::WriteDWord(plat::HKEY_CURRENT_USER, kPanelsDwmKey, QStringLiteral("AccentColor"), value);
     }
     QRgb shown() { return outer.grab().toImage().pixel(30, 30); }
 

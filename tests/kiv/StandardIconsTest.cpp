@@ -19,7 +19,7 @@ constexpr TColor kErrorBrush = 0x240EFF;
 constexpr TColor kQuestionBrush = 0xFF3E13;
 constexpr TColor kWarningBrush = 0x00F6FF;
 constexpr TColor kStarRim = 0x01BAF8;
-constexpr TColor kBackground = 0x123456;
+constexpr TColor kIconBackground = 0x123456;
 
 TColor pixel(CStandardIcon& icon, int x, int y)
 {
@@ -54,7 +54,7 @@ struct Host {
     {
         parent.resize(120, 120);
         QPalette palette = parent.palette();
-        palette.setColor(QPalette::Window, plat::ToQColor(kBackground));
+        palette.setColor(QPalette::Window, plat::ToQColor(kIconBackground));
         parent.setPalette(palette);
         parent.setAutoFillBackground(true);
         icon = new CStandardIcon(&parent);
@@ -82,7 +82,7 @@ TEST(StandardIcon, StartsAsASixtyPixelTickWithTheParentsColourAround)
     EXPECT_FALSE(icon.ParentBackground());
 
     icon.Repaint();
-    EXPECT_EQ(pixel(icon, 0, 0), kBackground);  // outside the disc: the Color fill
+    EXPECT_EQ(pixel(icon, 0, 0), kIconBackground);  // outside the disc: the Color fill
     EXPECT_EQ(pixel(icon, 30, 15), kTickBrush);
     EXPECT_EQ(pixel(icon, 3, 30), kTickPen);
     // On the tick's first stroke, from (12, 31) to (24, 42).
@@ -121,7 +121,7 @@ TEST(StandardIcon, ProportionalCutsTheLongerSideAtTheNextPaint)
     host.icon->SetBounds(0, 0, 60, 80);
     host.icon->Repaint();
     EXPECT_EQ(pixel(*host.icon, 3, 40), kTickPen);
-    EXPECT_EQ(pixel(*host.icon, 8, 10), kBackground);
+    EXPECT_EQ(pixel(*host.icon, 8, 10), kIconBackground);
 }
 
 TEST(StandardIcon, PenWidthIsAPercentageOfTheWidth)
@@ -147,7 +147,7 @@ TEST(StandardIcon, PenWidthIsAPercentageOfTheWidth)
         icon.SetPenWidth(c.penWidth);
         const int x = c.size / 2;
         int y = 0;
-        while (y < c.size && pixel(icon, x, y) == kBackground)
+        while (y < c.size && pixel(icon, x, y) == kIconBackground)
             ++y;
         const int start = y;
         while (y < c.size && pixel(icon, x, y) == kTickPen)
@@ -196,17 +196,17 @@ TEST(StandardIcon, EachIconHasItsColoursAndMarks)
     EXPECT_EQ(pixel(icon, 30, 54), plat::clBlack);  // the base's outline reaches the bottom edge
     EXPECT_EQ(pixel(icon, 30, 59), plat::clBlack);
     EXPECT_EQ(pixel(icon, 30, 52), kWarningBrush);
-    EXPECT_EQ(pixel(icon, 5, 10), kBackground);
+    EXPECT_EQ(pixel(icon, 5, 10), kIconBackground);
     EXPECT_GT(countOf(icon, plat::clBlack), 0);
 
     icon.SetIcon(ciconStar);
     EXPECT_EQ(pixel(icon, 15, 23), kStarRim);        // between the outer and inner upper edges
     EXPECT_EQ(pixel(icon, 15, 24), plat::clYellow);  // inside the inner star
     EXPECT_EQ(pixel(icon, 30, 35), plat::clYellow);  // the centre, filled with the winding rule
-    EXPECT_EQ(pixel(icon, 2, 50), kBackground);
+    EXPECT_EQ(pixel(icon, 2, 50), kIconBackground);
 
     icon.SetIcon(ciconNone);
-    EXPECT_EQ(countOf(icon, kBackground), 60 * 60);
+    EXPECT_EQ(countOf(icon, kIconBackground), 60 * 60);
     icon.SetParentBackground(true);
     for (const TPoint p : {TPoint(0, 0), TPoint(30, 30), TPoint(59, 59)})
         EXPECT_TRUE(transparentAt(icon, p.X, p.Y)) << p.X << "," << p.Y;
@@ -248,7 +248,7 @@ TEST(StandardIcon, SwitchingToAnOpenShapeLeavesNoDiscBehind)
         icon.SetParentBackground(parentBackground);
         if (!parentBackground)
             icon.SetColor(plat::clRed);
-        const TColor around = parentBackground ? kBackground : plat::clRed;
+        const TColor around = parentBackground ? kIconBackground : plat::clRed;
         QApplication::processEvents();
         EXPECT_EQ(host.screenPixel(x, y), kTickBrush) << parentBackground;
 

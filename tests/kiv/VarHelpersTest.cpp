@@ -52,7 +52,7 @@ Bgra pixelBytes(const plat::Bitmap& bitmap, int x, int y)
     return {p[0], p[1], p[2], p[3]};
 }
 
-void fill(plat::Bitmap& bitmap, TColor color)
+void fillWith(plat::Bitmap& bitmap, TColor color)
 {
     bitmap.GetCanvas().Brush().SetColor(color);
     bitmap.GetCanvas().FillRect(TRect(0, 0, bitmap.Width(), bitmap.Height()));
@@ -163,7 +163,7 @@ TEST(GraphicAssignToBitmap, PngsArePremultipliedAndOtherGraphicsCopied)
     EXPECT_EQ(pixelBytes(fromPng, 1, 0), (Bgra{25, 50, 100, 128}));
 
     plat::Bitmap source(2, 2), copy;
-    fill(source, 0x336699);
+    fillWith(source, 0x336699);
     GraphicAssignToBitmap(copy, &source);
     EXPECT_EQ(copy.Width(), 2);
     EXPECT_EQ(copy.GetCanvas().Pixels(1, 1), 0x336699u);
@@ -175,11 +175,11 @@ TEST(GraphicAssignToBitmap, PngsArePremultipliedAndOtherGraphicsCopied)
 TEST(DrawHighQuality, SameSizeCopiesAndOpacityBlends)
 {
     plat::Bitmap picture(4, 4);
-    fill(picture, 0x000000);
+    fillWith(picture, 0x000000);
     picture.GetCanvas().SetPixels(1, 2, 0x0000FF);
 
     plat::Bitmap target(6, 6);
-    fill(target, 0xFFFFFF);
+    fillWith(target, 0xFFFFFF);
     DrawHighQuality(target.GetCanvas(), TRect(1, 1, 5, 5), picture);
     EXPECT_EQ(target.GetCanvas().Pixels(0, 0), 0xFFFFFFu);
     EXPECT_EQ(target.GetCanvas().Pixels(1, 1), 0x000000u);
@@ -187,7 +187,7 @@ TEST(DrawHighQuality, SameSizeCopiesAndOpacityBlends)
     EXPECT_EQ(target.GetCanvas().Pixels(5, 5), 0xFFFFFFu);
 
     // Black at opacity 100 over white: 255 - 100 = 155 left of the white.
-    fill(target, 0xFFFFFF);
+    fillWith(target, 0xFFFFFF);
     DrawHighQuality(target.GetCanvas(), TRect(1, 1, 5, 5), picture, 100);
     EXPECT_TRUE(near(target.GetCanvas().Pixels(1, 1), 0x9B9B9B)) << std::hex << target.GetCanvas().Pixels(1, 1);
 }
@@ -195,10 +195,10 @@ TEST(DrawHighQuality, SameSizeCopiesAndOpacityBlends)
 TEST(DrawHighQuality, EdgeFillDecidesWhatTheBorderSamples)
 {
     plat::Bitmap picture(2, 2);
-    fill(picture, 0x0000FF);
+    fillWith(picture, 0x0000FF);
     for (const bool edgeFill : {false, true}) {
         plat::Bitmap target(8, 8);
-        fill(target, 0xFFFFFF);
+        fillWith(target, 0xFFFFFF);
         DrawBitmapHighQuality(target.GetCanvas(), TRect(0, 0, 8, 8), picture, 255, false, edgeFill);
         EXPECT_EQ(target.GetCanvas().Pixels(4, 4), 0x0000FFu) << edgeFill;
         if (edgeFill)
@@ -212,7 +212,7 @@ TEST(DrawHighQuality, OtherGraphicsGoThroughAPremultipliedBitmap)
 {
     const auto png = decode(paletteWithPartialAlpha());
     plat::Bitmap target(3, 1);
-    fill(target, 0xFFFFFF);
+    fillWith(target, 0xFFFFFF);
     DrawHighQuality(target.GetCanvas(), TRect(0, 0, 3, 1), png.get());
     EXPECT_EQ(target.GetCanvas().Pixels(0, 0), plat::RGB(200, 100, 50));
     // Half of (201, 101, 51) over half of white.
@@ -227,7 +227,7 @@ TEST(StretchDraw, OpacityChoosesTheWayTheGraphicIsDrawn)
 {
     const auto png = decode(paletteWithPartialAlpha());
     plat::Bitmap black(3, 1);
-    fill(black, 0x000000);
+    fillWith(black, 0x000000);
     const struct {
         const char* name;
         const plat::Graphic* graphic;
@@ -241,7 +241,7 @@ TEST(StretchDraw, OpacityChoosesTheWayTheGraphicIsDrawn)
     };
     for (const auto& c : cases) {
         plat::Bitmap target(6, 2);
-        fill(target, 0xFFFFFF);
+        fillWith(target, 0xFFFFFF);
         StretchDraw(target.GetCanvas(), TRect(0, 0, 6, 2), c.graphic, c.opacity);
         // Stretched twice: column 2 and 3 show the second source column.
         const TColor actual = target.GetCanvas().Pixels(3, 1);
@@ -249,7 +249,7 @@ TEST(StretchDraw, OpacityChoosesTheWayTheGraphicIsDrawn)
     }
 
     plat::Bitmap target(2, 2);
-    fill(target, 0x123456);
+    fillWith(target, 0x123456);
     StretchDraw(target.GetCanvas(), TRect(0, 0, 2, 2), nullptr, 128);
     EXPECT_EQ(target.GetCanvas().Pixels(1, 1), 0x123456u);
 }

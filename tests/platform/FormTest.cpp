@@ -54,13 +54,13 @@ public:
 };
 
 // Records what reaches the error box during a test.
-class ErrorBoxProbe {
+class FormErrorBoxProbe {
 public:
-    ErrorBoxProbe()
+    FormErrorBoxProbe()
     {
         Application::Instance()->SetErrorBox([this](const QString& message) { messages << message; });
     }
-    ~ErrorBoxProbe() { Application::Instance()->SetErrorBox(nullptr); }
+    ~FormErrorBoxProbe() { Application::Instance()->SetErrorBox(nullptr); }
     QStringList messages;
 };
 
@@ -124,7 +124,7 @@ TEST(Form, CloseQueryCanKeepTheFormOpen)
 
 TEST(Form, ExceptionsFromTheCloseQueryKeepTheFormOpen)
 {
-    ErrorBoxProbe errors;
+    FormErrorBoxProbe errors;
     QueryForm form;
     form.answer = [&]() -> bool {
         if (form.queries == 1)

@@ -26,7 +26,7 @@ QString storeFile(const QString& root)
     return Reg::StoreFolder() + root + ".sqlite";
 }
 
-void writeRaw(const QString& path, const QByteArray& bytes)
+void writeRawStore(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -381,7 +381,7 @@ TEST(Registry, StoreThatCannotBeUsedRaises)
 {
     // The store folder cannot be made: a file is in its way.
     QTemporaryDir dir;
-    writeRaw(dir.path() + "/file", "x");
+    writeRawStore(dir.path() + "/file", "x");
     qputenv("KIV_REGISTRY_DIR", QFile::encodeName(dir.path() + "/file/registry"));
     EXPECT_FALSE(Reg::KeyExists(HKEY_CURRENT_USER, kKey));
     try {
@@ -395,7 +395,7 @@ TEST(Registry, StoreThatCannotBeUsedRaises)
     // A damaged database file.
     qputenv("KIV_REGISTRY_DIR", QFile::encodeName(dir.path() + "/damaged"));
     ASSERT_TRUE(QDir().mkpath(dir.path() + "/damaged"));
-    writeRaw(storeFile("HKEY_CURRENT_USER"), QByteArray(8192, 'x'));
+    writeRawStore(storeFile("HKEY_CURRENT_USER"), QByteArray(8192, 'x'));
     try {
         Reg::ReadValue(HKEY_CURRENT_USER, kKey, "Name");
         FAIL() << "no error for a damaged store";
@@ -450,7 +450,7 @@ TEST(Registry, TwoProcessesWriteTheSameKeyTogether)
     second.start(helper, {folder, "second", QString::number(perProcess), goFile});
     ASSERT_TRUE(first.waitForStarted());
     ASSERT_TRUE(second.waitForStarted());
-    writeRaw(goFile, "");
+    writeRawStore(goFile, "");
     ASSERT_TRUE(first.waitForFinished(60000));
     ASSERT_TRUE(second.waitForFinished(60000));
     for (QProcess* process : {&first, &second}) {

@@ -541,13 +541,13 @@ TEST(EditorPageTest, QuickTapsOfTabAndCtrlSAreNotLost)
 namespace {
 
 // Collects what the platform's error box would show, for as long as it lives.
-class ErrorBoxes {
+class EditorErrorBoxes {
 public:
-    ErrorBoxes()
+    EditorErrorBoxes()
     {
         static_cast<plat::Application*>(qApp)->SetErrorBox([this](const QString& message) { messages << message; });
     }
-    ~ErrorBoxes() { static_cast<plat::Application*>(qApp)->SetErrorBox({}); }
+    ~EditorErrorBoxes() { static_cast<plat::Application*>(qApp)->SetErrorBox({}); }
     QStringList messages;
 };
 
@@ -690,7 +690,7 @@ TEST(EditorPageTest, AFailedSaveShowsOneErrorAndKeepsEverything)
             WriteBytes(target, exported);
         }
         const QString animtextBefore = form->UI_Editor->Status->animtext;
-        ErrorBoxes errors;
+        EditorErrorBoxes errors;
         plat::SetWriteFaultForTesting({c.fixture == DiskFull ? 10 : -1, false, false});
         std::optional<testsupport::ScopeExit> noFault(std::in_place, [] { plat::SetWriteFaultForTesting({}); });
         switch (c.way) {

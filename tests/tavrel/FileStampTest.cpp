@@ -17,7 +17,7 @@ using namespace tavrel;
 namespace {
 
 // Writes `bytes` the way sync tools do: a temporary file renamed over the target.
-void RenameOver(const QString& path, const QByteArray& bytes)
+void RenameOverFile(const QString& path, const QByteArray& bytes)
 {
     const QString temporary = path + QStringLiteral(".incoming");
     WriteBytes(temporary, bytes);
@@ -42,11 +42,11 @@ TEST(FileStampTest, WhatOtherProgramsDoToTheFileIsToldApartFromWhatWasLoaded)
     };
     const Case cases[] = {
         {"left alone", [](const QString&) {}, ocNone},
-        {"the same bytes renamed over it", [&](const QString& p) { RenameOver(p, loaded); }, ocNone},
+        {"the same bytes renamed over it", [&](const QString& p) { RenameOverFile(p, loaded); }, ocNone},
         {"the same bytes written in place", [&](const QString& p) { WriteInPlace(p, loaded); }, ocNone},
         {"other bytes of the same size in place",
          [&](const QString& p) { WriteInPlace(p, QByteArray(loaded).replace("first", "FIRST")); }, ocChanged},
-        {"a longer text renamed over it", [&](const QString& p) { RenameOver(p, loaded + "more\r\n"); }, ocChanged},
+        {"a longer text renamed over it", [&](const QString& p) { RenameOverFile(p, loaded + "more\r\n"); }, ocChanged},
         {"emptied", [](const QString& p) { WriteInPlace(p, {}); }, ocChanged},
         {"deleted", [](const QString& p) { QFile::remove(p); }, ocDeleted},
         {"moved away", [](const QString& p) { QFile::rename(p, p + QStringLiteral(".moved")); }, ocDeleted},

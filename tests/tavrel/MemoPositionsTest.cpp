@@ -14,15 +14,15 @@ using namespace tavrel;
 
 namespace {
 
-// A document held the box's way: "ab", a line of `longLine` x's in display blocks, an empty
+// A document held the box's way: "ab", a line of `longLineLength` x's in display blocks, an empty
 // line, "cd" (CR LF text "ab\r\n" + x... + "\r\n\r\ncd").
-const int longLine = 3 * MaxDisplayBlockChars + 123;
+const int longLineLength = 3 * MaxDisplayBlockChars + 123;
 
 std::unique_ptr<QTextDocument> boxDocument()
 {
     auto doc = std::make_unique<QTextDocument>();
     std::vector<int> soft;
-    doc->setPlainText(WithDisplayBreaks(QStringLiteral("ab\n") + QString(longLine, u'x') + QStringLiteral("\n\ncd"), soft));
+    doc->setPlainText(WithDisplayBreaks(QStringLiteral("ab\n") + QString(longLineLength, u'x') + QStringLiteral("\n\ncd"), soft));
     MarkSoftBlocks(*doc, soft);
     return doc;
 }
@@ -53,10 +53,10 @@ TEST(MemoPositionsTest, DisplayBlocksHoldLongLinesAndCountNothing)
         if (block == last)
             break;
     }
-    EXPECT_EQ(xs, longLine);
+    EXPECT_EQ(xs, longLineLength);
 
     // The ends: line breaks count two, between CR and LF is the break, beyond clamps.
-    const int crlfEnd = 4 + longLine + 4 + 2;
+    const int crlfEnd = 4 + longLineLength + 4 + 2;
     const int boxEnd = d.characterCount() - 1;
     const int rows[][2] = {{0, 0}, {2, 2}, {boxEnd, crlfEnd}, {boxEnd + 50, crlfEnd}, {-3, 0}};
     for (const auto& [box, crlf] : rows)
@@ -65,7 +65,7 @@ TEST(MemoPositionsTest, DisplayBlocksHoldLongLinesAndCountNothing)
     EXPECT_EQ(BoxPosition(d, crlfEnd + 9), boxEnd);
 
     // The text between two positions leaves every display break out and counts the line breaks.
-    const QString crlfText = QStringLiteral("ab\r\n") + QString(longLine, u'x') + QStringLiteral("\r\n\r\ncd");
+    const QString crlfText = QStringLiteral("ab\r\n") + QString(longLineLength, u'x') + QStringLiteral("\r\n\r\ncd");
     EXPECT_EQ(TextBetween(d, 0, boxEnd, u"\r\n"), crlfText);
     EXPECT_EQ(TextBetween(d, 1, line.next().position() + 1, u"\n"), QStringLiteral("b\n") + QString(line.length(), u'x'));
     // Counting characters of the text from a box position steps over display breaks for free.
