@@ -6,7 +6,14 @@
 bus_or_reexec() {
     if [ -z "${KIV_A11Y_PRIVATE_BUS:-}" ]; then
         export KIV_A11Y_PRIVATE_BUS=1
-        exec dbus-run-session -- bash "$@"
+        # The accessibility bus keeps its socket in the runtime folder, else in the home's cache,
+        # where a run beside this one would take it over: a folder of this run's own.
+        local runtime status=0
+        runtime=$(mktemp -d)
+        chmod 700 "$runtime"
+        XDG_RUNTIME_DIR=$runtime HOME=$runtime dbus-run-session -- bash "$@" || status=$?
+        rm -rf "$runtime"
+        exit "$status"
     fi
 }
 
