@@ -15,4 +15,29 @@ bool IsValidUtf8Scalar(QByteArrayView bytes);
 // Whether IsValidUtf8 takes the vectorised path on this processor.
 bool Utf8CheckIsVectorised();
 
+// Writes the UTF-8 form of code point `cp` (at most four bytes) to `out`; returns its length.
+inline int EncodeUtf8(char32_t cp, char* out)
+{
+    if (cp < 0x80) {
+        out[0] = char(cp);
+        return 1;
+    }
+    if (cp < 0x800) {
+        out[0] = char(0xC0 | cp >> 6);
+        out[1] = char(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        out[0] = char(0xE0 | cp >> 12);
+        out[1] = char(0x80 | (cp >> 6 & 0x3F));
+        out[2] = char(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out[0] = char(0xF0 | cp >> 18);
+    out[1] = char(0x80 | (cp >> 12 & 0x3F));
+    out[2] = char(0x80 | (cp >> 6 & 0x3F));
+    out[3] = char(0x80 | (cp & 0x3F));
+    return 4;
+}
+
 }  // namespace plat

@@ -137,30 +137,6 @@ char32_t decodeSequence(const uchar* at, int length)
     }
 }
 
-int encodeSequence(char32_t cp, char* out)
-{
-    if (cp < 0x80) {
-        out[0] = char(cp);
-        return 1;
-    }
-    if (cp < 0x800) {
-        out[0] = char(0xC0 | cp >> 6);
-        out[1] = char(0x80 | (cp & 0x3F));
-        return 2;
-    }
-    if (cp < 0x10000) {
-        out[0] = char(0xE0 | cp >> 12);
-        out[1] = char(0x80 | (cp >> 6 & 0x3F));
-        out[2] = char(0x80 | (cp & 0x3F));
-        return 3;
-    }
-    out[0] = char(0xF0 | cp >> 18);
-    out[1] = char(0x80 | (cp >> 12 & 0x3F));
-    out[2] = char(0x80 | (cp >> 6 & 0x3F));
-    out[3] = char(0x80 | (cp & 0x3F));
-    return 4;
-}
-
 // Length of the run of ASCII bytes at the start of [at, end), eight at a time.
 qsizetype asciiRun(const uchar* at, const uchar* end)
 {
@@ -237,7 +213,7 @@ QByteArray LowerCaseUtf8(QByteArrayView utf8)
         if (QChar::requiresSurrogates(lower) != QChar::requiresSurrogates(cp))
             lower = cp;  // keep the UTF-16 length, as LowerCaseText does
         char encoded[4];
-        const int encodedLength = encodeSequence(lower, encoded);
+        const int encodedLength = plat::EncodeUtf8(lower, encoded);
         in += length;
         if (written + encodedLength + (n - in) > out.size()) {
             out.resize(written + encodedLength + (n - in) + n / 8 + 16);

@@ -3,6 +3,7 @@
 #include "tavrel/EditorText.h"
 
 #include "platform/TextFiles.h"
+#include "platform/Utf8.h"
 
 #include <QVarLengthArray>
 
@@ -297,29 +298,7 @@ private:
 
     static int utf8Length(char32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
 
-    static int encode(char32_t cp, uchar* out)
-    {
-        if (cp < 0x80) {
-            out[0] = uchar(cp);
-            return 1;
-        }
-        if (cp < 0x800) {
-            out[0] = uchar(0xC0 | cp >> 6);
-            out[1] = uchar(0x80 | (cp & 0x3F));
-            return 2;
-        }
-        if (cp < 0x10000) {
-            out[0] = uchar(0xE0 | cp >> 12);
-            out[1] = uchar(0x80 | (cp >> 6 & 0x3F));
-            out[2] = uchar(0x80 | (cp & 0x3F));
-            return 3;
-        }
-        out[0] = uchar(0xF0 | cp >> 18);
-        out[1] = uchar(0x80 | (cp >> 12 & 0x3F));
-        out[2] = uchar(0x80 | (cp >> 6 & 0x3F));
-        out[3] = uchar(0x80 | (cp & 0x3F));
-        return 4;
-    }
+    static int encode(char32_t cp, uchar* out) { return plat::EncodeUtf8(cp, reinterpret_cast<char*>(out)); }
 
     // Of the runs of code points whose forms have one length, the one where the fewest
     // starts pass its two chosen bytes; none when every code point has forms of two lengths.
