@@ -51,7 +51,6 @@ static void initResources()
 
 namespace tavrel {
 
-// A few pixels along an edge or in a corner of the frameless window that resize it.
 namespace {
 
 const QString RiddleText = QStringLiteral(
