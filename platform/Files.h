@@ -128,10 +128,6 @@ QList<ListedFile> ListFileKinds(const QString& folder, QString* failure = nullpt
 // ReadRegularFile of a file a listing just saw: one seen as a regular file is opened without a
 // look at it first (the opened file is checked all the same), which saves a path walk per file.
 QByteArray ReadListedFile(const ListedFile& file, qint64 maxBytes);
-// ReadListedFile into memory of the caller's: once the file is open, `room(size)` is asked for
-// `size` bytes (the size the file reports, and one more to see its end). The content is placed
-// there when it fits, and its length returned; -1 when it comes in `bytes` instead (no room
-// given, or the file grew while it was read). Raises as ReadListedFile.
 // A folder held open while the files a listing saw in it are read one after the other: each is
 // then opened by its name within the folder, without a walk along the folder's path.
 class OpenFolder {
@@ -149,6 +145,10 @@ private:
     QString prefix_;
     qintptr handle_ = -1;
 };
+// ReadListedFile into memory of the caller's: once the file is open, `room(size)` is asked for
+// `size` bytes (the size the file reports, and one more to see its end). The content is placed
+// there when it fits, and its length returned; -1 when it comes in `bytes` instead (no room
+// given, or the file grew while it was read). Raises as ReadListedFile.
 // With `folder`, a file directly in it is opened by its name there.
 qint64 ReadListedFileInto(const ListedFile& file, qint64 maxBytes, const std::function<char*(qint64)>& room,
                           QByteArray& bytes, const OpenFolder* folder = nullptr);
